@@ -1,0 +1,254 @@
+#include "engine/engine.h"
+
+#include "audio/audiosystem.h"
+#include "editor/editorsystem.h"
+#include "engine/applicationsystem.h"
+#include "engine/debugsystem.h"
+#include "engine/eventmanager.h"
+#include "engine/filesystem.h"
+#include "engine/inputsystem.h"
+#include "engine/profilescope.h"
+#include "engine/profilersystem.h"
+#include "engine/timesystem.h"
+#include "graphics/animationsystem.h"
+#include "graphics/graphicssystem.h"
+#include "graphics/uisystem.h"
+#include "objects/factory.h"
+#include "objects/scene.h"
+#include "objects/scenemanager.h"
+#include "physics/physicssystem.h"
+#include "platform/performancecounter.h"
+#include "platform/platform.h"
+#include "scripting/scriptsystem.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <thread>
+
+namespace Vessin {
+
+Engine* gEngine = nullptr;
+
+Engine::Engine(Platform& platform, std::vector<std::string> commandLine)
+    : mLog("temp/engine.log"), mPlatform(&platform), mCommandLine(std::move(commandLine))
+{
+}
+
+bool Engine::EditorRequested() const
+{
+    return std::find(mCommandLine.begin(), mCommandLine.end(), "--editor") != mCommandLine.end();
+}
+
+void Engine::FailStart(const std::string& message)
+{
+    std::cerr << message << std::endl;
+    mStartFailed = true;
+    mIsRunning = false;
+    mExitCode = 1;
+}
+
+void Engine::CreateSystems()
+{
+    auto add = [this](auto* system) {
+        mSystems.push_back(system);
+        return system;
+    };
+    mDebugSystem = add(new DebugSystem());
+    mFileSystem = add(new FileSystem());
+    mEventManager = add(new EventManager());
+    mGraphicsSystem = add(new GraphicsSystem(this));
+    mTimeSystem = add(new TimeSystem(this));
+    mInputSystem = add(new InputSystem(this));
+    mPhysicsSystem = add(new PhysicsSystem());
+    mScriptSystem = add(new ScriptSystem());
+    mAnimationSystem = add(new AnimationSystem());
+    mUISystem = add(new UISystem());
+    mAudioSystem = add(new AudioSystem());
+
+    mEditorSystem = new EditorSystem();
+    mFactory = new Factory(this);
+    mSceneManager = new SceneManager(this);
+    mProfilerSystem = new ProfilerSystem();
+}
+
+void Engine::Init()
+{
+    mIsGameMode = !EditorRequested();
+    std::cout << "[Engine] Initializing Game Engine" << std::endl;
+    mLauncher.Probe();
+
+    mApplicationSystem->Init();
+    if (mStartFailed)
+        return;
+    mApplicationSystem->SetFullScreen(true);
+
+    CreateSystems();
+
+    mDebugSystem->Init();
+    mFileSystem->Init();
+    mGraphicsSystem->Init();
+    if (mStartFailed)
+        return;
+    mAnimationSystem->Init();
+    mProfilerSystem->Init();
+    mTimeSystem->Init();
+    mInputSystem->Init();
+    mPhysicsSystem->Init();
+    mScriptSystem->Init();
+    std::cout << "[Scene Manager] Initialize!" << std::endl;
+    mUISystem->Init();
+    mAudioSystem->Init();
+
+    mIsRunning = true;
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    mHardwareThreads = static_cast<int>(std::thread::hardware_concurrency());
+    std::cout << "[Engine] Hardware Threads Supported : " << mHardwareThreads << std::endl;
+    mApplicationSystem->PostInit();
+
+    if (mIsGameMode) {
+        mFactory->ChangeScene("resource/scene/logo.scene");
+        mEditorSystem->playing = true;
+    }
+}
+
+void Engine::Run()
+{
+    while (mIsRunning)
+        RunPass();
+}
+
+void Engine::PausedUpdateBehaviours(float) {}
+
+void Engine::RunPass()
+{
+    const float dt = kFixedStep;
+
+    mTimeSystem->BeginPass(PerformanceCounter::Query());
+    mAccumulator += mTimeSystem->mMeasuredSeconds;
+    int n = 0;
+    while (mAccumulator >= dt) {
+        mAccumulator = mAccumulator + (-0.016666668f);
+        ++n;
+    }
+    mFrameTime = mTimeSystem->mFrameSeconds;
+    mFrameTimeMs = mFrameTime * 1000.0f;
+    mFps = 1.0f / mFrameTime;
+
+    if (n > 0) {
+        mApplicationSystem->Update(dt);
+        mDebugSystem->Update(dt);
+        mEventManager->Update(dt);
+        mInputSystem->Update(dt);
+        mEditorSystem->Update();
+    }
+    {
+        ProfileScope scope("Physics System");
+        for (int i = 0; i < n; ++i)
+            mPhysicsSystem->Update(dt);
+    }
+    {
+        ProfileScope scope("Scripting System");
+        if (n > 0) {
+            if (mScriptSystem->scriptsRunning)
+                PausedUpdateBehaviours(dt);
+            for (int i = 0; i < n; ++i)
+                mScriptSystem->Update(dt);
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        mAnimationSystem->Update(dt);
+    if (n > 0) {
+        mFactory->Update(dt);
+        SceneManager& scenes = *mSceneManager;
+        if (scenes.mNextScene && scenes.mNextScene != scenes.mCurrentScene) {
+            std::cout << "[Scene] Scene Changed! [FROM] " << scenes.mCurrentScene->GetName()
+                      << " [TO] " << scenes.mNextScene->GetName() << std::endl;
+            scenes.mPreviousScene = scenes.mCurrentScene;
+            scenes.mCurrentScene = scenes.mNextScene;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        mUISystem->Update(dt);
+    if (n > 0) {
+        mAudioSystem->Update(dt);
+        mGraphicsSystem->Update(mTimeSystem->mMeasuredSeconds);
+        // Only a pass that drew has a back buffer worth showing.
+        mPlatform->SwapBuffers();
+    }
+    mTimeSystem->EndPass(PerformanceCounter::Query());
+}
+
+void Engine::ExitGame()
+{
+    mIsRunning = false;
+}
+
+int Engine::Shutdown()
+{
+    std::cout << "Exiting Game Engine" << std::endl;
+    if (mSystems.empty()) {
+        // The start ended before the systems existed.
+        DeleteSystems();
+        return mExitCode;
+    }
+    mGraphicsSystem->Shutdown();
+    mInputSystem->Shutdown();
+    mTimeSystem->Shutdown();
+    mPhysicsSystem->Shutdown();
+    mScriptSystem->Shutdown();
+    std::cout << "[Factory] Shutdown" << std::endl;
+    std::cout << "[Factory][Prefab Resource Manager] Shutdown." << std::endl;
+    std::cout << "[Scene Manager] Shutdown" << std::endl;
+    mApplicationSystem->Shutdown();
+    mAnimationSystem->Shutdown();
+    mAudioSystem->Shutdown();
+    mFileSystem->Shutdown();
+    DeleteSystems();
+    return mExitCode;
+}
+
+void Engine::DeleteSystems()
+{
+    delete mEditorSystem;
+    delete mFactory;
+    delete mSceneManager;
+    delete mProfilerSystem;
+    for (auto it = mSystems.rbegin(); it != mSystems.rend(); ++it)
+        delete *it;
+    mSystems.clear();
+    delete mApplicationSystem;
+    // Nothing may reach a deleted system through the engine.
+    mApplicationSystem = nullptr;
+    mFileSystem = nullptr;
+    mEventManager = nullptr;
+    mEditorSystem = nullptr;
+    mProfilerSystem = nullptr;
+    mTimeSystem = nullptr;
+    mAudioSystem = nullptr;
+    mGraphicsSystem = nullptr;
+    mScriptSystem = nullptr;
+    mInputSystem = nullptr;
+    mAnimationSystem = nullptr;
+    mDebugSystem = nullptr;
+    mPhysicsSystem = nullptr;
+    mUISystem = nullptr;
+    mSceneManager = nullptr;
+    mFactory = nullptr;
+}
+
+int EngineMain(Platform& platform, std::vector<std::string> commandLine)
+{
+    Engine* engine = new Engine(platform, commandLine);
+    gEngine = engine;
+    engine->mApplicationSystem = new ApplicationSystem(platform, std::move(commandLine));
+    engine->Init();
+    engine->Run();
+    int exitCode = engine->Shutdown();
+    delete engine;
+    gEngine = nullptr;
+    return exitCode;
+}
+
+} // namespace Vessin

@@ -1,0 +1,98 @@
+#pragma once
+#include "engine/enginelog.h"
+#include "engine/externaleditorlauncher.h"
+
+#include <string>
+#include <vector>
+
+namespace Vessin {
+
+class Platform;
+class ISystem;
+class ApplicationSystem;
+class FileSystem;
+class EventManager;
+class EditorSystem;
+class ProfilerSystem;
+class TimeSystem;
+class AudioSystem;
+class GraphicsSystem;
+class ScriptSystem;
+class InputSystem;
+class AnimationSystem;
+class DebugSystem;
+class PhysicsSystem;
+class UISystem;
+class SceneManager;
+class Factory;
+
+// The one engine: owns every system and runs the fixed-step frame loop.
+class Engine {
+public:
+    // The fixed step: the single-precision value nearest to 1/60.
+    static constexpr float kFixedStep = 0.016666668f;
+
+    Engine(Platform& platform, std::vector<std::string> commandLine);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void Init();
+    void Run();
+    // One pass of the frame loop.
+    void RunPass();
+    int Shutdown();
+    void ExitGame();
+
+    // True when the command line asks for the editor.
+    bool EditorRequested() const;
+    // Ends the start with a message and a non-zero exit code (no window, no GL context).
+    void FailStart(const std::string& message);
+    bool StartFailed() const { return mStartFailed; }
+
+    ApplicationSystem* mApplicationSystem = nullptr;
+    FileSystem* mFileSystem = nullptr;
+    EventManager* mEventManager = nullptr;
+    EditorSystem* mEditorSystem = nullptr;
+    ProfilerSystem* mProfilerSystem = nullptr;
+    TimeSystem* mTimeSystem = nullptr;
+    AudioSystem* mAudioSystem = nullptr;
+    GraphicsSystem* mGraphicsSystem = nullptr;
+    ScriptSystem* mScriptSystem = nullptr;
+    InputSystem* mInputSystem = nullptr;
+    AnimationSystem* mAnimationSystem = nullptr;
+    DebugSystem* mDebugSystem = nullptr;
+    PhysicsSystem* mPhysicsSystem = nullptr;
+    UISystem* mUISystem = nullptr;
+    SceneManager* mSceneManager = nullptr;
+    Factory* mFactory = nullptr;
+
+    EngineLog mLog;
+    ExternalEditorLauncher mLauncher;
+    float mFrameTime = 0.0f;
+    float mFrameTimeMs = 0.0f;
+    float mFps = 0.0f;
+    float mAccumulator = 0.0f;
+    bool mIsGameMode = false;
+    bool mIsRunning = false;
+    Platform* mPlatform = nullptr;
+    std::vector<std::string> mCommandLine;
+    int mExitCode = 0;
+    std::vector<ISystem*> mSystems;
+    int mHardwareThreads = 0;
+
+private:
+    // Every behaviour of every active object of the live scene, once per pass with a step.
+    void PausedUpdateBehaviours(float dt);
+    void CreateSystems();
+    void DeleteSystems();
+
+    bool mStartFailed = false;
+};
+
+// The one engine of the process; null before it is built and after it is deleted.
+extern Engine* gEngine;
+
+// The program: builds the engine on the platform, runs it and returns the exit code.
+int EngineMain(Platform& platform, std::vector<std::string> commandLine);
+
+} // namespace Vessin

@@ -1,0 +1,7 @@
+#include "engine/externaleditorlauncher.h"
+
+namespace Vessin {
+
+void ExternalEditorLauncher::Probe() {}
+
+} // namespace Vessin

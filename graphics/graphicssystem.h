@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/isystem.h"
+
+namespace Vessin {
+
+class Engine;
+
+// The renderer: GL context, resources, render passes and the present.
+class GraphicsSystem : public ISystem {
+public:
+    explicit GraphicsSystem(Engine* engine);
+    void Init() override;
+    void Update(float dt) override;
+    void Shutdown() override;
+
+private:
+    Engine* mEngine;
+};
+
+} // namespace Vessin

@@ -1,0 +1,7 @@
+#include "objects/scene.h"
+
+namespace Vessin {
+
+Scene::Scene(std::string name) : mName(std::move(name)) {}
+
+} // namespace Vessin

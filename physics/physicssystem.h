@@ -1,0 +1,13 @@
+#pragma once
+#include "engine/isystem.h"
+
+namespace Vessin {
+
+// 2D rigid-body simulation of the live scene.
+class PhysicsSystem : public ISystem {
+public:
+    void Init() override;
+    void Update(float dt) override;
+};
+
+} // namespace Vessin

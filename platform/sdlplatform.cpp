@@ -1,0 +1,271 @@
+#include "platform/sdlplatform.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace Vessin {
+
+SdlPlatform::~SdlPlatform()
+{
+    DestroyGLContext();
+    if (mWindow)
+        SDL_DestroyWindow(mWindow);
+    if (mVideoReady)
+        SDL_Quit();
+}
+
+bool SdlPlatform::InitVideo()
+{
+    if (mVideoReady)
+        return true;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "[Platform] SDL video could not start: " << SDL_GetError() << std::endl;
+        return false;
+    }
+    mVideoReady = true;
+    return true;
+}
+
+bool SdlPlatform::GetScreenSize(int& width, int& height)
+{
+    SDL_Rect bounds;
+    if (!InitVideo() || SDL_GetDisplayBounds(0, &bounds) != 0)
+        return false;
+    width = bounds.w;
+    height = bounds.h;
+    return true;
+}
+
+bool SdlPlatform::CreateMainWindow(const std::string& title, int x, int y, int clientWidth,
+                                   int clientHeight)
+{
+    if (!InitVideo())
+        return false;
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    mWindow = SDL_CreateWindow(title.c_str(), x, y, clientWidth, clientHeight,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (!mWindow) {
+        std::cerr << "[Platform] SDL window could not be created: " << SDL_GetError() << std::endl;
+        return false;
+    }
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    return true;
+}
+
+bool SdlPlatform::HasWindow() const
+{
+    return mWindow != nullptr;
+}
+
+void SdlPlatform::SetWindowTitle(const std::string& title)
+{
+    if (mWindow)
+        SDL_SetWindowTitle(mWindow, title.c_str());
+}
+
+void SdlPlatform::SetWindowResizable(bool resizable)
+{
+    if (!mWindow)
+        return;
+    SDL_SetWindowBordered(mWindow, SDL_TRUE);
+    SDL_SetWindowResizable(mWindow, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlPlatform::ShowWindow()
+{
+    if (mWindow)
+        SDL_ShowWindow(mWindow);
+}
+
+void SdlPlatform::MinimizeWindow()
+{
+    if (mWindow)
+        SDL_MinimizeWindow(mWindow);
+}
+
+void SdlPlatform::MaximizeWindow()
+{
+    if (mWindow)
+        SDL_MaximizeWindow(mWindow);
+}
+
+bool SdlPlatform::GetWindowPlacement(WindowPlacement& placement)
+{
+    if (!mWindow)
+        return false;
+    SDL_GetWindowPosition(mWindow, &placement.x, &placement.y);
+    SDL_GetWindowSize(mWindow, &placement.width, &placement.height);
+    placement.maximized = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MAXIMIZED) != 0;
+    return true;
+}
+
+void SdlPlatform::SetWindowPlacement(const WindowPlacement& placement)
+{
+    if (!mWindow)
+        return;
+    SDL_RestoreWindow(mWindow);
+    SDL_SetWindowSize(mWindow, placement.width, placement.height);
+    SDL_SetWindowPosition(mWindow, placement.x, placement.y);
+    if (placement.maximized)
+        SDL_MaximizeWindow(mWindow);
+}
+
+bool SdlPlatform::EnterFullScreen()
+{
+    if (!mWindow)
+        return false;
+    int display = SDL_GetWindowDisplayIndex(mWindow);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)
+        return false;
+    return SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+void SdlPlatform::LeaveFullScreen()
+{
+    if (!mWindow)
+        return;
+    SDL_SetWindowFullscreen(mWindow, 0);
+    SetWindowResizable(false);
+}
+
+bool SdlPlatform::GetClientSize(int& width, int& height)
+{
+    if (!mWindow)
+        return false;
+    SDL_GetWindowSize(mWindow, &width, &height);
+    return true;
+}
+
+bool SdlPlatform::HasKeyboardFocus()
+{
+    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool SdlPlatform::PollEvent(WindowEvent& event, bool offerToSink)
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (offerToSink && mSink)
+            mSink->ProcessNativeEvent(&e);
+        switch (e.type) {
+        case SDL_QUIT:
+            event = WindowEvent{WindowEvent::Type::Quit, 0, {}};
+            return true;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                event = WindowEvent{WindowEvent::Type::Sized, 0, {}};
+                return true;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                event = WindowEvent{WindowEvent::Type::Minimized, 0, {}};
+                return true;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_TAB && (e.key.keysym.mod & KMOD_ALT)) {
+                event = WindowEvent{WindowEvent::Type::AltTab, 0, {}};
+                return true;
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            float notches = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                notches = -notches;
+            event = WindowEvent{WindowEvent::Type::MouseWheel,
+                                static_cast<int>(std::lround(notches * 120.0f)), {}};
+            return true;
+        }
+        case SDL_DROPBEGIN:
+            mDropBatch.clear();
+            break;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                mDropBatch.emplace_back(e.drop.file);
+                SDL_free(e.drop.file);
+            }
+            break;
+        case SDL_DROPCOMPLETE:
+            if (!mDropBatch.empty()) {
+                event = WindowEvent{WindowEvent::Type::FilesDropped, 0, std::move(mDropBatch)};
+                mDropBatch.clear();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void SdlPlatform::SetNativeEventSink(NativeEventSink* sink)
+{
+    mSink = sink;
+}
+
+void SdlPlatform::GetKeyboardState(uint8_t keys[256])
+{
+    for (int i = 0; i < 256; ++i)
+        keys[i] = 0;
+}
+
+bool SdlPlatform::GetCursorClientPosition(int& x, int& y)
+{
+    if (!mWindow)
+        return false;
+    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(mWindow, &windowX, &windowY);
+    x = globalX - windowX;
+    y = globalY - windowY;
+    return true;
+}
+
+bool SdlPlatform::GetGamepadState(unsigned, GamepadRawState&)
+{
+    return false;
+}
+
+bool SdlPlatform::CreateGLContext()
+{
+    if (!mWindow)
+        return false;
+    mGLContext = SDL_GL_CreateContext(mWindow);
+    if (!mGLContext) {
+        std::cerr << "[Platform] OpenGL context could not be created: " << SDL_GetError()
+                  << std::endl;
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(mWindow, mGLContext) != 0) {
+        DestroyGLContext();
+        return false;
+    }
+    return true;
+}
+
+bool SdlPlatform::HasGLContext() const
+{
+    return mGLContext != nullptr;
+}
+
+void SdlPlatform::DestroyGLContext()
+{
+    if (!mGLContext)
+        return;
+    SDL_GL_MakeCurrent(mWindow, nullptr);
+    SDL_GL_DeleteContext(mGLContext);
+    mGLContext = nullptr;
+}
+
+void SdlPlatform::SwapBuffers()
+{
+    if (mWindow && mGLContext)
+        SDL_GL_SwapWindow(mWindow);
+}
+
+} // namespace Vessin

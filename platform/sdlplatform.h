@@ -1,0 +1,54 @@
+#pragma once
+#include "platform/platform.h"
+
+struct SDL_Window;
+
+namespace Vessin {
+
+// The real platform: window, messages, input and GL context through SDL2.
+class SdlPlatform : public Platform {
+public:
+    SdlPlatform() = default;
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    bool GetScreenSize(int& width, int& height) override;
+    bool CreateMainWindow(const std::string& title, int x, int y, int clientWidth,
+                          int clientHeight) override;
+    bool HasWindow() const override;
+    void SetWindowTitle(const std::string& title) override;
+    void SetWindowResizable(bool resizable) override;
+    void ShowWindow() override;
+    void MinimizeWindow() override;
+    void MaximizeWindow() override;
+    bool GetWindowPlacement(WindowPlacement& placement) override;
+    void SetWindowPlacement(const WindowPlacement& placement) override;
+    bool EnterFullScreen() override;
+    void LeaveFullScreen() override;
+    bool GetClientSize(int& width, int& height) override;
+    bool HasKeyboardFocus() override;
+
+    bool PollEvent(WindowEvent& event, bool offerToSink) override;
+    void SetNativeEventSink(NativeEventSink* sink) override;
+
+    void GetKeyboardState(uint8_t keys[256]) override;
+    bool GetCursorClientPosition(int& x, int& y) override;
+    bool GetGamepadState(unsigned index, GamepadRawState& state) override;
+
+    bool CreateGLContext() override;
+    bool HasGLContext() const override;
+    void DestroyGLContext() override;
+    void SwapBuffers() override;
+
+private:
+    bool InitVideo();
+
+    bool mVideoReady = false;
+    SDL_Window* mWindow = nullptr;
+    void* mGLContext = nullptr;
+    NativeEventSink* mSink = nullptr;
+    std::vector<std::string> mDropBatch;
+};
+
+} // namespace Vessin

@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/isystem.h"
+
+namespace Vessin {
+
+// The Lua state's owner: registration, the start pass and the per-step script sweeps.
+class ScriptSystem : public ISystem {
+public:
+    void Init() override;
+    void Update(float dt) override;
+
+    // Set by the script start pass, cleared when the editor stops.
+    bool scriptsRunning = false;
+};
+
+} // namespace Vessin
