@@ -17,6 +17,7 @@
 #include "objects/scene.h"
 #include "objects/scenemanager.h"
 #include "physics/physicssystem.h"
+#include "platform/guihost.h"
 #include "platform/performancecounter.h"
 #include "platform/platform.h"
 #include "scripting/scriptsystem.h"
@@ -35,6 +36,8 @@ Engine::Engine(Platform& platform, std::vector<std::string> commandLine)
     : mLog("temp/engine.log"), mPlatform(&platform), mCommandLine(std::move(commandLine))
 {
 }
+
+Engine::~Engine() = default;
 
 bool Engine::EditorRequested() const
 {
@@ -91,6 +94,9 @@ void Engine::Init()
     mGraphicsSystem->Init();
     if (mStartFailed)
         return;
+    mGuiHost = mPlatform->CreateGuiHost();
+    if (mGuiHost)
+        mPlatform->SetNativeEventSink(mGuiHost.get());
     mAnimationSystem->Init();
     mProfilerSystem->Init();
     mTimeSystem->Init();
@@ -141,6 +147,8 @@ void Engine::RunPass()
         mDebugSystem->Update(dt);
         mEventManager->Update(dt);
         mInputSystem->Update(dt);
+        if (mGuiHost)
+            mGuiHost->NewFrame();
         mEditorSystem->Update();
     }
     {
@@ -174,6 +182,8 @@ void Engine::RunPass()
     if (n > 0) {
         mAudioSystem->Update(dt);
         mGraphicsSystem->Update(mTimeSystem->mMeasuredSeconds);
+        if (mGuiHost)
+            mGuiHost->Render();
         // Only a pass that drew has a back buffer worth showing.
         mPlatform->SwapBuffers();
     }
@@ -193,6 +203,9 @@ int Engine::Shutdown()
         DeleteSystems();
         return mExitCode;
     }
+    // The GUI's GL objects go while the context still exists.
+    mPlatform->SetNativeEventSink(nullptr);
+    mGuiHost.reset();
     mGraphicsSystem->Shutdown();
     mInputSystem->Shutdown();
     mTimeSystem->Shutdown();

@@ -2,12 +2,14 @@
 #include "engine/enginelog.h"
 #include "engine/externaleditorlauncher.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Vessin {
 
 class Platform;
+class GuiHost;
 class ISystem;
 class ApplicationSystem;
 class FileSystem;
@@ -33,6 +35,7 @@ public:
     static constexpr float kFixedStep = 0.016666668f;
 
     Engine(Platform& platform, std::vector<std::string> commandLine);
+    ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -79,6 +82,8 @@ public:
     int mExitCode = 0;
     std::vector<ISystem*> mSystems;
     int mHardwareThreads = 0;
+    // The GUI drawn over every frame; exists while the GL context does.
+    std::unique_ptr<GuiHost> mGuiHost;
 
 private:
     // Every behaviour of every active object of the live scene, once per pass with a step.

@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Vessin {
+
+class GuiHost;
 
 // A window message in the shape the engine's window procedure handles.
 struct WindowEvent {
@@ -87,6 +90,9 @@ public:
     virtual bool HasGLContext() const = 0;
     virtual void DestroyGLContext() = 0;
     virtual void SwapBuffers() = 0;
+
+    // The GUI host on the main window and its GL context; null where there is none.
+    virtual std::unique_ptr<GuiHost> CreateGuiHost();
 };
 
 } // namespace Vessin

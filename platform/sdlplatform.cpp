@@ -1,11 +1,36 @@
 #include "platform/sdlplatform.h"
 
+#include "platform/guihost.h"
+
 #include <SDL.h>
 
 #include <cmath>
 #include <iostream>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace Vessin {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Leak reports name the library of each allocating frame. The GL driver is unloaded when the
+// display closes, before the report at exit, which would leave the driver's own allocations
+// nameless and out of reach of the suppressions; so in sanitizer builds it stays loaded.
+int KeepDriverLoaded(struct dl_phdr_info* info, size_t, void*)
+{
+    const char* name = info->dlpi_name;
+    if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+#endif
+
+} // namespace
 
 SdlPlatform::~SdlPlatform()
 {
@@ -245,6 +270,9 @@ bool SdlPlatform::CreateGLContext()
         DestroyGLContext();
         return false;
     }
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(KeepDriverLoaded, nullptr);
+#endif
     return true;
 }
 
@@ -266,6 +294,16 @@ void SdlPlatform::SwapBuffers()
 {
     if (mWindow && mGLContext)
         SDL_GL_SwapWindow(mWindow);
+}
+
+std::unique_ptr<GuiHost> SdlPlatform::CreateGuiHost()
+{
+    if (!mWindow || !mGLContext)
+        return nullptr;
+    auto host = std::make_unique<GuiHost>(mWindow, mGLContext);
+    if (!host->IsReady())
+        return nullptr;
+    return host;
 }
 
 } // namespace Vessin

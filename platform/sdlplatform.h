@@ -41,6 +41,8 @@ public:
     void DestroyGLContext() override;
     void SwapBuffers() override;
 
+    std::unique_ptr<GuiHost> CreateGuiHost() override;
+
 private:
     bool InitVideo();
 

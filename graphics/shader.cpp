@@ -1,0 +1,111 @@
+#include "graphics/shader.h"
+
+#include "engine/assertreport.h"
+
+#include <GL/glew.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+namespace Vessin {
+
+const std::string ShaderDirectory = "resource/shader/";
+
+Shader::Shader() : mProgram(glCreateProgram()) {}
+
+Shader::~Shader()
+{
+    if (mProgram)
+        glDeleteProgram(mProgram);
+}
+
+void Shader::Use()
+{
+    if (mProgram == 0xFFFFFFFFu)
+        AssertReport("shader", 43, "Invalid Shader Program ID");
+    glUseProgram(mProgram);
+}
+
+bool Shader::CompileFile(uint32_t shader, const std::string& path)
+{
+    std::ifstream file(path);
+    if (!file) {
+        std::cout << "[Graphics][Shader] Cannot open shader file : " << path << std::endl;
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    file.close();
+    const std::string source = text.str();
+    const char* sources[] = {source.c_str()};
+    glShaderSource(shader, 1, sources, nullptr);
+    glCompileShader(shader);
+
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
+        glGetShaderInfoLog(shader, length, nullptr, log.data());
+        std::cout << "[Graphics][Shader] Compile Error! : " << log.data() << std::endl;
+    }
+    std::cout << "[Graphics][Shader] Load Success! " << path << std::endl;
+    return true;
+}
+
+void Shader::Load(const std::string& vertexPath, const std::string& fragmentPath)
+{
+    GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
+    GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
+    CompileFile(vertex, vertexPath);
+    CompileFile(fragment, fragmentPath);
+
+    glAttachShader(mProgram, vertex);
+    glAttachShader(mProgram, fragment);
+    glLinkProgram(mProgram);
+    glDetachShader(mProgram, vertex);
+    glDetachShader(mProgram, fragment);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+
+    GLint linked = GL_FALSE;
+    glGetProgramiv(mProgram, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        GLint length = 0;
+        glGetProgramiv(mProgram, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
+        glGetProgramInfoLog(mProgram, length, nullptr, log.data());
+        std::cout << "[Graphics][Shader] Shader Program Link Error! : " << log.data() << std::endl;
+        return;
+    }
+    std::cout << "[Graphics][Shader] Shader Program Link Success! ID : " << mProgram << std::endl;
+    mVertexPath = vertexPath;
+    mFragmentPath = fragmentPath;
+}
+
+void Shader::SetMat4(const char* name, const glm::mat4& value) const
+{
+    GLint location = glGetUniformLocation(mProgram, name);
+    if (location != -1)
+        glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+}
+
+void Shader::SetVec4(const char* name, const glm::vec4& value) const
+{
+    GLint location = glGetUniformLocation(mProgram, name);
+    if (location != -1)
+        glUniform4fv(location, 1, glm::value_ptr(value));
+}
+
+void Shader::SetFloat(const char* name, float value) const
+{
+    GLint location = glGetUniformLocation(mProgram, name);
+    if (location != -1)
+        glUniform1f(location, value);
+}
+
+} // namespace Vessin

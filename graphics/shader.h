@@ -1,0 +1,39 @@
+#pragma once
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace Vessin {
+
+// The folder every shader file name is relative to.
+extern const std::string ShaderDirectory;
+
+// One GL program linked from a vertex and a fragment GLSL file.
+class Shader {
+public:
+    // Creates the GL program; the context must be current.
+    Shader();
+    // Deletes the GL program; the context must be current.
+    ~Shader();
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+
+    void Use();
+    // Compiles both files, links the program and, on success, records the paths. Printed as it goes.
+    void Load(const std::string& vertexPath, const std::string& fragmentPath);
+    // False when the file cannot be opened; a compile error is printed and still returns true.
+    static bool CompileFile(uint32_t shader, const std::string& path);
+
+    // Uniforms are set only when the program has them. The program must be current.
+    void SetMat4(const char* name, const glm::mat4& value) const;
+    void SetVec4(const char* name, const glm::vec4& value) const;
+    void SetFloat(const char* name, float value) const;
+
+    std::string mVertexPath;
+    std::string mFragmentPath;
+    uint32_t mProgram = 0;
+};
+
+} // namespace Vessin

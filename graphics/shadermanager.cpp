@@ -1,0 +1,118 @@
+#include "graphics/shadermanager.h"
+
+#include "engine/scopetimer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iostream>
+
+namespace Vessin {
+
+namespace {
+
+struct BuiltIn {
+    const char* name;
+    const char* vertexFile;
+    const char* fragmentFile;
+};
+
+const BuiltIn kEarlyBuiltIns[] = {
+    {"Default", "default.vert.glsl", "default.frag.glsl"},
+    {"DebugLine", "dbg.vs.glsl", "dbg.fs.glsl"},
+    {"DebugPoint", "dbgpt.vs.glsl", "dbg.fs.glsl"},
+    {"DebugTriangle", "dbg.vs.glsl", "dbg.fs.glsl"},
+};
+
+const BuiltIn kLateBuiltIns[] = {
+    {"Text", "text.vert.glsl", "text.frag.glsl"},
+    {"PP_default", "screenVS.vert.glsl", "screenFS_default.frag.glsl"},
+    {"Selected", "default.vert.glsl", "selected.frag.glsl"},
+    {"Grayscale", "default.vert.glsl", "greyscale.frag.glsl"},
+    {"PP_blur", "screenVS.vert.glsl", "screenFS_blur.frag.glsl"},
+    {"PP_pixelate", "screenVS.vert.glsl", "screenFS_pixelate.frag.glsl"},
+};
+
+const char* const kManifestPath = "config/shader.manifest";
+
+} // namespace
+
+ShaderManager::~ShaderManager()
+{
+    Clear();
+}
+
+void ShaderManager::Add(const std::string& name, const std::string& vertexFile,
+                        const std::string& fragmentFile)
+{
+    Shader*& slot = mShaders[name];
+    delete slot;
+    slot = new Shader();
+    mShaders[name]->Load(ShaderDirectory + vertexFile, ShaderDirectory + fragmentFile);
+}
+
+void ShaderManager::PreInit()
+{
+    ScopeTimer timer(nullptr, [](float ms) {
+        std::cout << "ShaderManager::PreInit() : " << ms << " ms" << std::endl;
+    });
+    timer.Start();
+    for (const BuiltIn& shader : kEarlyBuiltIns)
+        Add(shader.name, shader.vertexFile, shader.fragmentFile);
+    timer.Stop();
+}
+
+void ShaderManager::Init()
+{
+    ScopeTimer timer(nullptr, [](float ms) {
+        std::cout << "ShaderManager::Init() : " << ms << " ms" << std::endl;
+    });
+    timer.Start();
+    LoadManifest(kManifestPath);
+    for (const BuiltIn& shader : kLateBuiltIns)
+        Add(shader.name, shader.vertexFile, shader.fragmentFile);
+    timer.Stop();
+}
+
+void ShaderManager::LoadManifest(const std::string& path)
+{
+    try {
+        std::ifstream file(path);
+        const nlohmann::json manifest = nlohmann::json::parse(file);
+        if (!manifest.is_object() && !manifest.is_null())
+            throw std::runtime_error("the manifest is not an object");
+        auto list = manifest.find("Shader");
+        if (manifest.is_null() || list == manifest.end())
+            return;
+        if (!list->is_array())
+            throw std::runtime_error("\"Shader\" is not an array");
+        for (const nlohmann::json& entry : *list) {
+            const std::string name = entry.at("Name").get<std::string>();
+            const std::string vertexFile = entry.at("VS").get<std::string>();
+            const std::string fragmentFile = entry.at("FS").get<std::string>();
+            Add(name, vertexFile, fragmentFile);
+        }
+    } catch (const std::exception&) {
+        std::cerr << "[Resource] Error Parsing manifest : " << path << std::endl;
+    }
+}
+
+Shader*& ShaderManager::operator[](const std::string& name)
+{
+    return mShaders[name];
+}
+
+Shader* ShaderManager::Find(const std::string& name) const
+{
+    auto it = mShaders.find(name);
+    return it == mShaders.end() ? nullptr : it->second;
+}
+
+void ShaderManager::Clear()
+{
+    for (auto& entry : mShaders)
+        delete entry.second;
+    mShaders.clear();
+}
+
+} // namespace Vessin

@@ -1,0 +1,39 @@
+#pragma once
+#include "graphics/shader.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Vessin {
+
+// Every GL program of the engine by name: the built-ins and those of config/shader.manifest.
+class ShaderManager {
+public:
+    // Loads "Default" and the three debug programs.
+    void PreInit();
+    // Loads the programs of config/shader.manifest, then the remaining six built-ins.
+    void Init();
+    // Loads the manifest's programs; an unreadable manifest or a bad entry ends it with an error line.
+    void LoadManifest(const std::string& path);
+
+    // The program under the name, adding an empty entry for a missing name.
+    Shader*& operator[](const std::string& name);
+    // The program under the name, or null.
+    Shader* Find(const std::string& name) const;
+    // Deletes every program; the context must be current.
+    void Clear();
+
+    std::map<std::string, Shader*> mShaders;
+
+    ShaderManager() = default;
+    ~ShaderManager();
+    ShaderManager(const ShaderManager&) = delete;
+    ShaderManager& operator=(const ShaderManager&) = delete;
+
+private:
+    // Creates a program under the name (deleting one stored there before) and loads its two files.
+    void Add(const std::string& name, const std::string& vertexFile, const std::string& fragmentFile);
+};
+
+} // namespace Vessin

@@ -1,0 +1,145 @@
+#include "graphics/texturemanager.h"
+
+#include "engine/assertreport.h"
+#include "engine/scopetimer.h"
+
+#include <GL/glew.h>
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+namespace Vessin {
+
+namespace {
+
+const char* const kNoTextureKey = "editor_no_texture";
+
+// Rows of RGB images are rarely a multiple of four bytes long.
+void UploadPixels(int width, int height, GLenum format, const void* pixels)
+{
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format,
+                 GL_UNSIGNED_BYTE, pixels);
+}
+
+} // namespace
+
+TextureManager::~TextureManager()
+{
+    Clear();
+}
+
+Texture* TextureManager::Load(const std::string& key, const std::string& path)
+{
+    float elapsed = 0.0f;
+    ScopeTimer timer(&elapsed, nullptr);
+    timer.Start();
+
+    auto found = mTextures.find(key);
+    if (found != mTextures.end()) {
+        found->second->AddRef();
+        return found->second;
+    }
+
+    Texture* texture = new Texture(key, path);
+    glGenTextures(1, &texture->mTexture);
+    glBindTexture(GL_TEXTURE_2D, texture->mTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_MIRRORED_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_MIRRORED_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    stbi_set_flip_vertically_on_load(1);
+    texture->mFlipped = true;
+
+    unsigned char* pixels = nullptr;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        pixels = stbi_load_from_file(file, &texture->mWidth, &texture->mHeight, &texture->mChannels, 0);
+        std::fclose(file);
+    }
+    if (pixels) {
+        if (texture->mChannels == 3)
+            UploadPixels(texture->mWidth, texture->mHeight, GL_RGB, pixels);
+        else if (texture->mChannels == 4)
+            UploadPixels(texture->mWidth, texture->mHeight, GL_RGBA, pixels);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        stbi_image_free(pixels);
+    } else {
+        std::cout << "TEXTURE MANAGER : Texture Load FAILED!"
+                  << "\nTEXTURE MANAGER : Key: " << key << "\nTEXTURE MANAGER : Path: " << path
+                  << std::endl;
+        AssertReport("texturemanager", 176, "TEXTURE MANAGER : Texture Load FAILED!");
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    mTextures[key] = texture;
+    timer.Stop();
+    texture->mLoadTime = elapsed;
+    return texture;
+}
+
+Texture* TextureManager::Find(const std::string& key) const
+{
+    auto found = mTextures.find(key);
+    return found == mTextures.end() ? nullptr : found->second;
+}
+
+void TextureManager::PreInit(const std::string& manifestPath)
+{
+    try {
+        std::ifstream file(manifestPath);
+        const nlohmann::json manifest = nlohmann::json::parse(file);
+        const nlohmann::json& list = manifest.at("Textures");
+        if (!list.is_array())
+            throw std::runtime_error("\"Textures\" is not an array");
+        for (const nlohmann::json& entry : list) {
+            const std::string name = entry.at("Name").get<std::string>();
+            const std::string path = entry.at("Path").get<std::string>();
+            Load(name, path);
+        }
+    } catch (const std::exception&) {
+        std::cerr << "[Resource] Error Parsing manifest : " << manifestPath << std::endl;
+    }
+}
+
+void TextureManager::Init()
+{
+    ScopeTimer timer(nullptr, [](float ms) {
+        std::cout << "TextureManager::Init() : " << ms << " ms" << std::endl;
+    });
+    timer.Start();
+    EnsureNoTextureFallback();
+    timer.Stop();
+}
+
+void TextureManager::EnsureNoTextureFallback()
+{
+    if (Find(kNoTextureKey))
+        return;
+    std::cerr << "[Graphics][Texture] No texture \"" << kNoTextureKey
+              << "\" found; a magenta stand-in takes its place." << std::endl;
+    Texture* texture = new Texture(kNoTextureKey, "");
+    const unsigned char magenta[4] = {255, 0, 255, 255};
+    glGenTextures(1, &texture->mTexture);
+    glBindTexture(GL_TEXTURE_2D, texture->mTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    UploadPixels(1, 1, GL_RGBA, magenta);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    texture->mWidth = 1;
+    texture->mHeight = 1;
+    texture->mChannels = 4;
+    mTextures[kNoTextureKey] = texture;
+}
+
+void TextureManager::Clear()
+{
+    for (auto& entry : mTextures)
+        delete entry.second;
+    mTextures.clear();
+}
+
+} // namespace Vessin
