@@ -1,0 +1,108 @@
+#include "blackboxrun.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace Vessin {
+
+namespace fs = std::filesystem;
+
+BlackBoxRun::BlackBoxRun()
+{
+    std::string pattern = (fs::temp_directory_path() / "vessin_blackbox_XXXXXX").string();
+    mRoot = mkdtemp(pattern.data());
+    mGameDir = mRoot / "game";
+    fs::copy(VESSIN_GAME_DIR, mGameDir, fs::copy_options::recursive);
+    fs::remove_all(mGameDir / "temp");
+    mOutputFile = mRoot / "output.txt";
+}
+
+BlackBoxRun::~BlackBoxRun()
+{
+    if (mPid > 0) {
+        kill(mPid, SIGKILL);
+        waitpid(mPid, nullptr, 0);
+    }
+    std::error_code ignored;
+    fs::remove_all(mRoot, ignored);
+}
+
+void BlackBoxRun::WriteFile(const std::string& relativePath, const std::string& text) const
+{
+    fs::path path = mGameDir / relativePath;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void BlackBoxRun::Start(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> args{VESSIN_PROGRAM};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    int out = open(mOutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    mPid = fork();
+    if (mPid == 0) {
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        close(out);
+        if (chdir(mGameDir.c_str()) != 0)
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out);
+}
+
+std::string BlackBoxRun::Output() const
+{
+    std::ifstream file(mOutputFile);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool BlackBoxRun::WaitForOutput(const std::string& text, std::chrono::seconds timeout)
+{
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (Output().find(text) != std::string::npos)
+            return true;
+        if (mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == mPid) {
+            mPid = -1;
+            return Output().find(text) != std::string::npos;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+void BlackBoxRun::Signal(int signal)
+{
+    if (mPid > 0)
+        kill(mPid, signal);
+}
+
+int BlackBoxRun::Wait(std::chrono::seconds timeout)
+{
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (mPid > 0 && std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(mPid, &status, WNOHANG) == mPid) {
+            mPid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+}
+
+} // namespace Vessin

@@ -1,0 +1,38 @@
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace Vessin {
+
+// Runs the built program in a temporary copy of the shipped game folder and reads its output.
+class BlackBoxRun {
+public:
+    BlackBoxRun();
+    ~BlackBoxRun();
+    BlackBoxRun(const BlackBoxRun&) = delete;
+    BlackBoxRun& operator=(const BlackBoxRun&) = delete;
+
+    // The copy of the game folder, to place fixture files in before Start.
+    const std::filesystem::path& GameDir() const { return mGameDir; }
+    // Writes a file under the game folder copy, creating its folders.
+    void WriteFile(const std::string& relativePath, const std::string& text) const;
+
+    void Start(const std::vector<std::string>& arguments = {});
+    // Waits until the output (standard output and error together) holds the text.
+    bool WaitForOutput(const std::string& text, std::chrono::seconds timeout);
+    void Signal(int signal);
+    // Waits for the program to end; returns its exit code, or -1 on timeout or a signal death.
+    int Wait(std::chrono::seconds timeout);
+    std::string Output() const;
+
+private:
+    std::filesystem::path mRoot;
+    std::filesystem::path mGameDir;
+    std::filesystem::path mOutputFile;
+    pid_t mPid = -1;
+};
+
+} // namespace Vessin

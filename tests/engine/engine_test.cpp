@@ -1,0 +1,275 @@
+#include "enginefixture.h"
+
+#include "audio/audiosystem.h"
+#include "engine/debugsystem.h"
+#include "engine/eventmanager.h"
+#include "engine/inputsystem.h"
+#include "engine/timesystem.h"
+#include "graphics/animationsystem.h"
+#include "graphics/graphicssystem.h"
+#include "graphics/uisystem.h"
+#include "objects/scene.h"
+#include "objects/scenemanager.h"
+#include "physics/physicssystem.h"
+#include "scripting/scriptsystem.h"
+
+#include "editor/editorsystem.h"
+#include "engine/profilersystem.h"
+#include "objects/factory.h"
+
+#include <cmath>
+#include <functional>
+
+namespace Vessin {
+namespace {
+
+using CallLog = std::vector<std::string>;
+
+// A system that writes its name and dt into a shared log before doing its own work.
+template <class Base>
+class Recording : public Base {
+public:
+    template <class... Args>
+    Recording(CallLog& log, std::string name, Args&&... args)
+        : Base(std::forward<Args>(args)...), mLog(log), mName(std::move(name))
+    {
+    }
+    void Update(float dt) override
+    {
+        mLog.push_back(mName);
+        lastDt = dt;
+        if (onUpdate)
+            onUpdate();
+        Base::Update(dt);
+    }
+    float lastDt = 0.0f;
+    std::function<void()> onUpdate;
+
+private:
+    CallLog& mLog;
+    std::string mName;
+};
+
+class FrameLoopTest : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        Replace(engine->mApplicationSystem, app = new Recording<ApplicationSystem>(log, "App", platform, commandLine));
+        Replace(engine->mDebugSystem, new Recording<DebugSystem>(log, "Debug"));
+        Replace(engine->mEventManager, new Recording<EventManager>(log, "Events"));
+        Replace(engine->mInputSystem, new Recording<InputSystem>(log, "Input", engine.get()));
+        Replace(engine->mPhysicsSystem, new Recording<PhysicsSystem>(log, "Physics"));
+        Replace(engine->mScriptSystem, scripts = new Recording<ScriptSystem>(log, "Scripts"));
+        Replace(engine->mAnimationSystem, new Recording<AnimationSystem>(log, "Animation"));
+        Replace(engine->mUISystem, new Recording<UISystem>(log, "UI"));
+        Replace(engine->mAudioSystem, new Recording<AudioSystem>(log, "Audio"));
+        Replace(engine->mGraphicsSystem, graphics = new Recording<GraphicsSystem>(log, "Graphics", engine.get()));
+    }
+
+    // Runs one pass as if the previous one had lasted the given seconds.
+    void PassAfter(float seconds)
+    {
+        engine->mTimeSystem->mMeasuredSeconds = seconds;
+        engine->mTimeSystem->mFrameSeconds = seconds;
+        engine->RunPass();
+    }
+
+    static CallLog Expected(int n)
+    {
+        CallLog calls;
+        if (n > 0)
+            calls = {"App", "Debug", "Events", "Input"};
+        auto repeat = [&](const char* name) {
+            for (int i = 0; i < n; ++i)
+                calls.push_back(name);
+        };
+        repeat("Physics");
+        repeat("Scripts");
+        repeat("Animation");
+        repeat("UI");
+        if (n > 0) {
+            calls.push_back("Audio");
+            calls.push_back("Graphics");
+        }
+        return calls;
+    }
+
+    CallLog log;
+    Recording<ApplicationSystem>* app = nullptr;
+    Recording<ScriptSystem>* scripts = nullptr;
+    Recording<GraphicsSystem>* graphics = nullptr;
+};
+
+TEST_F(FrameLoopTest, StepsTakenFromTheMeasuredSeconds)
+{
+    struct Case {
+        float seconds;
+        int steps;
+    };
+    for (Case c : {Case{0.0f, 0}, Case{0.05f, 2}, Case{1.0f, 60}}) {
+        SCOPED_TRACE(c.seconds);
+        log.clear();
+        engine->mAccumulator = 0.0f;
+        int swapsBefore = platform.swaps;
+        PassAfter(c.seconds);
+        EXPECT_EQ(log, Expected(c.steps));
+        EXPECT_EQ(platform.swaps - swapsBefore, c.steps > 0 ? 1 : 0);
+        if (c.steps > 0) {
+            EXPECT_EQ(graphics->lastDt, c.seconds) << "graphics gets the real frame time";
+            EXPECT_EQ(scripts->lastDt, Engine::kFixedStep);
+        }
+    }
+}
+
+TEST_F(FrameLoopTest, RemainderStaysInTheAccumulator)
+{
+    PassAfter(0.05f);
+    EXPECT_FLOAT_EQ(engine->mAccumulator, 0.016666664f);
+    EXPECT_LT(engine->mAccumulator, Engine::kFixedStep);
+    log.clear();
+    PassAfter(0.0f);
+    EXPECT_TRUE(log.empty());
+    PassAfter(0.000002f);
+    EXPECT_EQ(log, Expected(1)) << "the remainder and a little more make a whole step";
+}
+
+TEST_F(FrameLoopTest, FirstPassTakesNoStepAndReportsInfiniteFps)
+{
+    engine->mAccumulator = 0.0f;
+    PassAfter(0.0f);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(engine->mFrameTime, 0.0f);
+    EXPECT_TRUE(std::isinf(engine->mFps));
+}
+
+TEST_F(FrameLoopTest, ExitDuringScriptStepsFinishesThePass)
+{
+    scripts->onUpdate = [this] { engine->ExitGame(); };
+    engine->mTimeSystem->mMeasuredSeconds = 0.05f;
+    engine->Run();
+    EXPECT_FALSE(engine->mIsRunning);
+    EXPECT_EQ(log, Expected(2)) << "the pass runs to its end, then the loop stops";
+}
+
+TEST_F(FrameLoopTest, SceneChangeReportedOncePerChange)
+{
+    SceneManager& scenes = *engine->mSceneManager;
+    Scene* editorScene = scenes.mCurrentScene;
+    scenes.mScenes.push_back(std::make_unique<Scene>("Level1"));
+    scenes.mNextScene = scenes.mScenes.back().get();
+
+    testing::internal::CaptureStdout();
+    PassAfter(0.02f);
+    PassAfter(0.02f);
+    std::string out = testing::internal::GetCapturedStdout();
+
+    const std::string line = "[Scene] Scene Changed! [FROM] EDITOR_SCENE [TO] Level1\n";
+    EXPECT_NE(out.find(line), std::string::npos);
+    EXPECT_EQ(out.find(line), out.rfind(line)) << "printed once";
+    EXPECT_EQ(scenes.mCurrentScene, scenes.mNextScene);
+    EXPECT_EQ(scenes.mPreviousScene, editorScene);
+}
+
+TEST_F(FrameLoopTest, PassesAreMeasuredWithTheCounter)
+{
+    TimeSystem& time = *engine->mTimeSystem;
+    scripts->onUpdate = [this] { platform.AdvanceSeconds(0.25); };
+    PassAfter(0.02f);
+    EXPECT_FLOAT_EQ(time.mMeasuredSeconds, 0.25f);
+    EXPECT_EQ(time.mFrameSeconds, time.mMeasuredSeconds);
+
+    scripts->onUpdate = nullptr;
+    uint64_t framesBefore = time.mFrameCount;
+    float elapsedBefore = time.mTimeElapsed;
+    engine->RunPass();
+    EXPECT_EQ(time.mFrameCount, framesBefore + 1);
+    EXPECT_FLOAT_EQ(time.GetDeltaTime(), 0.25f);
+    EXPECT_FLOAT_EQ(time.GetTimeElapsed(), elapsedBefore + 0.25f);
+    EXPECT_FLOAT_EQ(engine->mFrameTimeMs, 250.0f);
+    EXPECT_FLOAT_EQ(engine->mFps, 4.0f);
+}
+
+TEST_F(FrameLoopTest, ProfilerScopesSampleEveryPass)
+{
+    PassAfter(0.0f);
+    auto& history = engine->mProfilerSystem->mHistory;
+    EXPECT_EQ(history.count("Physics System"), 1u);
+    EXPECT_EQ(history.count("Scripting System"), 1u);
+    EXPECT_EQ(history.count("Windows System"), 0u) << "no step, no window messages";
+}
+
+class EngineStartTest : public EngineFixture {};
+
+TEST_F(EngineStartTest, GameModeRequestsTheLogoSceneAndPlays)
+{
+    EXPECT_TRUE(engine->mIsGameMode);
+    EXPECT_TRUE(engine->mIsRunning);
+    EXPECT_TRUE(engine->mEditorSystem->playing);
+    EXPECT_EQ(engine->mFactory->GetRequestedScenePath(), "resource/scene/logo.scene");
+    EXPECT_TRUE(platform.fullScreen) << "the engine always switches to full screen";
+    EXPECT_EQ(engine->mSystems.size(), 11u);
+    EXPECT_EQ(engine->mSystems.front(), engine->mDebugSystem);
+    EXPECT_EQ(engine->mSystems.back(), engine->mAudioSystem);
+}
+
+class EditorStartTest : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        commandLine = {"--editor"};
+        EngineFixture::SetUp();
+    }
+};
+
+TEST_F(EditorStartTest, EditorFlagLeavesTheSceneEmptyAndNotPlaying)
+{
+    EXPECT_FALSE(engine->mIsGameMode);
+    EXPECT_FALSE(engine->mEditorSystem->playing);
+    EXPECT_TRUE(engine->mFactory->GetRequestedScenePath().empty());
+}
+
+TEST(EngineMainTest, WindowFailureEndsTheStartWithAnError)
+{
+    FakePlatform platform;
+    platform.canCreateWindow = false;
+    PerformanceCounter::SetSource(&platform);
+    testing::internal::CaptureStderr();
+    int code = EngineMain(platform, {});
+    std::string err = testing::internal::GetCapturedStderr();
+    PerformanceCounter::SetSource(nullptr);
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(gEngine, nullptr);
+    EXPECT_NE(err.find("[App][ERROR] hWnd is nullptr !"), std::string::npos);
+    EXPECT_NE(err.find("[App][ERROR] InitInstance() Failed !"), std::string::npos);
+}
+
+TEST(EngineMainTest, QuitMessageEndsTheRunWithExitCodeZero)
+{
+    FakePlatform platform;
+    platform.events.push_back(WindowEvent{WindowEvent::Type::Quit, 0, {}});
+    // Every counter read moves time on, so passes take steps.
+    struct TickingClock : CounterSource {
+        uint64_t now = 0;
+        uint64_t Counter() override { return now += 10000000; }
+        uint64_t Frequency() override { return 1000000000; }
+    } clock;
+    PerformanceCounter::SetSource(&clock);
+    testing::internal::CaptureStdout();
+    int code = EngineMain(platform, {});
+    std::string out = testing::internal::GetCapturedStdout();
+    PerformanceCounter::SetSource(nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(gEngine, nullptr);
+    size_t start = out.find("[Engine] Initializing Game Engine");
+    size_t exit = out.find("Exiting Game Engine");
+    size_t last = out.find("[Scene Manager] Shutdown");
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(exit, std::string::npos);
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_LT(start, exit);
+    EXPECT_LT(exit, last);
+}
+
+} // namespace
+} // namespace Vessin

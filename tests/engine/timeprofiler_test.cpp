@@ -1,0 +1,160 @@
+#include "engine/assertreport.h"
+#include "engine/debugsystem.h"
+#include "engine/engine.h"
+#include "engine/profilersystem.h"
+#include "engine/scopetimer.h"
+#include "engine/timesystem.h"
+#include "platform/fakeplatform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace Vessin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FakeClockTest : public ::testing::Test {
+protected:
+    void SetUp() override { PerformanceCounter::SetSource(&clock); }
+    void TearDown() override { PerformanceCounter::SetSource(nullptr); }
+    FakePlatform clock;
+};
+
+TEST_F(FakeClockTest, TimeSystemReportsNothingBeforeTheSecondPass)
+{
+    TimeSystem time(nullptr);
+    time.Init();
+    time.BeginPass(clock.counter);
+    EXPECT_EQ(time.GetDeltaTime(), 0.0f);
+    EXPECT_EQ(time.GetTimeElapsed(), 0.0f);
+    clock.AdvanceSeconds(0.5);
+    time.EndPass(clock.counter);
+    EXPECT_FLOAT_EQ(time.mMeasuredSeconds, 0.5f);
+    time.BeginPass(clock.counter);
+    EXPECT_FLOAT_EQ(time.GetDeltaTime(), 0.5f);
+    EXPECT_FLOAT_EQ(time.GetTimeElapsed(), 0.5f);
+    EXPECT_EQ(time.mFrameCount, 2u);
+}
+
+TEST_F(FakeClockTest, ProfilerKeepsTheLastHundredSamples)
+{
+    ProfilerSystem profiler;
+    for (int i = 1; i <= 101; ++i)
+        profiler.Record("Scope", static_cast<uint64_t>(i) * 1000000);  // i milliseconds
+    const auto& samples = profiler.mHistory.at("Scope");
+    EXPECT_FLOAT_EQ(samples.front(), 2.0f) << "the first sample is dropped";
+    EXPECT_FLOAT_EQ(samples.back(), 101.0f);
+
+    profiler.Record("Fresh", 3000000);
+    const auto& fresh = profiler.mHistory.at("Fresh");
+    EXPECT_EQ(fresh[98], 0.0f) << "a new name starts with zeros";
+    EXPECT_FLOAT_EQ(fresh[99], 3.0f);
+}
+
+float gCallbackMs = -1.0f;
+
+TEST_F(FakeClockTest, ScopeTimerStoresAndReportsMilliseconds)
+{
+    float target = -1.0f;
+    ScopeTimer timer(&target, [](float ms) { gCallbackMs = ms; });
+    timer.Start();
+    clock.AdvanceSeconds(0.125);
+    timer.Stop();
+    EXPECT_FLOAT_EQ(target, 125.0f);
+    EXPECT_FLOAT_EQ(gCallbackMs, 125.0f);
+
+    ScopeTimer bare(nullptr, nullptr);
+    bare.Start();
+    bare.Stop();
+}
+
+TEST(DebugSystemTest, ScriptLogLevelsAndClear)
+{
+    DebugSystem debug;
+    debug.Log("text");
+    debug.Log(ELOG::ERROR, "bad");
+    ASSERT_EQ(debug.mScriptLog.size(), 2u);
+    EXPECT_EQ(debug.mScriptLog[0].level, ELOG::MESSAGE);
+    EXPECT_EQ(debug.mScriptLog[1].level, ELOG::ERROR);
+    EXPECT_TRUE(debug.mScriptLogChanged);
+    debug.ClearLog();
+    EXPECT_TRUE(debug.mScriptLog.empty());
+    EXPECT_TRUE(debug.mScriptLogChanged) << "clearing does not reset the changed flag";
+}
+
+TEST(DebugSystemTest, CapturedLinesBecomeEngineLogEntries)
+{
+    DebugSystem debug;
+    debug.mMessageCapture << "one\ntwo\npartial";
+    debug.mErrorCapture << "oops\n";
+    debug.Update(Engine::kFixedStep);
+    ASSERT_EQ(debug.mEngineLog.size(), 3u);
+    EXPECT_EQ(debug.mEngineLog[0].text, "one");
+    EXPECT_EQ(debug.mEngineLog[1].text, "two");
+    EXPECT_EQ(debug.mEngineLog[2].level, ELOG::ERROR);
+    EXPECT_TRUE(debug.mEngineLogChanged);
+
+    debug.mMessageCapture << "later\n";
+    debug.Update(Engine::kFixedStep);
+    ASSERT_EQ(debug.mEngineLog.size(), 4u);
+    EXPECT_EQ(debug.mEngineLog[3].text, "later");
+}
+
+TEST(AssertReportTest, WritesTheReportToTheEngineLog)
+{
+    FakePlatform platform;
+    Engine engine(platform, {});
+    fs::path folder = fs::temp_directory_path() / ("vessin_log_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    engine.mLog.SetFileName((folder / "engine.log").string());
+    gEngine = &engine;
+    AssertReport("poolallocator", 29, "MALLOC FAILED");
+    AssertReport("graphicssystem", 58, "Initialize Open GL Failed!");
+    gEngine = nullptr;
+
+    std::ifstream file(folder / "engine.log");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(),
+              "File:\npoolallocator\nLine Number:\n29\nMessage:\nMALLOC FAILED\n\n"
+              "File:\ngraphicssystem\nLine Number:\n58\nMessage:\nInitialize Open GL Failed!\n\n");
+    fs::remove_all(folder);
+}
+
+TEST(AssertReportTest, UnwritableLogDropsTheReportAndTheNextOneTriesAgain)
+{
+    FakePlatform platform;
+    Engine engine(platform, {});
+    fs::path folder = fs::temp_directory_path() / ("vessin_log2_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "engine.log");  // a folder where the file should be
+    engine.mLog.SetFileName((folder / "engine.log").string());
+    gEngine = &engine;
+    AssertReport("x", 1, "dropped");
+    fs::remove_all(folder);
+    AssertReport("x", 2, "kept");
+    gEngine = nullptr;
+
+    std::ifstream file(folder / "engine.log");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), "File:\nx\nLine Number:\n2\nMessage:\nkept\n\n");
+    fs::remove_all(folder);
+}
+
+TEST(AssertReportTest, WithoutAnEngineGoesToStandardError)
+{
+    testing::internal::CaptureStderr();
+    AssertReport("freelistallocator", 38, "mStartPtr is NULL. Did you forget to call Init()?");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "File:\nfreelistallocator\nLine Number:\n38\nMessage:\n"
+              "mStartPtr is NULL. Did you forget to call Init()?\n\n");
+}
+
+} // namespace
+} // namespace Vessin
