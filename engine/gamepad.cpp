@@ -106,6 +106,16 @@ float Gamepad::GetButtonHeldDuration(int button) const
     return ValidButton(button) ? mHeldDuration[button] : 0.0f;
 }
 
+Math::Vector2D Gamepad::GetLeftStick() const
+{
+    return Math::Vector2D(static_cast<float>(mCurrent.leftStickX), static_cast<float>(mCurrent.leftStickY));
+}
+
+Math::Vector2D Gamepad::GetRightStick() const
+{
+    return Math::Vector2D(static_cast<float>(mCurrent.rightStickX), static_cast<float>(mCurrent.rightStickY));
+}
+
 void Gamepad::Vibrate(float left, float)
 {
     if (!mConnected)

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/vector2d.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -60,6 +61,8 @@ public:
     float GetButtonHeldDuration(int button) const;
     double GetLeftTrigger() const { return mCurrent.leftTrigger; }
     double GetRightTrigger() const { return mCurrent.rightTrigger; }
+    Math::Vector2D GetLeftStick() const;
+    Math::Vector2D GetRightStick() const;
     void Vibrate(float left, float right);
 
     // The pad's button bit of each EGAMEPAD_BUTTON value.

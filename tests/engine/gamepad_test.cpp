@@ -66,7 +66,19 @@ TEST_F(GamepadTest, RawValuesThroughDeadZonesAndTriggerScaling)
         EXPECT_DOUBLE_EQ(pad.mCurrent.leftStickY, s.value) << s.raw;
         EXPECT_DOUBLE_EQ(pad.mCurrent.rightStickX, s.value) << s.raw;
         EXPECT_DOUBLE_EQ(pad.mCurrent.rightStickY, s.value) << s.raw;
+        EXPECT_FLOAT_EQ(pad.GetLeftStick().x, static_cast<float>(s.value)) << s.raw;
+        EXPECT_FLOAT_EQ(pad.GetRightStick().y, static_cast<float>(s.value)) << s.raw;
+        EXPECT_EQ(pad.GetLeftStick().z, 0.0f);
     }
+    Raw().thumbLX = 32767;
+    Raw().thumbLY = -32767;
+    Raw().thumbRX = 0;
+    Raw().thumbRY = 20000;
+    Poll();
+    EXPECT_FLOAT_EQ(pad.GetLeftStick().x, 1.0f);
+    EXPECT_FLOAT_EQ(pad.GetLeftStick().y, -1.0f);
+    EXPECT_FLOAT_EQ(pad.GetRightStick().x, 0.0f);
+    EXPECT_FLOAT_EQ(pad.GetRightStick().y, static_cast<float>(12500.0 / 25267.0));
 }
 
 TEST_F(GamepadTest, ConnectAndDisconnectLinesOncePerChange)
