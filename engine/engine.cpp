@@ -88,6 +88,8 @@ void Engine::Init()
 
     mDebugSystem->Init();
     mFileSystem->Init();
+    if (mStartFailed)
+        return;
     mGraphicsSystem->Init();
     if (mStartFailed)
         return;
