@@ -3,6 +3,8 @@
 #include "audio/audiosystem.h"
 #include "engine/assertreport.h"
 #include "engine/engine.h"
+#include "engine/eventmanager.h"
+#include "engine/filesystemevents.h"
 #include "engine/inputsystem.h"
 #include "engine/profilescope.h"
 
@@ -155,6 +157,9 @@ void ApplicationSystem::DropFiles(const std::vector<std::string>& paths)
     std::cout << "[App][Drag Drop] DragQueryFile() returned : " << paths.size() << std::endl;
     for (const std::string& path : paths)
         std::cout << "[App][Drag Drop] : " << path << std::endl;
+    if (gEngine && gEngine->mEventManager)
+        gEngine->mEventManager->Dispatch(FileSystemEvents::DragFileExternEvent(
+            paths, static_cast<unsigned int>(paths.size())));
 }
 
 void ApplicationSystem::Shutdown() {}

@@ -14,6 +14,7 @@
 #include "graphics/graphicssystem.h"
 #include "graphics/uisystem.h"
 #include "objects/factory.h"
+#include "objects/ibehavior.h"
 #include "objects/scene.h"
 #include "objects/scenemanager.h"
 #include "physics/physicssystem.h"
@@ -91,6 +92,8 @@ void Engine::Init()
 
     mDebugSystem->Init();
     mFileSystem->Init();
+    if (mStartFailed)
+        return;
     mGraphicsSystem->Init();
     if (mStartFailed)
         return;
@@ -125,7 +128,18 @@ void Engine::Run()
         RunPass();
 }
 
-void Engine::PausedUpdateBehaviours(float) {}
+void Engine::PausedUpdateBehaviours(float dt)
+{
+    // By index: a hook may create objects or add behaviours, which the pools never move.
+    ObjectHolder& objects = mFactory->GetLiveScene().GetObjectHolder();
+    for (std::size_t id = 0; id < objects.Size(); ++id) {
+        GameObject& object = *objects.Get(static_cast<int32_t>(id));
+        if (!object.mActive)
+            continue;
+        for (std::size_t i = 0; i < object.mBehaviors.size(); ++i)
+            object.mBehaviors[i]->PausedUpdate(dt);
+    }
+}
 
 void Engine::RunPass()
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "objects/scene.h"
+
 #include <string>
 
 namespace Vessin {
@@ -15,10 +17,16 @@ public:
     void ChangeScene(const std::string& path);
 
     const std::string& GetRequestedScenePath() const { return mRequestedScenePath; }
+    // The world that every system updates and draws.
+    Scene& GetLiveScene() { return mLiveScene; }
+    // The loaded prefabs, kept only as sources to clone.
+    Scene& GetPrefabScene() { return mPrefabScene; }
 
 private:
     std::string mCurrentScenePath;
     std::string mRequestedScenePath;
+    Scene mLiveScene{""};
+    Scene mPrefabScene{""};
     Engine* mEngine;
 };
 

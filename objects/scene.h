@@ -1,16 +1,85 @@
 #pragma once
+#include "audio/audiosourcecomponent.h"
+#include "graphics/cameracomponent.h"
+#include "graphics/directionallightcomponent.h"
+#include "graphics/spriteanimationcomponent.h"
+#include "graphics/spritecomponent.h"
+#include "graphics/uicomponent.h"
+#include "graphics/uitextcomponent.h"
+#include "objects/componentholder.h"
+#include "objects/objectholder.h"
+#include "objects/transformcomponent.h"
+#include "physics/rigidbodycomponent.h"
+#include "scripting/ainavigationcomponent.h"
+#include "scripting/aistatecomponent.h"
+#include "scripting/luascriptcomponent.h"
+
+#include <cstdint>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace Vessin {
 
-// One world of game objects.
+// One world: a pool per component class, the object pool and the objects in creation order.
+// All pool storage is reserved when the scene is built, so nothing in it ever moves.
 class Scene {
 public:
     explicit Scene(std::string name);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
 
     const std::string& GetName() const { return mName; }
 
+    // A new object named "Game Object <id>"; its id, or -1 when the object pool is full.
+    int32_t CreateGameObject();
+    // Removes the object and its subtree at once and takes them off the created objects; ids
+    // outside the pool's slots are ignored.
+    void RemoveGameObject(int32_t id);
+
+    void ClearComponents();
+    void InitializeComponents();
+    // Lists the destroyed slots of every component pool for reuse.
+    void RebuildFreeLists();
+
+    template <class T>
+    ComponentHolder<T>& GetComponentHolder()
+    {
+        return std::get<ComponentHolder<T>>(mComponentHolders);
+    }
+
+    // A copy of the component in this scene's pool of its class, or null when the pool is full.
+    template <class T>
+    T* CopyComponent(const T& source)
+    {
+        T* copy = GetComponentHolder<T>().Create();
+        if (copy)
+            *copy = source;
+        return copy;
+    }
+
+    ObjectHolder& GetObjectHolder() { return mObjects; }
+    const ObjectHolder& GetObjectHolder() const { return mObjects; }
+    const std::vector<GameObject*>& GetCreatedObjects() const { return mCreatedObjects; }
+
 private:
+    // Calls the function on every component pool in type order.
+    template <class Function>
+    void ForEachHolder(Function function)
+    {
+        std::apply([&](auto&... holders) { (function(holders), ...); }, mComponentHolders);
+    }
+
+    // In COMPONENT_TYPES order.
+    std::tuple<ComponentHolder<TransformComponent>, ComponentHolder<SpriteComponent>,
+               ComponentHolder<RigidbodyComponent>, ComponentHolder<LuaScriptComponent>,
+               ComponentHolder<CameraComponent>, ComponentHolder<SpriteAnimationComponent>,
+               ComponentHolder<UIComponent>, ComponentHolder<UITextComponent>,
+               ComponentHolder<AIStateComponent>, ComponentHolder<AINavigationComponent>,
+               ComponentHolder<DirectionalLightComponent>, ComponentHolder<AudioSourceComponent>>
+        mComponentHolders;
+    ObjectHolder mObjects;
+    std::vector<GameObject*> mCreatedObjects;
     std::string mName;
 };
 

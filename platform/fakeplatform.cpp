@@ -149,6 +149,11 @@ bool FakePlatform::GetCursorClientPosition(int& x, int& y)
     return windowCreated;
 }
 
+bool FakePlatform::HasGamepadSupport()
+{
+    return gamepadSupport;
+}
+
 bool FakePlatform::GetGamepadState(unsigned index, GamepadRawState& state)
 {
     if (index >= pads.size() || !padConnected[index])

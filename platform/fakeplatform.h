@@ -28,6 +28,7 @@ public:
     std::array<uint8_t, 256> keys{};
     int cursorX = 0;
     int cursorY = 0;
+    bool gamepadSupport = true;
     std::array<bool, 4> padConnected{};
     std::array<GamepadRawState, 4> pads{};
     std::deque<WindowEvent> events;
@@ -66,6 +67,7 @@ public:
 
     void GetKeyboardState(uint8_t keys[256]) override;
     bool GetCursorClientPosition(int& x, int& y) override;
+    bool HasGamepadSupport() override;
     bool GetGamepadState(unsigned index, GamepadRawState& state) override;
 
     bool CreateGLContext() override;

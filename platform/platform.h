@@ -82,6 +82,8 @@ public:
     // Keyboard and mouse buttons as 256 Windows virtual-key states (0x80 = down).
     virtual void GetKeyboardState(uint8_t keys[256]) = 0;
     virtual bool GetCursorClientPosition(int& x, int& y) = 0;
+    // Whether pads can be read at all.
+    virtual bool HasGamepadSupport() = 0;
     // False when no pad is in that slot (0 to 3).
     virtual bool GetGamepadState(unsigned index, GamepadRawState& state) = 0;
 

@@ -1,6 +1,8 @@
 #include "platform/sdlplatform.h"
 
+#include "platform/gamepadmap.h"
 #include "platform/guihost.h"
+#include "platform/keymap.h"
 
 #include <SDL.h>
 
@@ -35,6 +37,11 @@ int KeepDriverLoaded(struct dl_phdr_info* info, size_t, void*)
 SdlPlatform::~SdlPlatform()
 {
     DestroyGLContext();
+    for (SDL_GameController*& pad : mPads) {
+        if (pad)
+            SDL_GameControllerClose(pad);
+        pad = nullptr;
+    }
     if (mWindow)
         SDL_DestroyWindow(mWindow);
     if (mVideoReady)
@@ -50,7 +57,40 @@ bool SdlPlatform::InitVideo()
         return false;
     }
     mVideoReady = true;
+    // Pads are optional: the engine runs without them.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        mGamepadsReady = true;
+    else
+        std::cerr << "[Platform] SDL game controllers could not start: " << SDL_GetError()
+                  << std::endl;
     return true;
+}
+
+void SdlPlatform::OpenController(int deviceIndex)
+{
+    if (!SDL_IsGameController(deviceIndex))
+        return;
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* pad : mPads) {
+        if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id)
+            return;
+    }
+    for (SDL_GameController*& pad : mPads) {
+        if (!pad) {
+            pad = SDL_GameControllerOpen(deviceIndex);
+            return;
+        }
+    }
+}
+
+void SdlPlatform::CloseController(int instanceId)
+{
+    for (SDL_GameController*& pad : mPads) {
+        if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == instanceId) {
+            SDL_GameControllerClose(pad);
+            pad = nullptr;
+        }
+    }
 }
 
 bool SdlPlatform::GetScreenSize(int& width, int& height)
@@ -205,6 +245,12 @@ bool SdlPlatform::PollEvent(WindowEvent& event, bool offerToSink)
                                 static_cast<int>(std::lround(notches * 120.0f)), {}};
             return true;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenController(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseController(e.cdevice.which);
+            break;
         case SDL_DROPBEGIN:
             mDropBatch.clear();
             break;
@@ -237,6 +283,20 @@ void SdlPlatform::GetKeyboardState(uint8_t keys[256])
 {
     for (int i = 0; i < 256; ++i)
         keys[i] = 0;
+    if (!mVideoReady)
+        return;
+    int count = 0;
+    const Uint8* pressed = SDL_GetKeyboardState(&count);
+    for (int i = 0; i < count; ++i) {
+        if (!pressed[i])
+            continue;
+        SDL_Scancode scancode = static_cast<SDL_Scancode>(i);
+        uint8_t key = VirtualKeyFromSdl(scancode, SDL_GetKeyFromScancode(scancode));
+        if (key)
+            keys[key] = 0x80;
+    }
+    SetGenericModifierKeys(keys);
+    SetMouseButtonKeys(SDL_GetMouseState(nullptr, nullptr), keys);
 }
 
 bool SdlPlatform::GetCursorClientPosition(int& x, int& y)
@@ -251,9 +311,23 @@ bool SdlPlatform::GetCursorClientPosition(int& x, int& y)
     return true;
 }
 
-bool SdlPlatform::GetGamepadState(unsigned, GamepadRawState&)
+bool SdlPlatform::HasGamepadSupport()
 {
-    return false;
+    return mGamepadsReady;
+}
+
+bool SdlPlatform::GetGamepadState(unsigned index, GamepadRawState& state)
+{
+    if (index >= 4 || !mPads[index] || !SDL_GameControllerGetAttached(mPads[index]))
+        return false;
+    ControllerReading reading;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        reading.buttons[b] =
+            SDL_GameControllerGetButton(mPads[index], static_cast<SDL_GameControllerButton>(b)) != 0;
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+        reading.axes[a] = SDL_GameControllerGetAxis(mPads[index], static_cast<SDL_GameControllerAxis>(a));
+    state = ToXInputState(reading);
+    return true;
 }
 
 bool SdlPlatform::CreateGLContext()

@@ -2,6 +2,7 @@
 #include "platform/platform.h"
 
 struct SDL_Window;
+struct _SDL_GameController;
 
 namespace Vessin {
 
@@ -34,6 +35,7 @@ public:
 
     void GetKeyboardState(uint8_t keys[256]) override;
     bool GetCursorClientPosition(int& x, int& y) override;
+    bool HasGamepadSupport() override;
     bool GetGamepadState(unsigned index, GamepadRawState& state) override;
 
     bool CreateGLContext() override;
@@ -45,8 +47,13 @@ public:
 
 private:
     bool InitVideo();
+    // Puts a newly attached controller into the first free slot.
+    void OpenController(int deviceIndex);
+    void CloseController(int instanceId);
 
     bool mVideoReady = false;
+    bool mGamepadsReady = false;
+    _SDL_GameController* mPads[4] = {};
     SDL_Window* mWindow = nullptr;
     void* mGLContext = nullptr;
     NativeEventSink* mSink = nullptr;

@@ -1,0 +1,21 @@
+#pragma once
+#include "objects/icomponent.h"
+
+namespace Vessin {
+
+// A directional light. It keeps the JSON object it was read from and writes it back, so that a scene saved
+// and loaded again keeps every key of it.
+class DirectionalLightComponent : public IComponent {
+public:
+    static constexpr COMPONENT_TYPES kType = DIRECTIONAL_LIGHT;
+
+    IComponent* Clone() const override;
+    COMPONENT_TYPES GetType() const override { return kType; }
+    void Serialize(nlohmann::json& components) const override;
+    void Deserialize(const nlohmann::json& data) override;
+
+private:
+    nlohmann::json mData = nlohmann::json::object();
+};
+
+} // namespace Vessin

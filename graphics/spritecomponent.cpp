@@ -1,0 +1,25 @@
+#include "graphics/spritecomponent.h"
+
+#include "objects/scene.h"
+
+namespace Vessin {
+
+IComponent* SpriteComponent::Clone() const
+{
+    return mOwnerScene ? mOwnerScene->CopyComponent(*this) : nullptr;
+}
+
+void SpriteComponent::Serialize(nlohmann::json& components) const
+{
+    nlohmann::json& data = components["Sprite"];
+    data = mData;
+    IComponent::Serialize(data);
+}
+
+void SpriteComponent::Deserialize(const nlohmann::json& data)
+{
+    IComponent::Deserialize(data);
+    mData = data.get<nlohmann::json::object_t>();
+}
+
+} // namespace Vessin

@@ -1,0 +1,75 @@
+#pragma once
+#include "engine/assertreport.h"
+#include "objects/icomponent.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace Vessin {
+
+// A scene's pool of one component class. Its storage is reserved once for the whole capacity and
+// never grows beyond it, so components never move and pointers to them stay valid. A destroyed
+// slot is reused only after the next RebuildFreeSlots has listed it, lowest index first.
+template <class T>
+class ComponentHolder {
+public:
+    static constexpr uint64_t kCapacity = 4096;
+
+    ComponentHolder()
+    {
+        mElements.reserve(mCapacity);
+        mFreeSlots.reserve(mCapacity);
+    }
+
+    // A new default component, or null when every slot is in use.
+    T* Create()
+    {
+        if (mElements.size() == mCapacity)
+            AssertReport("componentholder", 31, "Pointer Invalidation. Reserve larger size!");
+        if (!mFreeSlots.empty()) {
+            T* slot = &mElements[mFreeSlots.back()];
+            mFreeSlots.pop_back();
+            slot->~T();
+            return new (slot) T();
+        }
+        if (mElements.size() < mCapacity) {
+            mElements.emplace_back();
+            return &mElements.back();
+        }
+        return nullptr;
+    }
+
+    // Lists every destroyed slot, highest first, so that Create takes the lowest one first.
+    void RebuildFreeSlots()
+    {
+        mFreeSlots.clear();
+        for (std::size_t i = mElements.size(); i-- > 0;)
+            if (mElements[i].mState == kStateDestroyed)
+                mFreeSlots.push_back(static_cast<int32_t>(i));
+    }
+
+    // Destroys every component in place; the storage stays reserved.
+    void Clear()
+    {
+        mElements.clear();
+        mFreeSlots.clear();
+    }
+
+    std::size_t Size() const { return mElements.size(); }
+    T& operator[](std::size_t slot) { return mElements[slot]; }
+    const T& operator[](std::size_t slot) const { return mElements[slot]; }
+    const std::vector<int32_t>& GetFreeSlots() const { return mFreeSlots; }
+    uint64_t GetCapacity() const { return mCapacity; }
+
+    ComponentHolder(const ComponentHolder&) = delete;
+    ComponentHolder& operator=(const ComponentHolder&) = delete;
+
+private:
+    std::vector<T> mElements;
+    std::vector<int32_t> mFreeSlots;
+    uint64_t mCapacity = kCapacity;
+};
+
+} // namespace Vessin

@@ -1,0 +1,369 @@
+#include "objects/gameobject.h"
+
+#include "engine/engine.h"
+#include "objects/factory.h"
+#include "objects/ibehavior.h"
+#include "objects/scene.h"
+
+#include <algorithm>
+#include <iostream>
+#include <stdexcept>
+#include <type_traits>
+
+namespace Vessin {
+
+template <class T>
+T* GameObject::AddComponent()
+{
+    if (!mScene)
+        return nullptr;
+    T* component = mScene->GetComponentHolder<T>().Create();
+    if (!component)
+        return nullptr;
+    component->mOwnerScene = mScene;
+    mComponentMask.set(T::kType);
+    component->mOwnerID = mID;
+    if constexpr (std::is_base_of_v<IBehavior, T>)
+        mBehaviors.push_back(component);
+    else
+        mComponents.push_back(component);
+    return component;
+}
+
+template <class T>
+T* GameObject::GetComponent() const
+{
+    if constexpr (std::is_base_of_v<IBehavior, T>) {
+        for (IBehavior* behavior : mBehaviors)
+            if (behavior->GetType() == T::kType)
+                return static_cast<T*>(behavior);
+    } else {
+        for (IComponent* component : mComponents)
+            if (component->GetType() == T::kType)
+                return static_cast<T*>(component);
+    }
+    return nullptr;
+}
+
+namespace {
+template <class List>
+void DestroyAndErase(List& list, COMPONENT_TYPES type)
+{
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [type](IComponent* component) {
+                                  if (component->GetType() != type)
+                                      return false;
+                                  component->mState = kStateDestroyed;
+                                  return true;
+                              }),
+               list.end());
+}
+} // namespace
+
+template <class T>
+void GameObject::RemoveComponent()
+{
+    if constexpr (std::is_base_of_v<IBehavior, T>) {
+        DestroyAndErase(mBehaviors, T::kType);
+        if (mBehaviors.empty())
+            mComponentMask.reset(T::kType);
+    } else {
+        DestroyAndErase(mComponents, T::kType);
+        mComponentMask.reset(T::kType);
+    }
+}
+
+#define VESSIN_GAMEOBJECT_COMPONENT(T)                                                             \
+    template T* GameObject::AddComponent<T>();                                                     \
+    template T* GameObject::GetComponent<T>() const;                                               \
+    template void GameObject::RemoveComponent<T>();
+VESSIN_GAMEOBJECT_COMPONENT(TransformComponent)
+VESSIN_GAMEOBJECT_COMPONENT(SpriteComponent)
+VESSIN_GAMEOBJECT_COMPONENT(RigidbodyComponent)
+VESSIN_GAMEOBJECT_COMPONENT(LuaScriptComponent)
+VESSIN_GAMEOBJECT_COMPONENT(CameraComponent)
+VESSIN_GAMEOBJECT_COMPONENT(SpriteAnimationComponent)
+VESSIN_GAMEOBJECT_COMPONENT(UIComponent)
+VESSIN_GAMEOBJECT_COMPONENT(UITextComponent)
+VESSIN_GAMEOBJECT_COMPONENT(AIStateComponent)
+VESSIN_GAMEOBJECT_COMPONENT(AINavigationComponent)
+VESSIN_GAMEOBJECT_COMPONENT(DirectionalLightComponent)
+VESSIN_GAMEOBJECT_COMPONENT(AudioSourceComponent)
+#undef VESSIN_GAMEOBJECT_COMPONENT
+
+namespace {
+// The text scripts see for a type outside the mask; the library's own text differs between builds.
+void CheckMaskPosition(int type)
+{
+    if (type < 0 || type > 31)
+        throw std::out_of_range("invalid bitset<N> position");
+}
+} // namespace
+
+void GameObject::AddComponent(int type)
+{
+    CheckMaskPosition(type);
+    if (mComponentMask.test(type)) {
+        std::cout << "[Factory][WARNING] Attempted to add component that already exists." << std::endl;
+        return;
+    }
+    switch (type) {
+    case TRANSFORM: AddComponent<TransformComponent>(); break;
+    case SPRITE: AddComponent<SpriteComponent>(); break;
+    case RIGIDBODY: AddComponent<RigidbodyComponent>(); break;
+    case SCRIPT: AddComponent<LuaScriptComponent>(); break;
+    case CAMERA: AddComponent<CameraComponent>(); break;
+    case NEW_SPRITE_ANIMATION: AddComponent<SpriteAnimationComponent>(); break;
+    case UI: AddComponent<UIComponent>(); break;
+    case UI_TEXT: AddComponent<UITextComponent>(); break;
+    case AI_STATE: AddComponent<AIStateComponent>(); break;
+    case AI_NAVIGATION: AddComponent<AINavigationComponent>(); break;
+    default:
+        std::cout << "[GameObject] AddComponent(COMPONENT_TYPES type) : Invalid Type" << std::endl;
+        break;
+    }
+}
+
+void GameObject::RemoveComponent(int type)
+{
+    CheckMaskPosition(type);
+    if (!mComponentMask.test(type)) {
+        std::cout << "[Factory][WARNING] Attempted to remove component that dont exist." << std::endl;
+        return;
+    }
+    switch (type) {
+    case TRANSFORM: RemoveComponent<TransformComponent>(); break;
+    case SPRITE: RemoveComponent<SpriteComponent>(); break;
+    case RIGIDBODY: RemoveComponent<RigidbodyComponent>(); break;
+    case SCRIPT: RemoveComponent<LuaScriptComponent>(); break;
+    case CAMERA: RemoveComponent<CameraComponent>(); break;
+    case NEW_SPRITE_ANIMATION: RemoveComponent<SpriteAnimationComponent>(); break;
+    case UI: RemoveComponent<UIComponent>(); break;
+    case UI_TEXT: RemoveComponent<UITextComponent>(); break;
+    case AI_STATE: RemoveComponent<AIStateComponent>(); break;
+    case AI_NAVIGATION: RemoveComponent<AINavigationComponent>(); break;
+    default: return;
+    }
+    mComponentMask.reset(type);
+}
+
+void GameObject::AttachComponent(IComponent* component)
+{
+    if (component->GetType() == SCRIPT) {
+        AttachBehavior(static_cast<IBehavior*>(component));
+        return;
+    }
+    mComponents.push_back(component);
+    mComponentMask.set(component->GetType());
+    component->mOwnerID = mID;
+}
+
+void GameObject::AttachBehavior(IBehavior* behavior)
+{
+    mBehaviors.push_back(behavior);
+    mComponentMask.set(behavior->GetType());
+    behavior->mOwnerID = mID;
+}
+
+TransformComponent* GameObject::GetComponentTransform() const { return GetComponent<TransformComponent>(); }
+SpriteComponent* GameObject::GetComponentGraphics() const { return GetComponent<SpriteComponent>(); }
+RigidbodyComponent* GameObject::GetComponentRigidbody() const { return GetComponent<RigidbodyComponent>(); }
+LuaScriptComponent* GameObject::GetComponentScript() const { return GetComponent<LuaScriptComponent>(); }
+CameraComponent* GameObject::GetComponentCamera() const { return GetComponent<CameraComponent>(); }
+SpriteAnimationComponent* GameObject::GetComponentAnimation() const { return GetComponent<SpriteAnimationComponent>(); }
+UITextComponent* GameObject::GetComponentText() const { return GetComponent<UITextComponent>(); }
+AINavigationComponent* GameObject::GetComponentAINavigation() const { return GetComponent<AINavigationComponent>(); }
+
+LuaScriptComponent* GameObject::GetComponentScript(const std::string& name) const
+{
+    for (IBehavior* behavior : mBehaviors)
+        if (behavior->GetType() == SCRIPT && behavior->Name == name)
+            return static_cast<LuaScriptComponent*>(behavior);
+    return nullptr;
+}
+
+GameObject* GameObject::Resolve(int32_t id) const
+{
+    return mScene ? mScene->GetObjectHolder().Get(id) : nullptr;
+}
+
+GameObject* GameObject::LiveChild(int32_t id) const
+{
+    // A destroyed child may have handed its slot on; a slot's new object names another parent.
+    GameObject* child = Resolve(id);
+    if (!child || child == this || child->mState == kStateDestroyed || child->mParent != mID)
+        return nullptr;
+    return child;
+}
+
+void GameObject::AddChild(int32_t childId)
+{
+    if (!mScene)
+        return;
+    if (std::find(mChildren.begin(), mChildren.end(), childId) != mChildren.end())
+        return;
+    if (childId == mParent)
+        return;
+    // The walk is bounded by the pool size, so a corrupt parent chain cannot hang it.
+    const GameObject* ancestor = Resolve(mParent);
+    ancestor = ancestor ? Resolve(ancestor->mParent) : nullptr;
+    for (uint64_t steps = 0; ancestor && steps < mScene->GetObjectHolder().Size(); ++steps) {
+        if (ancestor->mID == childId)
+            return;
+        ancestor = Resolve(ancestor->mParent);
+    }
+    if (childId == mID)
+        return;
+    mChildren.push_back(childId);
+}
+
+bool GameObject::IsDescendant(int32_t id) const
+{
+    for (int32_t childId : mChildren) {
+        if (childId == id)
+            return true;
+        const GameObject* child = Resolve(childId);
+        if (child && child != this && child->IsDescendant(id))
+            return true;
+    }
+    return false;
+}
+
+void GameObject::SetParent(int32_t parentId)
+{
+    if (!mScene)
+        return;
+    if (parentId == mParent || IsDescendant(parentId) || parentId == mID)
+        return;
+    GameObject* newParent = nullptr;
+    if (parentId != -1) {
+        newParent = Resolve(parentId);
+        // An id that names no live object would link to whatever later takes its slot.
+        if (!newParent || newParent->mState == kStateDestroyed)
+            return;
+    }
+    TransformComponent* transform = GetComponentTransform();
+    if (GameObject* oldParent = Resolve(mParent)) {
+        auto& siblings = oldParent->mChildren;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), mID), siblings.end());
+    }
+    if (transform && transform->parent)
+        transform->DetachFromParent(transform->parent);
+    mParent = parentId;
+    if (newParent && transform)
+        transform->SetParent(newParent->GetComponentTransform());
+}
+
+GameObject* GameObject::GetChild(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= mChildren.size())
+        return nullptr;
+    return Resolve(mChildren[index]);
+}
+
+GameObject* GameObject::GetParent() const
+{
+    return mParent == -1 ? nullptr : Resolve(mParent);
+}
+
+GameObject* GameObject::FindChild(const std::string& name) const
+{
+    for (int32_t childId : mChildren) {
+        GameObject* child = Resolve(childId);
+        if (!child || child == this)
+            continue;
+        if (child->mName == name)
+            return child;
+        if (GameObject* found = child->FindChild(name))
+            return found;
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::Clone() const
+{
+    if (!gEngine || !gEngine->mFactory)
+        return nullptr;
+    return Clone(gEngine->mFactory->GetLiveScene());
+}
+
+GameObject* GameObject::Clone(Scene& target) const
+{
+    const int32_t id = target.CreateGameObject();
+    if (id == -1)
+        return nullptr;
+    GameObject* copy = target.GetObjectHolder().Get(id);
+    copy->mName = mName;
+    copy->mTag = mTag;
+
+    bool complete = true;
+    // The copy is taken from the target scene's pool by lending the source that scene a moment.
+    auto cloneInto = [&](IComponent* source) {
+        Scene* ownScene = source->mOwnerScene;
+        source->mOwnerScene = &target;
+        IComponent* clone = source->Clone();
+        source->mOwnerScene = ownScene;
+        if (!clone)
+            complete = false;
+        return clone;
+    };
+    for (IComponent* component : mComponents)
+        if (IComponent* clone = cloneInto(component))
+            copy->AttachComponent(clone);
+    for (IBehavior* behavior : mBehaviors)
+        if (IComponent* clone = cloneInto(behavior))
+            copy->AttachBehavior(static_cast<IBehavior*>(clone));
+    if (complete)
+        copy->mComponentMask = mComponentMask;
+
+    // The copy is a root: it must not stay linked to its source's parent.
+    TransformComponent* transform = copy->GetComponentTransform();
+    if (transform)
+        transform->parent = nullptr;
+
+    for (int32_t childId : mChildren) {
+        const GameObject* child = LiveChild(childId);
+        if (!child)
+            continue;
+        GameObject* childCopy = child->Clone(target);
+        if (!childCopy)
+            continue;
+        childCopy->mParent = copy->mID;
+        copy->mChildren.push_back(childCopy->mID);
+        if (TransformComponent* childTransform = childCopy->GetComponentTransform())
+            childTransform->parent = transform;
+    }
+    return copy;
+}
+
+std::vector<int32_t> GameObject::Destroy()
+{
+    if (GameObject* parent = Resolve(mParent); parent && parent->mState != kStateDestroyed) {
+        auto& siblings = parent->mChildren;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), mID), siblings.end());
+    }
+    std::vector<int32_t> destroyed;
+    DestroySubtree(destroyed);
+    // The subtree's root is the caller's own id; only the descendants are reported.
+    destroyed.pop_back();
+    return destroyed;
+}
+
+void GameObject::DestroySubtree(std::vector<int32_t>& destroyed)
+{
+    // Marked first, so that a child list naming an ancestor cannot recurse forever.
+    mState = kStateDestroyed;
+    for (int32_t childId : mChildren)
+        if (GameObject* child = LiveChild(childId))
+            child->DestroySubtree(destroyed);
+    for (IComponent* component : mComponents)
+        component->mState = kStateDestroyed;
+    for (IBehavior* behavior : mBehaviors)
+        behavior->mState = kStateDestroyed;
+    mActive = false;
+    mPendingRemoval = true;
+    mComponentMask.reset();
+    destroyed.push_back(mID);
+}
+
+} // namespace Vessin

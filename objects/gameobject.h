@@ -1,0 +1,102 @@
+#pragma once
+#include "objects/icomponent.h"
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vessin {
+
+class IBehavior;
+class Scene;
+class TransformComponent;
+class SpriteComponent;
+class RigidbodyComponent;
+class LuaScriptComponent;
+class CameraComponent;
+class SpriteAnimationComponent;
+class UITextComponent;
+class AINavigationComponent;
+
+// The entity of a scene: a plain record held by value in its scene's object pool and named by its
+// id. Its components live in the scene's pools; the record only points at them, so copying or
+// destroying it never copies or frees a component. Parent and children are ids in the same scene.
+class GameObject {
+public:
+    // Per-class operations; the type-driven ones below are what scripts call.
+    // A new component of the class from the scene's pool, or null without a scene or at the limit.
+    template <class T>
+    T* AddComponent();
+    template <class T>
+    T* GetComponent() const;
+    // Destroys and takes off every component of the class.
+    template <class T>
+    void RemoveComponent();
+
+    // Types 0 to 31 name mask bits; any other raises std::out_of_range.
+    void AddComponent(int type);
+    void RemoveComponent(int type);
+
+    // Attach components that already exist (clones, undo of a removal).
+    void AttachComponent(IComponent* component);
+    void AttachBehavior(IBehavior* behavior);
+
+    TransformComponent* GetComponentTransform() const;
+    SpriteComponent* GetComponentGraphics() const;
+    RigidbodyComponent* GetComponentRigidbody() const;
+    LuaScriptComponent* GetComponentScript() const;
+    // The first behaviour with that name.
+    LuaScriptComponent* GetComponentScript(const std::string& name) const;
+    CameraComponent* GetComponentCamera() const;
+    SpriteAnimationComponent* GetComponentAnimation() const;
+    UITextComponent* GetComponentText() const;
+    AINavigationComponent* GetComponentAINavigation() const;
+
+    // Hierarchy. The requests that would make a cycle or a duplicate link are refused silently,
+    // and so is everything on an object that belongs to no scene.
+    void AddChild(int32_t childId);
+    // Re-parents this object (-1: a root) keeping its world pose.
+    void SetParent(int32_t parentId);
+    GameObject* GetChild(int index) const;
+    GameObject* GetParent() const;
+    // The first descendant of that name, depth first in children order.
+    GameObject* FindChild(const std::string& name) const;
+
+    // A copy of this object and its subtree, as a new root of the live scene; null without one.
+    GameObject* Clone() const;
+    // The same, into the given scene.
+    GameObject* Clone(Scene& target) const;
+    // Destroys this object, its components and its whole subtree, and takes it off its parent's
+    // children. Returns the ids of the descendants it destroyed.
+    std::vector<int32_t> Destroy();
+
+    int32_t GetID() const { return mID; }
+    std::string GetName() const { return mName; }
+    void SetName(const std::string& name) { mName = name; }
+    const std::string& GetTag() const { return mTag; }
+    void SetTag(const std::string& tag) { mTag = tag; }
+
+    std::string mPrefabName;
+    std::string mName;
+    std::string mTag;
+    int32_t mID = -1;
+    bool mActive = true;
+    bool mPendingRemoval = false;
+    int32_t mState = kStateAlive;
+    Scene* mScene = nullptr;
+    std::bitset<32> mComponentMask;
+    std::vector<IComponent*> mComponents;
+    std::vector<IBehavior*> mBehaviors;
+    int32_t mParent = -1;
+    std::vector<int32_t> mChildren;
+
+private:
+    GameObject* Resolve(int32_t id) const;
+    // The child of that id when it is alive and still names this object as its parent.
+    GameObject* LiveChild(int32_t id) const;
+    bool IsDescendant(int32_t id) const;
+    void DestroySubtree(std::vector<int32_t>& destroyed);
+};
+
+} // namespace Vessin

@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/ievent.h"
+
+namespace Vessin {
+
+// Sent when the factory changes the live scene.
+struct OnSceneTransition : public IEvent {};
+
+} // namespace Vessin
