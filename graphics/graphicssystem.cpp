@@ -4,6 +4,7 @@
 #include "engine/applicationsystem.h"
 #include "engine/assertreport.h"
 #include "engine/engine.h"
+#include "engine/filepath.h"
 #include "engine/profilescope.h"
 #include "engine/scopetimer.h"
 #include "platform/platform.h"
@@ -12,7 +13,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -289,7 +289,7 @@ void GraphicsSystem::LoadModels()
 {
     nlohmann::json manifest;
     try {
-        std::ifstream file(kModelManifest);
+        std::ifstream file = OpenInputFile(kModelManifest);
         manifest = nlohmann::json::parse(file);
         if (!manifest.is_object() && !manifest.is_null())
             throw std::runtime_error("the manifest is not an object");
@@ -309,7 +309,7 @@ void GraphicsSystem::LoadModels()
             ScopeTimer timer(&elapsed, nullptr);
             timer.Start();
             const std::string path = entry.at("Path").get<std::string>();
-            std::ifstream file(path);
+            std::ifstream file = OpenInputFile(path);
             const nlohmann::json model = nlohmann::json::parse(file);
             mesh = std::make_unique<Mesh>();
             from_json(model, *mesh);

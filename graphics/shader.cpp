@@ -1,11 +1,11 @@
 #include "graphics/shader.h"
 
 #include "engine/assertreport.h"
+#include "engine/filepath.h"
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
 
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -31,7 +31,7 @@ void Shader::Use()
 
 bool Shader::CompileFile(uint32_t shader, const std::string& path)
 {
-    std::ifstream file(path);
+    std::ifstream file = OpenInputFile(path);
     if (!file) {
         std::cout << "[Graphics][Shader] Cannot open shader file : " << path << std::endl;
         return false;

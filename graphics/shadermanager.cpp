@@ -1,10 +1,10 @@
 #include "graphics/shadermanager.h"
 
+#include "engine/filepath.h"
 #include "engine/scopetimer.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <iostream>
 
 namespace Vessin {
@@ -77,7 +77,7 @@ void ShaderManager::Init()
 void ShaderManager::LoadManifest(const std::string& path)
 {
     try {
-        std::ifstream file(path);
+        std::ifstream file = OpenInputFile(path);
         const nlohmann::json manifest = nlohmann::json::parse(file);
         if (!manifest.is_object() && !manifest.is_null())
             throw std::runtime_error("the manifest is not an object");

@@ -1,6 +1,12 @@
 #include "graphics/texturemanager.h"
 
 #include "engine/assertreport.h"
+#include "engine/directorynode.h"
+#include "engine/engine.h"
+#include "engine/eventmanager.h"
+#include "engine/filepath.h"
+#include "engine/filesystem.h"
+#include "engine/filesystemevents.h"
 #include "engine/scopetimer.h"
 
 #include <GL/glew.h>
@@ -8,7 +14,6 @@
 #include <stb_image.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 
 namespace Vessin {
@@ -16,6 +21,23 @@ namespace Vessin {
 namespace {
 
 const char* const kNoTextureKey = "editor_no_texture";
+
+bool IsPngName(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::string extension = name.substr(dot);
+    return extension == ".png" || extension == ".PNG";
+}
+
+// The key of a file: its name without the extension.
+std::string KeyOf(const std::string& fileName)
+{
+    const size_t slash = fileName.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    return name.substr(0, name.rfind('.'));
+}
 
 // Rows of RGB images are rarely a multiple of four bytes long.
 void UploadPixels(int width, int height, GLenum format, const void* pixels)
@@ -56,7 +78,7 @@ Texture* TextureManager::Load(const std::string& key, const std::string& path)
     texture->mFlipped = true;
 
     unsigned char* pixels = nullptr;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    if (FILE* file = std::fopen(NativePath(path).c_str(), "rb")) {
         pixels = stbi_load_from_file(file, &texture->mWidth, &texture->mHeight, &texture->mChannels, 0);
         std::fclose(file);
     }
@@ -90,7 +112,7 @@ Texture* TextureManager::Find(const std::string& key) const
 void TextureManager::PreInit(const std::string& manifestPath)
 {
     try {
-        std::ifstream file(manifestPath);
+        std::ifstream file = OpenInputFile(manifestPath);
         const nlohmann::json manifest = nlohmann::json::parse(file);
         const nlohmann::json& list = manifest.at("Textures");
         if (!list.is_array())
@@ -111,8 +133,53 @@ void TextureManager::Init()
         std::cout << "TextureManager::Init() : " << ms << " ms" << std::endl;
     });
     timer.Start();
+    if (gEngine && gEngine->mEventManager) {
+        gEngine->mEventManager->Subscribe(this, &TextureManager::OnFileCreate);
+        gEngine->mEventManager->Subscribe(this, &TextureManager::OnFileRename);
+        gEngine->mEventManager->Subscribe(this, &TextureManager::OnFileDelete);
+    }
+    if (gEngine && gEngine->mFileSystem) {
+        const FileSystem& files = *gEngine->mFileSystem;
+        for (const char* extension : {".png", ".PNG"})
+            for (DirectoryNode* node : files.GetFilesWithExtension(extension, "resource"))
+                Load(node->GetName(true), node->fullPath);
+    }
     EnsureNoTextureFallback();
     timer.Stop();
+}
+
+void TextureManager::OnFileCreate(const FileSystemEvents::FileCreateEvent& event)
+{
+    if (event.node && IsPngName(event.node->name))
+        Load(event.node->GetName(true), event.node->fullPath);
+}
+
+void TextureManager::OnFileRename(const FileSystemEvents::FileRenameEvent& event)
+{
+    if (!IsPngName(event.oldName) || !IsPngName(event.newName))
+        return;
+    const std::string oldKey = KeyOf(event.oldName);
+    const std::string newKey = KeyOf(event.newName);
+    auto found = mTextures.find(oldKey);
+    if (found == mTextures.end() || mTextures.count(newKey))
+        return;
+    Texture* texture = found->second;
+    mTextures.erase(found);
+    texture->mKey = newKey;
+    const size_t slash = texture->mPath.find_last_of("/\\");
+    texture->mPath = texture->mPath.substr(0, slash == std::string::npos ? 0 : slash + 1) + event.newName;
+    mTextures[newKey] = texture;
+}
+
+void TextureManager::OnFileDelete(const FileSystemEvents::FileDeleteEvent& event)
+{
+    if (!IsPngName(event.name))
+        return;
+    auto found = mTextures.find(KeyOf(event.name));
+    if (found == mTextures.end())
+        return;
+    mDropped.emplace_back(found->second);
+    mTextures.erase(found);
 }
 
 void TextureManager::EnsureNoTextureFallback()
@@ -140,6 +207,7 @@ void TextureManager::Clear()
     for (auto& entry : mTextures)
         delete entry.second;
     mTextures.clear();
+    mDropped.clear();
 }
 
 } // namespace Vessin

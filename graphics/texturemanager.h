@@ -3,9 +3,17 @@
 #include "graphics/texture.h"
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Vessin {
+
+namespace FileSystemEvents {
+struct FileCreateEvent;
+struct FileDeleteEvent;
+struct FileRenameEvent;
+} // namespace FileSystemEvents
 
 // Every texture by key: the early textures of a manifest, then every PNG file under resource/.
 class TextureManager : public IResourceManager {
@@ -28,9 +36,19 @@ public:
     // Deletes every texture; the context must be current.
     void Clear();
 
+    // Loads a new ".png" or ".PNG" file under its name without extension.
+    void OnFileCreate(const FileSystemEvents::FileCreateEvent& event);
+    // Moves the texture of a renamed PNG file to its new key.
+    void OnFileRename(const FileSystemEvents::FileRenameEvent& event);
+    // Drops the texture of a deleted PNG file from the map.
+    void OnFileDelete(const FileSystemEvents::FileDeleteEvent& event);
+
     std::map<std::string, Texture*> mTextures;
 
 private:
+    // Dropped textures live on until Clear: sprites may still point at them.
+    std::vector<std::unique_ptr<Texture>> mDropped;
+
     // Stores a 1 x 1 magenta texture under "editor_no_texture" when no such file was found.
     void EnsureNoTextureFallback();
 };

@@ -1,5 +1,8 @@
 #include "graphicsfixture.h"
 
+#include "engine/eventmanager.h"
+#include "engine/filesystem.h"
+
 #include <GL/glew.h>
 
 #include <fstream>
@@ -89,6 +92,8 @@ void GraphicsTest::OpenWindow(int width, int height)
                                               ", \"isMaximized\": false, \"isFullScreen\": false}");
     engine = std::make_unique<Engine>(platform, std::vector<std::string>{});
     gEngine = engine.get();
+    engine->mEventManager = new EventManager();
+    engine->mFileSystem = new FileSystem();
     engine->mApplicationSystem = new ApplicationSystem(platform, {});
     engine->mApplicationSystem->Init();
     ASSERT_TRUE(platform.HasWindow());
@@ -100,6 +105,7 @@ void GraphicsTest::OpenWindow(int width, int height)
 
 void GraphicsTest::StartGraphics()
 {
+    engine->mFileSystem->Init();
     graphics = new GraphicsSystem(engine.get());
     engine->mGraphicsSystem = graphics;
     graphics->Init();
@@ -121,9 +127,13 @@ void GraphicsTest::Stop()
     delete graphics;
     graphics = nullptr;
     delete engine->mEditorSystem;
+    delete engine->mFileSystem;
+    delete engine->mEventManager;
     delete engine->mApplicationSystem;
     engine->mGraphicsSystem = nullptr;
     engine->mEditorSystem = nullptr;
+    engine->mFileSystem = nullptr;
+    engine->mEventManager = nullptr;
     engine->mApplicationSystem = nullptr;
     engine.reset();
     gEngine = nullptr;

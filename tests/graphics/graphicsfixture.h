@@ -66,7 +66,7 @@ protected:
 
     // Opens the window with the client size (config/config.config) and reads its size once.
     void OpenWindow(int width = 1280, int height = 720);
-    // Builds the graphics system and runs its Init.
+    // Scans the resource folder, then builds the graphics system and runs its Init.
     void StartGraphics();
     // Both, at the default size.
     void Start();

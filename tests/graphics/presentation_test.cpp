@@ -121,6 +121,11 @@ struct LetterboxCase {
     int x, y, w, h;
 };
 
+void PrintTo(const LetterboxCase& c, std::ostream* out)
+{
+    *out << c.width << " x " << c.height;
+}
+
 class LetterboxTest : public GraphicsTest, public testing::WithParamInterface<LetterboxCase> {};
 
 TEST_P(LetterboxTest, ImageKeepsSixteenByNineWithBlackBands)
@@ -198,6 +203,11 @@ struct PixelateCase {
     float xfactor;
     float yfactor;
 };
+
+void PrintTo(const PixelateCase& c, std::ostream* out)
+{
+    *out << c.xfactor << ", " << c.yfactor;
+}
 
 class PixelateTest : public GraphicsTest, public testing::WithParamInterface<PixelateCase> {};
 

@@ -1,0 +1,251 @@
+#include "graphicsfixture.h"
+
+#include "engine/directorynode.h"
+#include "engine/eventmanager.h"
+#include "engine/filesystem.h"
+#include "engine/filesystemevents.h"
+
+#include <GL/glew.h>
+#include <stb_image_write.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace Vessin {
+namespace {
+
+// Pixels of the given size and channel count, each byte different from its neighbours.
+std::vector<uint8_t> Pattern(int width, int height, int channels)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width * height * channels));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i * 37 + 11);
+    return pixels;
+}
+
+void WritePng(const std::filesystem::path& path, int width, int height, int channels,
+              const std::vector<uint8_t>& pixels)
+{
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(stbi_write_png(path.c_str(), width, height, channels, pixels.data(), width * channels));
+}
+
+void WriteSolidPng(const std::filesystem::path& path, uint8_t red, uint8_t green, uint8_t blue)
+{
+    WritePng(path, 2, 2, 3, {red, green, blue, red, green, blue, red, green, blue, red, green, blue});
+}
+
+// The texture's level 0 as stored, rows bottom-up, in the given format.
+std::vector<uint8_t> ReadTexture(const Texture& texture, GLenum format, int channels)
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(texture.mWidth * texture.mHeight * channels));
+    glBindTexture(GL_TEXTURE_2D, texture.mTexture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return pixels;
+}
+
+// The file's rows in the opposite order: textures hold the bottom row first.
+std::vector<uint8_t> Flipped(const std::vector<uint8_t>& pixels, int width, int height, int channels)
+{
+    std::vector<uint8_t> flipped(pixels.size());
+    const size_t row = static_cast<size_t>(width * channels);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&pixels[static_cast<size_t>(y) * row], row,
+                    &flipped[static_cast<size_t>(height - 1 - y) * row]);
+    return flipped;
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_F(GraphicsTest, UploadsRgbAndRgbaImagesOfAnyWidthRowForRow)
+{
+    struct Case {
+        int width;
+        int height;
+        int channels;
+        GLenum format;
+    };
+    // Rows of 9 and 15 bytes are not a multiple of four.
+    const Case cases[] = {{5, 3, 4, GL_RGBA}, {3, 2, 3, GL_RGB}, {5, 5, 3, GL_RGB}, {4, 4, 3, GL_RGB}};
+    Start();
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + "_" +
+                                 std::to_string(c.channels);
+        const std::vector<uint8_t> pixels = Pattern(c.width, c.height, c.channels);
+        WritePng(folder.Path("resource/test/" + name + ".png"), c.width, c.height, c.channels, pixels);
+
+        Texture* texture = graphics->mTextureManager.Load(name, "resource/test/" + name + ".png");
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->mWidth, c.width) << name;
+        EXPECT_EQ(texture->mHeight, c.height) << name;
+        EXPECT_EQ(texture->mChannels, c.channels) << name;
+        EXPECT_TRUE(texture->mFlipped) << name;
+        EXPECT_EQ(texture->mKey, name);
+        EXPECT_EQ(ReadTexture(*texture, c.format, c.channels), Flipped(pixels, c.width, c.height, c.channels))
+            << name;
+    }
+}
+
+TEST_F(GraphicsTest, UnreadableImageIsReportedAndStillStoredUnderItsKey)
+{
+    Start();
+    folder.Write("resource/broken.png", "this is not a PNG file");
+    for (const char* path : {"resource/broken.png", "resource/absent.png"}) {
+        testing::internal::CaptureStdout();
+        Texture* texture = graphics->mTextureManager.Load(path, path);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_NE(output.find(std::string("TEXTURE MANAGER : Texture Load FAILED!\nTEXTURE MANAGER : Key: ") +
+                              path + "\nTEXTURE MANAGER : Path: " + path + "\n"),
+                  std::string::npos)
+            << output;
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(graphics->mTextureManager.Find(path), texture);
+        EXPECT_EQ(texture->mWidth, 0);
+        EXPECT_NE(texture->mTexture, 0u);
+    }
+    const std::string log = ReadFile(folder.Path("temp/engine.log"));
+    EXPECT_NE(log.find("texturemanager\nLine Number:\n176\nMessage:\nTEXTURE MANAGER : Texture Load FAILED!"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(GraphicsTest, KnownKeyIsNotReadAgainAndCountsAReference)
+{
+    Start();
+    WriteSolidPng(folder.Path("resource/one.png"), 10, 20, 30);
+    Texture* first = graphics->mTextureManager.Load("one", "resource/one.png");
+    testing::internal::CaptureStdout();
+    Texture* second = graphics->mTextureManager.Load("one", "resource/nowhere.png");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->mRefCount, 2);
+    EXPECT_EQ(first->mPath, "resource/one.png");
+}
+
+TEST_F(GraphicsTest, EveryPngUnderTheResourceFolderIsFoundByItsName)
+{
+    WriteSolidPng(folder.Path("resource/a/Player.png"), 255, 0, 0);
+    WriteSolidPng(folder.Path("resource/b/Player.png"), 0, 255, 0);
+    WriteSolidPng(folder.Path("resource/c/deep/Upper.PNG"), 0, 0, 255);
+    WriteSolidPng(folder.Path("resource/c/Mixed.Png"), 0, 0, 255);
+    WriteSolidPng(folder.Path("resource/c/two.dots.png"), 0, 0, 255);
+    OpenWindow();
+    testing::internal::CaptureStderr();
+    StartGraphics();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    const TextureManager& textures = graphics->mTextureManager;
+    const Texture* player = textures.Find("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(player->mPath.find("resource/a/Player.png"), std::string::npos) << "the first found keeps the key";
+    EXPECT_EQ(player->mRefCount, 2);
+    EXPECT_EQ(ReadTexture(*player, GL_RGB, 3)[0], 255);
+    EXPECT_NE(textures.Find("Upper"), nullptr);
+    EXPECT_NE(textures.Find("two.dots"), nullptr);
+    EXPECT_EQ(textures.Find("Mixed"), nullptr);
+    EXPECT_NE(textures.Find("editor_no_texture"), nullptr);
+    const Texture* splash = textures.Find("SplashScreen");
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->mRefCount, 2) << "the early texture keeps its key when the scan finds its file";
+}
+
+TEST_F(GraphicsTest, MissingNoTextureImageGetsAMagentaStandIn)
+{
+    folder.Remove("resource/textures/editor_no_texture.png");
+    OpenWindow();
+    testing::internal::CaptureStderr();
+    StartGraphics();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("editor_no_texture"), std::string::npos) << errors;
+
+    const Texture* fallback = graphics->mTextureManager.Find("editor_no_texture");
+    ASSERT_NE(fallback, nullptr);
+    ASSERT_EQ(fallback->mWidth, 1);
+    EXPECT_EQ(ReadTexture(*fallback, GL_RGBA, 4), (std::vector<uint8_t>{255, 0, 255, 255}));
+}
+
+TEST_F(GraphicsTest, BadEarlyTextureManifestIsReportedAndTheStartGoesOn)
+{
+    struct Case {
+        const char* name;
+        const char* manifest;
+        bool splashLoaded;
+    };
+    const std::string secondLacksPath =
+        R"({"Textures": [{"Name": "SplashScreen", "Path": "resource/textures/SplashScreen.png"}, )"
+        R"({"Name": "Other"}]})";
+    const Case cases[] = {
+        {"missing", nullptr, false},
+        {"broken", R"({"Textures": [)", false},
+        {"no list", "{}", false},
+        {"list is not an array", R"({"Textures": 1})", false},
+        {"name is a number", R"({"Textures": [{"Name": 1, "Path": "x.png"}]})", false},
+        {"second entry lacks its path", secondLacksPath.c_str(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder game;
+        if (c.manifest)
+            game.Write("config/early_texture.manifest", c.manifest);
+        else
+            game.Remove("config/early_texture.manifest");
+        OpenWindow();
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        StartGraphics();
+        testing::internal::GetCapturedStdout();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find("[Resource] Error Parsing manifest : config/early_texture.manifest"),
+                  std::string::npos)
+            << errors;
+        EXPECT_EQ(errors.find("No \"SplashScreen\" texture") == std::string::npos, c.splashLoaded) << errors;
+        EXPECT_NE(graphics->mShaderManager.Find("PP_default"), nullptr);
+        Stop();
+    }
+}
+
+TEST_F(GraphicsTest, FileEventsAddMoveAndDropPngTextures)
+{
+    Start();
+    TextureManager& textures = graphics->mTextureManager;
+    EventManager& events = *engine->mEventManager;
+    FileSystem& files = *engine->mFileSystem;
+
+    WriteSolidPng(folder.Path("resource/New.png"), 1, 2, 3);
+    DirectoryNode* created = files.NewNode(folder.Path("resource/New.png").string(), files.mRoot);
+    ASSERT_NE(created, nullptr);
+    events.Dispatch(FileSystemEvents::FileCreateEvent(created));
+    ASSERT_NE(textures.Find("New"), nullptr);
+    EXPECT_EQ(textures.Find("New")->mWidth, 2);
+    files.ReleaseNode(created);
+
+    folder.Write("resource/notes.txt", "not an image");
+    DirectoryNode* text = files.NewNode(folder.Path("resource/notes.txt").string(), files.mRoot);
+    events.Dispatch(FileSystemEvents::FileCreateEvent(text));
+    EXPECT_EQ(textures.Find("notes"), nullptr);
+    files.ReleaseNode(text);
+
+    Texture* moved = textures.Find("New");
+    events.Dispatch(FileSystemEvents::FileRenameEvent("New.png", "Renamed.png"));
+    EXPECT_EQ(textures.Find("New"), nullptr);
+    EXPECT_EQ(textures.Find("Renamed"), moved);
+    EXPECT_EQ(moved->mKey, "Renamed");
+    EXPECT_NE(moved->mPath.find("resource/Renamed.png"), std::string::npos) << moved->mPath;
+
+    events.Dispatch(FileSystemEvents::FileDeleteEvent("Renamed.wav"));
+    EXPECT_EQ(textures.Find("Renamed"), moved) << "only PNG files drop textures";
+    events.Dispatch(FileSystemEvents::FileDeleteEvent("Renamed.png"));
+    EXPECT_EQ(textures.Find("Renamed"), nullptr);
+    EXPECT_EQ(moved->mWidth, 2) << "a dropped texture stays valid for sprites that still hold it";
+}
+
+} // namespace
+} // namespace Vessin
