@@ -83,11 +83,12 @@ Texture* TextureManager::Load(const std::string& key, const std::string& path)
         std::fclose(file);
     }
     if (pixels) {
-        if (texture->mChannels == 3)
-            UploadPixels(texture->mWidth, texture->mHeight, GL_RGB, pixels);
-        else if (texture->mChannels == 4)
-            UploadPixels(texture->mWidth, texture->mHeight, GL_RGBA, pixels);
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // Images of one or two channels are kept without pixels.
+        if (texture->mChannels == 3 || texture->mChannels == 4) {
+            UploadPixels(texture->mWidth, texture->mHeight, texture->mChannels == 3 ? GL_RGB : GL_RGBA,
+                         pixels);
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
         stbi_image_free(pixels);
     } else {
         std::cout << "TEXTURE MANAGER : Texture Load FAILED!"

@@ -103,6 +103,7 @@ TEST_F(GraphicsTest, MissingSplashTextureIsReportedAndTheStartGoesOn)
 TEST_F(GraphicsTest, EmptyFramePresentsTheClearColour)
 {
     Start();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "after Init";
     for (bool playing : {false, true})
         for (bool usepp : {false, true}) {
             engine->mEditorSystem->playing = playing;
@@ -111,6 +112,7 @@ TEST_F(GraphicsTest, EmptyFramePresentsTheClearColour)
             const Image frame = ReadBackBuffer();
             EXPECT_EQ(Mismatches(frame, [](int, int) { return kClearGrey; }), 0)
                 << "playing " << playing << ", usepp " << usepp;
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         }
 }
 

@@ -94,6 +94,25 @@ TEST_F(GraphicsTest, UploadsRgbAndRgbaImagesOfAnyWidthRowForRow)
     }
 }
 
+TEST_F(GraphicsTest, GreyImagesAreKeptWithoutPixelsAndWithoutAReport)
+{
+    Start();
+    for (int channels : {1, 2}) {
+        const std::string path = "resource/grey" + std::to_string(channels) + ".png";
+        WritePng(folder.Path(path), 3, 3, channels, Pattern(3, 3, channels));
+        testing::internal::CaptureStdout();
+        const Texture* texture = graphics->mTextureManager.Load(path, path);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(texture->mChannels, channels);
+        GLint width = -1;
+        glBindTexture(GL_TEXTURE_2D, texture->mTexture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(width, 0) << "nothing uploaded";
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GraphicsTest, UnreadableImageIsReportedAndStillStoredUnderItsKey)
 {
     Start();
