@@ -47,9 +47,11 @@ public:
     //       "Translate", &Vector2D::Translate, "Add", &Vector2D::Translate,
     //       "GetClosestAngleDeg", Overload(Resolve<float() const>(&Vector2D::GetClosestAngleDeg), ...),
     //       "eulerAngles", Property(&Quaternion::GetEuler, &Quaternion::SetEuler),
-    //       "identity", ReadOnly(&Quaternion::identity),
+    //       "mass", ReadOnly(&MassData::mass),
     //       "Lerp", &Vector4Lerp,                               // static: no object argument
-    //       "Pi", 3.14159,                                      // static value
+    //       "identity", Quaternion(),                           // static value: each read a copy
+    //       "Now", ReadOnly(&Clock::Now),                       // static property: getter without arguments
+    //       "Pi", 3.14159,
     //       MetaFunction::Add, &Add, MetaFunction::ToString, &Vector2D::ToString);
     // and Base<IComponent>() for the Lua base type. Members may be given in several calls. The class
     // table (global name) holds "new", the functions and the static values; instances find methods,

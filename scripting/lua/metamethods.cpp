@@ -315,6 +315,19 @@ int DefaultEquals(lua_State* L)
     return results < 0 ? RaiseError(L, results) : results;
 }
 
+int ClassTableIndex(lua_State* L)
+{
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    if (lua_type(L, -1) != LUA_TLIGHTUSERDATA) {
+        return 1;
+    }
+    auto* property = static_cast<PropertyRecord*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    int results = Guarded(L, [&] { return property->Get(L, nullptr, 0); });
+    return results < 0 ? RaiseError(L, results) : results;
+}
+
 int ClassTableNewIndex(lua_State* L)
 {
     return luaL_error(L, "cannot modify the usertype table '%s'", lua_tostring(L, lua_upvalueindex(1)));

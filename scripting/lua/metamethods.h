@@ -16,8 +16,11 @@ int ContainerLength(lua_State* L);
 int CollectGarbage(lua_State* L);
 // The type's one __eq (upvalue 1 is its TypeRecord): operator== where the type has one, else identity.
 int DefaultEquals(lua_State* L);
-// __newindex of a class table (upvalue 1 is the type's name) and of an enumeration table.
+// A class table's __index (upvalue 1 is the type's functions table, where static properties are
+// light userdata) and __newindex (upvalue 1 is the type's name).
+int ClassTableIndex(lua_State* L);
 int ClassTableNewIndex(lua_State* L);
+// An enumeration table's __newindex.
 int EnumNewIndex(lua_State* L);
 
 // Raises the error that a bound call's error code describes. Never returns.

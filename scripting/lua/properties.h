@@ -34,7 +34,8 @@ PropertyMarker<G, NoSetter> Property(G getter)
     return PropertyMarker<G, NoSetter>{std::move(getter), NoSetter{}};
 }
 
-// A member variable or getter that scripts can read but not write.
+// A member variable or getter that scripts can read but not write. A getter without arguments
+// makes a static property, read from the class table and from instances.
 template <typename G>
 PropertyMarker<G, NoSetter> ReadOnly(G getter)
 {
@@ -152,6 +153,33 @@ private:
     TypeRecord* mSelf;
     TypeRecord* mRecord;
     TypeRecord* mSetterRecord;
+};
+
+// A read-only value of the type itself, computed by a getter without arguments on every read, so a
+// usertype value read from it is the reader's own copy.
+template <typename G>
+class StaticProperty final : public PropertyRecord {
+public:
+    using Value = decltype(std::invoke(std::declval<G&>()));
+
+    StaticProperty(TypeRegistry& registry, std::string name, G getter)
+        : PropertyRecord(std::move(name)), mGetter(std::move(getter)), mRecord(Result<Value>::Record(registry))
+    {
+    }
+
+    bool Writable() const override { return false; }
+
+    int Get(lua_State* L, void*, int) override
+    {
+        decltype(auto) value = std::invoke(mGetter);
+        return Result<Value>::Push(L, std::forward<decltype(value)>(value), mRecord, SelfInfo{});
+    }
+
+    int Set(lua_State*, void*, int) override { return 0; }
+
+private:
+    G mGetter;
+    TypeRecord* mRecord;
 };
 
 } // namespace Vessin::Lua

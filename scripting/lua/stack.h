@@ -310,7 +310,7 @@ struct Result {
 template <typename V>
 void PushValue(lua_State* L, V&& value)
 {
-    using B = Bare<V>;
+    using B = std::decay_t<V>;
     if constexpr (std::is_same_v<B, std::nullptr_t>) {
         lua_pushnil(L);
     } else if constexpr (IsUsertypePointer<B>) {
@@ -319,7 +319,8 @@ void PushValue(lua_State* L, V&& value)
     } else if constexpr (IsUsertype<B>) {
         PushOwned<B>(L, RecordOf<B>(L), std::forward<V>(value));
     } else {
-        Result<B>::Push(L, value, nullptr, SelfInfo{});
+        const B& decayed = value;
+        Result<B>::Push(L, decayed, nullptr, SelfInfo{});
     }
 }
 

@@ -45,8 +45,10 @@ public:
 
     // Registry references of the metatable and of the tables its metamethods read.
     int metatableRef = -2;
-    int functionsRef = -2;    // the class table's view: functions, constructors and static values by name
-    int membersRef = -2;      // the instances' view: the same, and property records (light userdata)
+    // The class table's view: functions, constructors, static values and static property records
+    // (light userdata) by name; the instances' view adds the property records of the members.
+    int functionsRef = -2;
+    int membersRef = -2;
     int selfMethodsRef = -2;  // names of the functions whose every form takes the object first
     int classTableRef = -2;   // the global class table, once the type is registered
     const void* metatable = nullptr;

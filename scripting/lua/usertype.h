@@ -62,6 +62,7 @@ public:
             lua_newtable(L);
             lua_pushstring(L, "__index");
             lua_rawgeti(L, LUA_REGISTRYINDEX, mRecord.functionsRef);
+            lua_pushcclosure(L, ClassTableIndex, 1);
             lua_rawset(L, -3);
             lua_pushstring(L, "__newindex");
             lua_pushstring(L, mRecord.name.c_str());
@@ -128,12 +129,20 @@ private:
         if constexpr (IsPropertyMarker<B>::value) {
             using Getter = decltype(value.getter);
             using Setter = decltype(value.setter);
-            AddProperty(name, std::make_unique<AccessorProperty<T, Getter, Setter>>(mRegistry, name,
-                                  std::move(value.getter), std::move(value.setter)));
+            if constexpr (std::is_invocable_v<Getter&> && std::is_same_v<Setter, NoSetter>) {
+                AddStaticProperty(name, std::make_unique<StaticProperty<Getter>>(mRegistry, name, std::move(value.getter)));
+            } else {
+                AddProperty(name, std::make_unique<AccessorProperty<T, Getter, Setter>>(mRegistry, name,
+                                      std::move(value.getter), std::move(value.setter)));
+            }
         } else if constexpr (std::is_member_object_pointer_v<B>) {
             AddMemberVariable(name, value);
         } else if constexpr (IsFunctionLike<B> && !std::is_same_v<B, lua_CFunction>) {
             AddFunction(name, mRegistry.Keep(MakeCallable(mRegistry, std::forward<V>(value))));
+        } else if constexpr (IsUsertype<B>) {
+            // Shared once, a usertype value could be changed by any script; each read gets a copy.
+            auto copy = [stored = B(std::forward<V>(value))] { return stored; };
+            AddStaticProperty(name, std::make_unique<StaticProperty<decltype(copy)>>(mRegistry, name, std::move(copy)));
         } else {
             SetFunctionsEntry(name, [&] { PushFunctionOrValue(mState, std::forward<V>(value)); });
         }
@@ -155,6 +164,12 @@ private:
         lua_pushlightuserdata(L, &kept);
         lua_rawset(L, -3);
         lua_pop(L, 1);
+    }
+
+    void AddStaticProperty(const char* name, std::unique_ptr<PropertyRecord> property)
+    {
+        PropertyRecord& kept = mRegistry.Keep(std::move(property));
+        SetFunctionsEntry(name, [&] { lua_pushlightuserdata(mState, &kept); });
     }
 
     void AddFunction(const char* name, Callable& callable)

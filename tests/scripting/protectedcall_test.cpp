@@ -202,5 +202,17 @@ TEST_F(ProtectedCallTest, ReferencesCopyMoveAndRelease)
     EXPECT_EQ(LuaRef().Type(), LUA_TNONE);
 }
 
+TEST_F(ProtectedCallTest, ReferencesTakenInsideACoroutineOutliveIt)
+{
+    LuaRef kept;
+    lua.Set("Keep", [&kept](LuaRef value) { kept = std::move(value); });
+    Ok("local co = coroutine.create(function() Keep(function(x) return x end) coroutine.yield() end) "
+       "coroutine.resume(co) co = nil");
+    Collect();
+    EXPECT_EQ(kept.Type(), LUA_TFUNCTION);
+    ProtectedFunction function(kept);
+    EXPECT_TRUE(function.Call(1).Valid());
+}
+
 } // namespace
 } // namespace Vessin::Lua::Testing

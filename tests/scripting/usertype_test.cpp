@@ -11,6 +11,7 @@ TEST_F(UsertypeTest, ClassTableHoldsConstructorsStaticsAndValues)
     EXPECT_FLOAT_EQ(Number("Vec2.new(3, 4):Length()"), 5.0f);
     EXPECT_FLOAT_EQ(Number("Vec2.Lerp(Vec2.new(0, 0), Vec2.new(4, 8), 0.25).y"), 2.0f);
     EXPECT_DOUBLE_EQ(Number("Vec2.Unit"), 1.0);
+    EXPECT_EQ(String("Vec2.Label"), "two floats and a z");
     EXPECT_EQ(Type("Vec2.new()"), "userdata");
     EXPECT_EQ(Type("Vec2.nothing"), "nil");
     EXPECT_NE(Run("Vec2.Unit = 2").find("cannot modify the usertype table 'Vec2'"), std::string::npos);
@@ -18,6 +19,18 @@ TEST_F(UsertypeTest, ClassTableHoldsConstructorsStaticsAndValues)
     EXPECT_DOUBLE_EQ(Number("Vec2.Unit"), 1.0);
     // The members are reachable through instances too.
     EXPECT_FLOAT_EQ(Number("Vec2.new(1, 0).new(0, 2):Length()"), 2.0f);
+}
+
+TEST_F(UsertypeTest, StaticUsertypeValuesAreFreshCopies)
+{
+    Ok("local o = Vec2.Origin o.x = 5 local u = Vec2.Up u.y = 9");
+    EXPECT_FLOAT_EQ(Number("Vec2.Origin.x"), 0.0f);
+    EXPECT_FLOAT_EQ(Number("Vec2.Up.y"), 1.0f);
+    EXPECT_FALSE(Bool("rawequal(Vec2.Origin, Vec2.Origin)"));
+    EXPECT_FLOAT_EQ(Number("Vec2.new(3, 3).Up.y"), 1.0f);
+    EXPECT_NE(Run("Vec2.Origin = Vec2.new(1, 1)").find("cannot modify the usertype table 'Vec2'"), std::string::npos);
+    EXPECT_NE(Run("local v = Vec2.new() v.Up = v").find("cannot write to the read-only property 'Up' of Vec2"),
+        std::string::npos);
 }
 
 TEST_F(UsertypeTest, ConstructorsAreChosenByCountThenType)
