@@ -36,7 +36,8 @@ struct CallResult {
 int DefaultErrorHandler(lua_State* L);
 
 // A Lua function called in protected mode through DefaultErrorHandler. Unbound until given a
-// value; it may be bound to nil (calling it then fails like calling nil in Lua).
+// value; it may be bound to nil (calling it then fails like calling nil in Lua). Calling an unbound
+// one fails with status runtime without entering Lua.
 class ProtectedFunction {
 public:
     ProtectedFunction() = default;
@@ -56,6 +57,9 @@ public:
         lua_State* L = mFunction.State();
         if (!L) {
             return CallResult{CallStatus::Runtime, "attempt to call an unbound function"};
+        }
+        if (!lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 2)) {
+            return CallResult{CallStatus::Memory, "stack overflow"};
         }
         lua_pushcfunction(L, DefaultErrorHandler);
         int handler = lua_gettop(L);
