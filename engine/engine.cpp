@@ -98,6 +98,7 @@ void Engine::Init()
     mProfilerSystem->Init();
     mTimeSystem->Init();
     mInputSystem->Init();
+    mFactory->GetPrefabResourceManager().Init();
     mPhysicsSystem->Init();
     mScriptSystem->Init();
     std::cout << "[Scene Manager] Initialize!" << std::endl;
@@ -214,6 +215,7 @@ int Engine::Shutdown()
     mScriptSystem->Shutdown();
     std::cout << "[Factory] Shutdown" << std::endl;
     std::cout << "[Factory][Prefab Resource Manager] Shutdown." << std::endl;
+    mFactory->GetPrefabResourceManager().Shutdown();
     std::cout << "[Scene Manager] Shutdown" << std::endl;
     mApplicationSystem->Shutdown();
     mAnimationSystem->Shutdown();

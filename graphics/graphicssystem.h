@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/isystem.h"
+#include "graphics/camerasystem.h"
 
 namespace Vessin {
 
@@ -12,6 +13,8 @@ public:
     void Init() override;
     void Update(float dt) override;
     void Shutdown() override;
+
+    CameraSystem mCameraSystem;
 
 private:
     Engine* mEngine;
