@@ -98,6 +98,7 @@ void Engine::Init()
     mProfilerSystem->Init();
     mTimeSystem->Init();
     mInputSystem->Init();
+    mEditorSystem->commandSystem.Init(*mEventManager);
     mFactory->GetPrefabResourceManager().Init();
     mPhysicsSystem->Init();
     mScriptSystem->Init();
@@ -211,6 +212,7 @@ int Engine::Shutdown()
     mGraphicsSystem->Shutdown();
     mInputSystem->Shutdown();
     mTimeSystem->Shutdown();
+    mEditorSystem->windowsManager->Shutdown();
     mPhysicsSystem->Shutdown();
     mScriptSystem->Shutdown();
     std::cout << "[Factory] Shutdown" << std::endl;
