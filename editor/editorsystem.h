@@ -1,12 +1,59 @@
 #pragma once
+#include "editor/editorcommandsystem.h"
+#include "editor/editoreventmanager.h"
+#include "editor/editorwindowsmanager.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Vessin {
 
-// The level editor's root: the selection and the flags that gate the simulation.
+class EditorSceneView;
+
+// The level editor's root: the selection, the editor's windows, event hub and command system,
+// and the flags that gate the simulation.
 class EditorSystem {
 public:
+    // The live scene is saved here at Play and restored from here at Stop.
+    static const std::string kPlaySnapshotPath;
+
+    struct SceneViews {
+        uint64_t current = 0;
+        std::vector<EditorSceneView*> views;
+    };
+
+    EditorSystem();
+    ~EditorSystem();
+    EditorSystem(const EditorSystem&) = delete;
+    EditorSystem& operator=(const EditorSystem&) = delete;
+
     void Update();
 
+    // False, with an error line, when the live scene cannot be saved first (Stop could not
+    // restore it).
+    bool Play();
+    void Stop();
+    void Pause();
+    void Step();
+
+    // Physics and animation advance only while this holds.
+    bool SimulationGateOpen() const { return playing && (!paused || step); }
+    // The scripts' per-step hooks run only while this holds (behind the scripts' own flag).
+    bool ScriptGateOpen() const { return !paused || step; }
+
+    // The scene view the open and save shortcuts act on; null when there is none.
+    EditorSceneView* CurrentSceneView() const;
+    // Forgets everything that points into the live scene after it was loaded again.
+    void ForgetSceneReferences();
+
+    std::vector<int> selection;
+    SceneViews sceneViews;
+    std::unique_ptr<EditorWindowsManager> windowsManager;
+    std::unique_ptr<EditorEventManager> eventManager;
+    EditorCommandSystem commandSystem;
+    bool uiVisible = true;
     bool playing = false;
     bool paused = false;
     bool step = false;

@@ -104,6 +104,8 @@ void Engine::Init()
     mProfilerSystem->Init();
     mTimeSystem->Init();
     mInputSystem->Init();
+    mEditorSystem->commandSystem.Init(*mEventManager);
+    mFactory->GetPrefabResourceManager().Init();
     mPhysicsSystem->Init();
     mScriptSystem->Init();
     std::cout << "[Scene Manager] Initialize!" << std::endl;
@@ -223,10 +225,12 @@ int Engine::Shutdown()
     mGraphicsSystem->Shutdown();
     mInputSystem->Shutdown();
     mTimeSystem->Shutdown();
+    mEditorSystem->windowsManager->Shutdown();
     mPhysicsSystem->Shutdown();
     mScriptSystem->Shutdown();
     std::cout << "[Factory] Shutdown" << std::endl;
     std::cout << "[Factory][Prefab Resource Manager] Shutdown." << std::endl;
+    mFactory->GetPrefabResourceManager().Shutdown();
     std::cout << "[Scene Manager] Shutdown" << std::endl;
     mApplicationSystem->Shutdown();
     mAnimationSystem->Shutdown();

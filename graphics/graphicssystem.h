@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/isystem.h"
+#include "graphics/camerasystem.h"
 #include "graphics/framebuffer.h"
 #include "graphics/mesh.h"
 #include "graphics/postprocessconvolution.h"
@@ -45,6 +46,7 @@ public:
 
     ShaderManager mShaderManager;
     TextureManager mTextureManager;
+    CameraSystem mCameraSystem;
     Mesh* mDefaultQuad = nullptr;
     Mesh* mDefaultCube = nullptr;
     // Every mesh by name, the two defaults included; owned.

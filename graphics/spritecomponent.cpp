@@ -22,4 +22,6 @@ void SpriteComponent::Deserialize(const nlohmann::json& data)
     mData = data.get<nlohmann::json::object_t>();
 }
 
+void SpriteComponent::ResolveTexture() {}
+
 } // namespace Vessin

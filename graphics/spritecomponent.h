@@ -13,6 +13,8 @@ public:
     COMPONENT_TYPES GetType() const override { return kType; }
     void Serialize(nlohmann::json& components) const override;
     void Deserialize(const nlohmann::json& data) override;
+    // Looks the texture name up in the texture manager.
+    void ResolveTexture();
 
 private:
     nlohmann::json mData = nlohmann::json::object();

@@ -1,14 +1,205 @@
 #include "objects/factory.h"
 
+#include "engine/assertreport.h"
+#include "engine/engine.h"
+#include "engine/eventmanager.h"
+#include "engine/jsonfile.h"
+#include "engine/quaternion.h"
+#include "engine/vector3.h"
+#include "graphics/animationsystem.h"
+#include "graphics/graphicssystem.h"
+#include "objects/ibehavior.h"
+#include "objects/onscenetransition.h"
+#include "scripting/scriptsystem.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
 namespace Vessin {
+
+namespace {
+
+const char* const kPrefabFolder = "resource/prefabs/";
+
+// A prefab name becomes a file name in the prefab folder, so it must not reach outside it.
+bool IsSafePrefabName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+} // namespace
 
 Factory::Factory(Engine* engine) : mEngine(engine) {}
 
-void Factory::Update(float) {}
+void Factory::Update(float dt)
+{
+    mLiveScene.GetObjectHolder().AgeFreeIds();
+    mLiveScene.RebuildFreeLists();
+    if (mRequestedScenePath != mCurrentScenePath)
+        LoadRequestedScene();
+    CountDownTimedRemovals(dt);
+}
+
+void Factory::LoadRequestedScene()
+{
+    // A removal queued in the old scene must never reach an object of the new one.
+    mTimedRemovals.clear();
+    if (mLiveScene.Load(mRequestedScenePath) == -1)
+        return;
+    mCurrentScenePath = mRequestedScenePath;
+    if (mEngine && mEngine->mScriptSystem)
+        mEngine->mScriptSystem->StartScripts();
+
+    if (mEngine && mEngine->mGraphicsSystem) {
+        CameraSystem& cameras = mEngine->mGraphicsSystem->mCameraSystem;
+        CameraComponent* camera = cameras.FindSceneCamera();
+        if (!camera) {
+            std::cout << "[Scene] Default Camera not found in this scene!" << std::endl;
+            std::cout << "[Scene] A scene must have at least one usable camera!" << std::endl;
+            std::cout << "[Scene] Adding a default camera for this scene!" << std::endl;
+            const int32_t id = mLiveScene.CreateGameObject();
+            if (GameObject* object = mLiveScene.GetObjectHolder().Get(id)) {
+                object->mName = "Default Camera";
+                object->AddComponent<TransformComponent>();
+                camera = object->AddComponent<CameraComponent>();
+            }
+        }
+        // A full pool leaves no camera to switch to; the one in use stays.
+        if (camera)
+            cameras.SetActiveSceneCamera(camera);
+    }
+
+    if (mEngine && mEngine->mAnimationSystem) {
+        mEngine->mAnimationSystem->steppedOnce = false;
+        mEngine->mAnimationSystem->Update(0.0f);
+    }
+    // Emptied, so that a later request for the same path loads the scene again.
+    mCurrentScenePath.clear();
+    mRequestedScenePath.clear();
+}
+
+void Factory::CountDownTimedRemovals(float dt)
+{
+    for (TimedRemoval& removal : mTimedRemovals)
+        removal.seconds -= dt;
+    const auto due =
+        std::stable_partition(mTimedRemovals.begin(), mTimedRemovals.end(),
+                              [](const TimedRemoval& removal) { return removal.seconds > 0.0f; });
+    const std::vector<TimedRemoval> ready(due, mTimedRemovals.end());
+    mTimedRemovals.erase(due, mTimedRemovals.end());
+    const ObjectHolder& objects = mLiveScene.GetObjectHolder();
+    for (const TimedRemoval& removal : ready)
+        if (objects.GetGeneration(removal.id) == removal.generation)
+            mLiveScene.RemoveGameObject(removal.id);
+}
 
 void Factory::ChangeScene(const std::string& path)
 {
     mRequestedScenePath = path;
+    if (mEngine && mEngine->mEventManager)
+        mEngine->mEventManager->Dispatch(OnSceneTransition());
+}
+
+int32_t Factory::CreateGameObject()
+{
+    const int32_t id = mLiveScene.CreateGameObject();
+    if (id == -1)
+        return -1;
+    GameObject& object = *mLiveScene.GetObjectHolder().Get(id);
+    object.AddComponent<TransformComponent>();
+    if (SpriteComponent* sprite = object.AddComponent<SpriteComponent>())
+        sprite->ResolveTexture();
+    return id;
+}
+
+int32_t Factory::CreateEmptyGameObject()
+{
+    return mLiveScene.CreateGameObject();
+}
+
+int32_t Factory::Instantiate(const std::string& prefabName)
+{
+    std::string name = prefabName;
+    const std::size_t extension = name.find(".prefab");
+    if (extension != std::string::npos)
+        name.erase(extension);
+    const GameObject* prefab = mPrefabScene.FindGameObject(name);
+    if (!prefab)
+        return -1;
+    GameObject* copy = prefab->Clone(mLiveScene);
+    if (!copy)
+        return -1;
+    // By index: a script's Awake may add behaviours to its own object.
+    for (std::size_t i = 0; i < copy->mBehaviors.size(); ++i) {
+        copy->mBehaviors[i]->LoadScript();
+        copy->mBehaviors[i]->Awake();
+    }
+    for (std::size_t i = 0; i < copy->mBehaviors.size(); ++i)
+        copy->mBehaviors[i]->Start();
+    return copy->mID;
+}
+
+int32_t Factory::Instantiate(const std::string& prefabName, const Vector3& position,
+                             const Quaternion& rotation)
+{
+    const int32_t id = Instantiate(prefabName);
+    if (id == -1)
+        return -1;
+    if (TransformComponent* transform = mLiveScene.GetObjectHolder().Get(id)->GetComponentTransform()) {
+        transform->position = glm::vec3(position.x, position.y, position.z);
+        transform->SetRotation(glm::quat(rotation.w, rotation.x, rotation.y, rotation.z));
+    }
+    return id;
+}
+
+bool Factory::RemoveGameObject(int32_t id)
+{
+    mLiveScene.RemoveGameObject(id);
+    return true;
+}
+
+void Factory::RemoveGameObjectTimed(float seconds, int32_t id)
+{
+    if (id < 0) {
+        AssertReport("factory", 459, "RemoveGameObjectTimed: Trying to remove an invalid index.\n");
+        return;
+    }
+    mTimedRemovals.push_back({seconds, id, mLiveScene.GetObjectHolder().GetGeneration(id)});
+}
+
+GameObject* Factory::GetGameObject(int32_t id)
+{
+    return mLiveScene.GetObjectHolder().Get(id);
+}
+
+GameObject* Factory::FindGameObjectByName(const std::string& name)
+{
+    return mLiveScene.FindGameObject(name);
+}
+
+bool Factory::SavePrefab(const GameObject& object)
+{
+    std::string name = object.mName;
+    if (!IsSafePrefabName(name)) {
+        std::cerr << "[Factory][ERROR] Cannot save the prefab \"" << name
+                  << "\": its name must not be empty, \".\" or \"..\", nor hold a path separator."
+                  << std::endl;
+        return false;
+    }
+    if (mPrefabScene.FindGameObject(name)) {
+        std::cout << "[Factory] Prefab Name Already exist for : " << name << std::endl;
+        while (mPrefabScene.FindGameObject(name))
+            name += " (1)";
+    }
+    nlohmann::json data = nlohmann::json::object();
+    object.Serialize(data);
+    data["Name"] = name;
+    std::error_code ignored;
+    std::filesystem::create_directories(kPrefabFolder, ignored);
+    return WriteJsonFile(kPrefabFolder + name + ".prefab", std::move(data));
 }
 
 } // namespace Vessin

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 namespace Vessin {
@@ -364,6 +365,148 @@ void GameObject::DestroySubtree(std::vector<int32_t>& destroyed)
     mPendingRemoval = true;
     mComponentMask.reset();
     destroyed.push_back(mID);
+}
+
+namespace {
+
+[[noreturn]] void ThrowWrongType(const nlohmann::json& value, const char* expected)
+{
+    throw nlohmann::json::type_error::create(
+        302, std::string("type must be ") + expected + ", but is " + value.type_name(), &value);
+}
+
+// A pool at its limit refuses the component; the read must fail rather than go on without it.
+template <class T>
+T& AddForReading(GameObject& object)
+{
+    T* component = object.AddComponent<T>();
+    if (!component)
+        throw std::length_error("the scene has no room for another component of this class");
+    return *component;
+}
+
+template <class T>
+void ReadComponent(GameObject& object, const nlohmann::json& components, const char* key)
+{
+    const auto member = components.find(key);
+    if (member != components.end())
+        AddForReading<T>(object).Deserialize(*member);
+}
+
+// A missing key only warns: files saved by older versions lack it.
+void ReadName(const nlohmann::json& data, const char* key, std::string& into)
+{
+    const auto member = data.find(key);
+    if (member == data.end()) {
+        std::cout << "[Serialization] Warning: Serialized file is old. \"" << key
+                  << "\" is not found!" << std::endl;
+        return;
+    }
+    into = member->get<std::string>();
+}
+
+} // namespace
+
+void GameObject::Serialize(nlohmann::json& data) const
+{
+    data["Name"] = mName;
+    data["Tag"] = mTag;
+    data["Prefab"] = mPrefabName;
+    data["Components"] = nullptr;
+    for (IComponent* component : mComponents)
+        component->Serialize(data["Components"]);
+    for (IBehavior* behavior : mBehaviors)
+        behavior->Serialize(data["Behaviors"]);
+    // Children are looked up in this object's own scene, so that any scene saves whole.
+    for (int32_t childId : mChildren) {
+        const GameObject* child = LiveChild(childId);
+        if (!child || !child->mActive)
+            continue;
+        nlohmann::json childData = nlohmann::json::object();
+        child->Serialize(childData);
+        data["Children"].push_back(std::move(childData));
+    }
+}
+
+void GameObject::Deserialize(const nlohmann::json& data)
+{
+    DeserializeGameObject(data, *this);
+}
+
+void GameObject::DeserializeComponents(const nlohmann::json& components)
+{
+    if (!components.is_object())
+        ThrowWrongType(components, "object");
+    ReadComponent<TransformComponent>(*this, components, "Transform");
+    ReadComponent<SpriteComponent>(*this, components, "Sprite");
+    ReadComponent<RigidbodyComponent>(*this, components, "Rigidbody");
+    if (const auto scripts = components.find("Script"); scripts != components.end())
+        DeserializeScripts(*scripts);
+    ReadComponent<CameraComponent>(*this, components, "Camera");
+    ReadComponent<SpriteAnimationComponent>(*this, components, "SpriteAnimation");
+    ReadComponent<UIComponent>(*this, components, "UI");
+    ReadComponent<UITextComponent>(*this, components, "UIText");
+    ReadComponent<AIStateComponent>(*this, components, "AI_State");
+    ReadComponent<AINavigationComponent>(*this, components, "AI_Navigation");
+    ReadComponent<DirectionalLightComponent>(*this, components, "Directional Light");
+    ReadComponent<AudioSourceComponent>(*this, components, "Audio Source");
+}
+
+void GameObject::DeserializeBehaviors(const nlohmann::json& behaviors)
+{
+    if (!behaviors.is_object())
+        ThrowWrongType(behaviors, "object");
+    if (const auto scripts = behaviors.find("Script"); scripts != behaviors.end())
+        DeserializeScripts(*scripts);
+}
+
+void GameObject::DeserializeScripts(const nlohmann::json& scripts)
+{
+    if (!scripts.is_array()) {
+        AddForReading<LuaScriptComponent>(*this).Deserialize(scripts);
+        return;
+    }
+    for (const nlohmann::json& script : scripts)
+        AddForReading<LuaScriptComponent>(*this).Deserialize(script);
+}
+
+void GameObject::DeserializeChildren(const nlohmann::json& children)
+{
+    if (!children.is_array())
+        ThrowWrongType(children, "array");
+    TransformComponent* transform = GetComponentTransform();
+    for (const nlohmann::json& element : children) {
+        const int32_t id = mScene->CreateGameObject();
+        if (id == -1)
+            throw std::length_error("the scene has no room for another game object");
+        GameObject& child = *mScene->GetObjectHolder().Get(id);
+        DeserializeGameObject(element, child);
+        // Linked directly: the stored transform values are already local to this parent.
+        child.mParent = mID;
+        mChildren.push_back(id);
+        if (TransformComponent* childTransform = child.GetComponentTransform())
+            childTransform->parent = transform;
+    }
+}
+
+void DeserializeGameObject(const nlohmann::json& data, GameObject& target)
+{
+    if (!data.is_object())
+        ThrowWrongType(data, "object");
+    if (!target.mScene)
+        throw std::invalid_argument("the game object belongs to no scene");
+    ReadName(data, "Name", target.mName);
+    ReadName(data, "Tag", target.mTag);
+    ReadName(data, "Prefab", target.mPrefabName);
+    if (const auto components = data.find("Components");
+        components != data.end() && !components->is_null())
+        target.DeserializeComponents(*components);
+    if (const auto behaviors = data.find("Behaviors");
+        behaviors != data.end() && !behaviors->is_null())
+        target.DeserializeBehaviors(*behaviors);
+    if (const auto children = data.find("Children");
+        children != data.end() && !children->is_null())
+        target.DeserializeChildren(*children);
 }
 
 } // namespace Vessin

@@ -71,6 +71,17 @@ public:
     // children. Returns the ids of the descendants it destroyed.
     std::vector<int32_t> Destroy();
 
+    // Writes this object's JSON: name, tag, prefab name, components, scripts and, nested, the JSON
+    // of every active child.
+    void Serialize(nlohmann::json& data) const;
+    // Reads the object's JSON into this object (DeserializeGameObject). JSON errors propagate.
+    void Deserialize(const nlohmann::json& data);
+    // Reads the members of a "Components" object in the fixed type order, whatever their order in
+    // the file.
+    void DeserializeComponents(const nlohmann::json& components);
+    // Reads the "Script" member of a "Behaviors" object.
+    void DeserializeBehaviors(const nlohmann::json& behaviors);
+
     int32_t GetID() const { return mID; }
     std::string GetName() const { return mName; }
     void SetName(const std::string& name) { mName = name; }
@@ -92,11 +103,22 @@ public:
     std::vector<int32_t> mChildren;
 
 private:
+    friend void DeserializeGameObject(const nlohmann::json& data, GameObject& target);
+
     GameObject* Resolve(int32_t id) const;
     // The child of that id when it is alive and still names this object as its parent.
     GameObject* LiveChild(int32_t id) const;
     bool IsDescendant(int32_t id) const;
     void DestroySubtree(std::vector<int32_t>& destroyed);
+    // One script component per element of an array, or one for a single object.
+    void DeserializeScripts(const nlohmann::json& scripts);
+    void DeserializeChildren(const nlohmann::json& children);
 };
+
+// Reads a game object's JSON into an object that already lives in its scene's pool: name, tag and
+// prefab name, components, scripts, then its children, which are created in the same scene depth
+// first. JSON type and missing-key errors propagate to the loader, and so does a full pool; what
+// was read before the error stays.
+void DeserializeGameObject(const nlohmann::json& data, GameObject& target);
 
 } // namespace Vessin

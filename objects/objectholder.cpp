@@ -4,7 +4,7 @@
 
 namespace Vessin {
 
-ObjectHolder::ObjectHolder()
+ObjectHolder::ObjectHolder() : mGenerations(kCapacity, 0)
 {
     mObjects.reserve(mCapacity);
     mFreeIds.reserve(mCapacity);
@@ -25,11 +25,13 @@ GameObject* ObjectHolder::Create()
         GameObject& object = mObjects[id];
         object = GameObject();
         object.mID = id;
+        ++mGenerations[id];
         return &object;
     }
     if (mObjects.size() < mCapacity) {
         mObjects.emplace_back();
         mObjects.back().mID = static_cast<int32_t>(mObjects.size() - 1);
+        ++mGenerations[mObjects.size() - 1];
         return &mObjects.back();
     }
     return nullptr;
@@ -65,6 +67,21 @@ void ObjectHolder::AgeFreeIds()
 {
     for (std::size_t i = mFreeHead; i < mAges.size(); ++i)
         ++mAges[i];
+}
+
+void ObjectHolder::Clear()
+{
+    mObjects.clear();
+    mFreeIds.clear();
+    mAges.clear();
+    mFreeHead = 0;
+}
+
+uint32_t ObjectHolder::GetGeneration(int32_t id) const
+{
+    if (id < 0 || static_cast<std::size_t>(id) >= mGenerations.size())
+        return 0;
+    return mGenerations[id];
 }
 
 std::vector<int32_t> ObjectHolder::GetFreeIds() const

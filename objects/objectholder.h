@@ -25,6 +25,8 @@ public:
     std::vector<int32_t> Remove(int32_t id);
     // One more factory pass for every queued id.
     void AgeFreeIds();
+    // Destroys every object in place and empties the pool and the queue; the storage stays.
+    void Clear();
 
     // The object in that slot (destroyed ones included), or null outside the slots.
     GameObject* Get(int32_t id);
@@ -34,6 +36,9 @@ public:
     std::vector<int32_t> GetFreeIds() const;
     std::vector<int32_t> GetAges() const;
     uint64_t GetCapacity() const { return mCapacity; }
+    // How many objects the slot has held so far, clears included: an id kept together with its
+    // generation names one object, never a later one in the same slot. 0 outside the capacity.
+    uint32_t GetGeneration(int32_t id) const;
 
     ObjectHolder(const ObjectHolder&) = delete;
     ObjectHolder& operator=(const ObjectHolder&) = delete;
@@ -47,6 +52,7 @@ private:
     uint64_t mCapacity = kCapacity;
     std::vector<int32_t> mAges;
     std::size_t mFreeHead = 0;
+    std::vector<uint32_t> mGenerations;
 };
 
 } // namespace Vessin

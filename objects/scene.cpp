@@ -1,6 +1,10 @@
 #include "objects/scene.h"
 
+#include "engine/filepath.h"
+#include "engine/jsonfile.h"
+
 #include <algorithm>
+#include <iostream>
 
 namespace Vessin {
 
@@ -20,6 +24,16 @@ int32_t Scene::CreateGameObject()
     return object->mID;
 }
 
+GameObject* Scene::FindGameObject(const std::string& name)
+{
+    for (std::size_t id = 0; id < mObjects.Size(); ++id) {
+        GameObject* object = mObjects.Get(static_cast<int32_t>(id));
+        if (object->mActive && object->mName == name)
+            return object;
+    }
+    return nullptr;
+}
+
 void Scene::RemoveGameObject(int32_t id)
 {
     GameObject* object = mObjects.Get(id);
@@ -34,6 +48,70 @@ void Scene::RemoveGameObject(int32_t id)
         if (entry != mCreatedObjects.end())
             mCreatedObjects.erase(entry);
     }
+}
+
+bool Scene::Save(const std::string& path)
+{
+    nlohmann::json file = {{"Scene", nullptr}};
+    for (const GameObject* object : mCreatedObjects) {
+        if (!object->mActive || object->mPendingRemoval || object->mParent != -1)
+            continue;
+        nlohmann::json data = nlohmann::json::object();
+        object->Serialize(data);
+        file["Scene"].push_back(std::move(data));
+    }
+    return WriteJsonFile(path, std::move(file));
+}
+
+namespace {
+
+void ReportFileError(const std::string& path, const std::exception& error)
+{
+    std::cout << "File is : " << path << std::endl;
+    std::cout << "\tException Message:" << std::endl;
+    std::cout << "\t" << error.what() << std::endl;
+}
+
+} // namespace
+
+int Scene::Load(const std::string& path)
+{
+    nlohmann::json file;
+    try {
+        std::ifstream stream = OpenInputFile(path);
+        file = nlohmann::json::parse(stream);
+    } catch (const nlohmann::json::parse_error& error) {
+        std::cout << "[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!" << std::endl;
+        ReportFileError(path, error);
+        return -1;
+    }
+
+    try {
+        mObjects.Clear();
+        ClearComponents();
+        mCreatedObjects.clear();
+        if (!file.is_object())
+            throw nlohmann::json::type_error::create(
+                302, std::string("type must be object, but is ") + file.type_name(), &file);
+        const auto roots = file.find("Scene");
+        if (roots != file.end() && !roots->is_null()) {
+            for (const nlohmann::json& element : *roots) {
+                const int32_t id = CreateGameObject();
+                if (id == -1)
+                    throw std::length_error("the scene has no room for another game object");
+                DeserializeGameObject(element, *mObjects.Get(id));
+            }
+        }
+        InitializeComponents();
+    } catch (const nlohmann::json::out_of_range& error) {
+        std::cout << "[Serialization][ERROR] Deserialization Error! Out of Range!" << std::endl;
+        ReportFileError(path, error);
+        return -1;
+    } catch (...) {
+        std::cout << "[Serialization][ERROR] Unknown Error..." << std::endl;
+        return -1;
+    }
+    return 0;
 }
 
 void Scene::ClearComponents()

@@ -21,8 +21,9 @@
 
 namespace Vessin {
 
-// One world: a pool per component class, the object pool and the objects in creation order.
-// All pool storage is reserved when the scene is built, so nothing in it ever moves.
+// One world: a pool per component class, the object pool, the objects in creation order and the
+// sorting layers sprites are drawn in. All pool storage is reserved when the scene is built, so
+// nothing in it ever moves. Saved to and loaded from scene files: {"Scene": [root objects]}.
 class Scene {
 public:
     explicit Scene(std::string name);
@@ -30,12 +31,23 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& GetName() const { return mName; }
+    const std::vector<std::string>& GetSortingLayers() const { return mSortingLayers; }
 
     // A new object named "Game Object <id>"; its id, or -1 when the object pool is full.
     int32_t CreateGameObject();
+    // The first active object of exactly that name in slot order, or null.
+    GameObject* FindGameObject(const std::string& name);
     // Removes the object and its subtree at once and takes them off the created objects; ids
     // outside the pool's slots are ignored.
     void RemoveGameObject(int32_t id);
+
+    // Writes every active root that is not pending removal, in creation order, with its subtree.
+    // The old file stays whole when the write fails; false then, after an error naming the path.
+    bool Save(const std::string& path);
+    // Replaces the scene with the file's objects: 0 when loaded, -1 after the error lines. A file
+    // that cannot be read or parsed leaves the scene unchanged; an error while reading leaves what
+    // was read before it.
+    int Load(const std::string& path);
 
     void ClearComponents();
     void InitializeComponents();
@@ -80,6 +92,8 @@ private:
         mComponentHolders;
     ObjectHolder mObjects;
     std::vector<GameObject*> mCreatedObjects;
+    // Drawn in this order.
+    std::vector<std::string> mSortingLayers{"Background", "Ground Shadow", "Default", "Foreground"};
     std::string mName;
 };
 

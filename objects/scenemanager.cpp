@@ -1,5 +1,8 @@
 #include "objects/scenemanager.h"
 
+#include "editor/editorsystem.h"
+#include "engine/engine.h"
+#include "objects/factory.h"
 #include "objects/scene.h"
 
 namespace Vessin {
@@ -11,5 +14,23 @@ SceneManager::SceneManager(Engine* engine) : mEngine(engine)
 }
 
 SceneManager::~SceneManager() = default;
+
+void SceneManager::ChangeScene(const std::string& path)
+{
+    if (mEngine && mEngine->mFactory)
+        mEngine->mFactory->ChangeScene(path);
+}
+
+void SceneManager::PauseScene()
+{
+    if (mEngine && mEngine->mEditorSystem)
+        mEngine->mEditorSystem->paused = true;
+}
+
+void SceneManager::UnpauseScene()
+{
+    if (mEngine && mEngine->mEditorSystem)
+        mEngine->mEditorSystem->paused = false;
+}
 
 } // namespace Vessin

@@ -8,6 +8,8 @@ class ScriptSystem : public ISystem {
 public:
     void Init() override;
     void Update(float dt) override;
+    // The start pass over the live scene, after every scene load and at the editor's Play.
+    void StartScripts();
 
     // Set by the script start pass, cleared when the editor stops.
     bool scriptsRunning = false;

@@ -1,0 +1,14 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace Vessin {
+
+// Writes the value with an indent of two spaces and a final newline, replacing the file at path
+// atomically (the old file stays whole when the write fails). A number that is not finite would
+// be written as null and fail the next load, so it is written as 0 with a warning naming its
+// place. A failed write prints an error naming the path and returns false.
+bool WriteJsonFile(const std::string& path, nlohmann::json value);
+
+} // namespace Vessin

@@ -1,0 +1,93 @@
+#include "objects/prefabresourcemanager.h"
+
+#include "engine/directorynode.h"
+#include "engine/engine.h"
+#include "engine/filepath.h"
+#include "engine/filesystem.h"
+#include "objects/scene.h"
+
+#include <iostream>
+#include <new>
+
+namespace Vessin {
+
+PrefabResourceManager::PrefabResourceManager(Scene& prefabScene)
+    : mPrefabScene(prefabScene), mPrefabPool(kPoolBytes, sizeof(Prefab))
+{
+}
+
+PrefabResourceManager::~PrefabResourceManager()
+{
+    Shutdown();
+}
+
+void PrefabResourceManager::Init()
+{
+    std::cout << "[Prefab Resource Manager] Init." << std::endl;
+    if (gEngine && gEngine->mFileSystem)
+        for (const DirectoryNode* file : gEngine->mFileSystem->GetFilesWithExtension(".prefab", "resource"))
+            LoadPrefab(*file);
+    std::cout << "[Prefab Resource Manager] Prefabs Found : " << mPrefabIds.size() << std::endl;
+}
+
+int32_t PrefabResourceManager::LoadPrefab(const DirectoryNode& file)
+{
+    void* chunk = mPrefabPool.Allocate(sizeof(Prefab), alignof(Prefab));
+    if (!chunk) {
+        std::cout << "[Prefab Resource Manager][ERROR] More than " << kMaxPrefabs
+                  << " prefabs; not loaded : " << file.fullPath << std::endl;
+        return -1;
+    }
+    const std::size_t firstCreated = mPrefabScene.GetCreatedObjects().size();
+    const int32_t id = mPrefabScene.CreateGameObject();
+    bool loaded = false;
+    try {
+        if (id == -1)
+            throw std::length_error("the prefab scene has no room for another game object");
+        std::ifstream stream = OpenInputFile(file.fullPath);
+        mPrefabScene.GetObjectHolder().Get(id)->Deserialize(nlohmann::json::parse(stream));
+        loaded = true;
+    } catch (const nlohmann::json::parse_error& error) {
+        std::cout << error.what() << std::endl;
+        std::cout << "Serialization : PARSE ERROR ! File is Invalid or Corrupted!" << std::endl;
+    } catch (const nlohmann::json::out_of_range& error) {
+        std::cout << error.what() << std::endl;
+        std::cout << "OUT_OF_RANGE ERROR !!" << std::endl;
+    } catch (const std::exception& error) {
+        std::cout << error.what() << std::endl;
+        std::cout << "Serialization : ERROR ! The prefab could not be read." << std::endl;
+    }
+    if (!loaded) {
+        std::cout << "[Prefab Resource Manager] Not loaded : " << file.fullPath << std::endl;
+        Discard(firstCreated);
+        mPrefabPool.Deallocate(chunk);
+        return -1;
+    }
+
+    const std::string name = file.GetName(true);
+    mPrefabScene.GetObjectHolder().Get(id)->mName = name;
+    mPrefabs.push_back(new (chunk) Prefab{name, file.fullPath, id});
+    mPrefabIds.emplace(name, id);
+    return id;
+}
+
+void PrefabResourceManager::Discard(std::size_t firstCreated)
+{
+    const std::vector<GameObject*>& created = mPrefabScene.GetCreatedObjects();
+    std::vector<int32_t> ids;
+    for (std::size_t i = firstCreated; i < created.size(); ++i)
+        ids.push_back(created[i]->mID);
+    for (int32_t id : ids)
+        mPrefabScene.RemoveGameObject(id);
+}
+
+void PrefabResourceManager::Shutdown()
+{
+    for (Prefab* prefab : mPrefabs) {
+        prefab->~Prefab();
+        mPrefabPool.Deallocate(prefab);
+    }
+    mPrefabs.clear();
+}
+
+} // namespace Vessin

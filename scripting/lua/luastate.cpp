@@ -1,0 +1,119 @@
+#include "scripting/lua/luastate.h"
+
+#include "scripting/lua/chunkloader.h"
+#include "scripting/lua/metamethods.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace Vessin::Lua {
+
+namespace {
+
+// Reached only by an error outside any protected call; the engine makes none.
+int Panic(lua_State* L)
+{
+    const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "error object is not a string";
+    std::cerr << "[Lua] PANIC: unprotected error in call to Lua API (" << message << ")" << std::endl;
+    std::abort();
+}
+
+void OpenLibrary(lua_State* L, lua_CFunction open, const char* name)
+{
+    lua_pushcfunction(L, open);
+    lua_pushstring(L, name);
+    lua_call(L, 1, 0);
+}
+
+} // namespace
+
+LuaState::LuaState() : mState(luaL_newstate())
+{
+    if (!mState) {
+        std::cerr << "[Lua] Unable to create the Lua state (out of memory)" << std::endl;
+        std::abort();
+    }
+    lua_atpanic(mState, Panic);
+    mTypes = std::make_unique<TypeRegistry>(mState);
+}
+
+LuaState::~LuaState()
+{
+    // The finalizers of Lua-owned objects run inside lua_close and still need the type records.
+    lua_close(mState);
+    mTypes.reset();
+}
+
+LuaState& LuaState::Global()
+{
+    static LuaState state;
+    return state;
+}
+
+void LuaState::OpenLibraries(std::initializer_list<LuaLibrary> libraries)
+{
+    for (LuaLibrary library : libraries) {
+        switch (library) {
+        case LuaLibrary::Base:
+        case LuaLibrary::Coroutine: OpenLibrary(mState, luaopen_base, ""); break;
+        case LuaLibrary::String: OpenLibrary(mState, luaopen_string, LUA_STRLIBNAME); break;
+        case LuaLibrary::Io: OpenLibrary(mState, luaopen_io, LUA_IOLIBNAME); break;
+        case LuaLibrary::Package: OpenLibrary(mState, luaopen_package, LUA_LOADLIBNAME); break;
+        case LuaLibrary::Math: OpenLibrary(mState, luaopen_math, LUA_MATHLIBNAME); break;
+        case LuaLibrary::Table: OpenLibrary(mState, luaopen_table, LUA_TABLIBNAME); break;
+        }
+    }
+}
+
+void LuaState::NewEnum(const char* name, std::initializer_list<std::pair<const char*, lua_Number>> values)
+{
+    lua_State* L = mState;
+    lua_pushstring(L, name);
+    lua_newtable(L);
+    lua_createtable(L, 0, 2);
+    lua_pushstring(L, "__index");
+    lua_createtable(L, 0, static_cast<int>(values.size()));
+    for (const auto& [key, value] : values) {
+        lua_pushstring(L, key);
+        lua_pushnumber(L, value);
+        lua_rawset(L, -3);
+    }
+    lua_rawset(L, -3);
+    lua_pushstring(L, "__newindex");
+    lua_pushcfunction(L, EnumNewIndex);
+    lua_rawset(L, -3);
+    lua_setmetatable(L, -2);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
+LuaTable LuaState::NewTable(const char* name)
+{
+    lua_pushstring(mState, name);
+    lua_newtable(mState);
+    LuaTable table(LuaRef::FromStack(mState, -1));
+    lua_rawset(mState, LUA_GLOBALSINDEX);
+    return table;
+}
+
+LuaRef LuaState::Get(const char* name) const
+{
+    lua_pushstring(mState, name);
+    lua_rawget(mState, LUA_GLOBALSINDEX);
+    return LuaRef::Pop(mState);
+}
+
+LuaTable LuaState::Globals() const
+{
+    return LuaTable(LuaRef::FromStack(mState, LUA_GLOBALSINDEX));
+}
+
+CallResult LuaState::RunString(std::string_view code, const std::string& chunkName)
+{
+    LoadResult load = LoadBuffer(mState, code, chunkName);
+    if (!load.Valid()) {
+        return CallResult{load.status, load.message};
+    }
+    return load.chunk.Call();
+}
+
+} // namespace Vessin::Lua

@@ -1,0 +1,112 @@
+#pragma once
+#include "scripting/lua/functionbinding.h"
+#include "scripting/lua/luaref.h"
+#include "scripting/lua/luatable.h"
+#include "scripting/lua/protectedfunction.h"
+#include "scripting/lua/stack.h"
+#include "scripting/lua/typeregistry.h"
+#include "scripting/lua/userdata.h"
+#include "scripting/lua/usertype.h"
+
+#include <lua.hpp>
+
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+namespace Vessin::Lua {
+
+// The standard libraries the engine opens; in Lua 5.1 the coroutine functions belong to the base
+// library, so Coroutine opens the base library again.
+enum class LuaLibrary { Base, Coroutine, String, Io, Package, Math, Table };
+
+// One Lua state with the binding layer's bookkeeping. The engine runs one for the whole process
+// (Global); tests make their own.
+class LuaState {
+public:
+    LuaState();
+    ~LuaState();
+    LuaState(const LuaState&) = delete;
+    LuaState& operator=(const LuaState&) = delete;
+
+    // The process's state: made on first use, closed by the exit handlers after main returns, so
+    // after every engine object that holds Lua references is gone.
+    static LuaState& Global();
+
+    lua_State* Handle() const { return mState; }
+
+    // Opens the libraries one by one, in the order given.
+    void OpenLibraries(std::initializer_list<LuaLibrary> libraries);
+
+    // Registers T under a global name, e.g.
+    //   lua.NewUsertype<Vector2D>("Vector2D",
+    //       Constructors<Vector2D(), Vector2D(float, float)>(),
+    //       "x", &Vector2D::x, "r", &Vector2D::x,               // member variable, alias
+    //       "GetLength", &Vector2D::GetLength,                  // method
+    //       "Translate", &Vector2D::Translate, "Add", &Vector2D::Translate,
+    //       "GetClosestAngleDeg", Overload(Resolve<float() const>(&Vector2D::GetClosestAngleDeg), ...),
+    //       "eulerAngles", Property(&Quaternion::GetEuler, &Quaternion::SetEuler),
+    //       "mass", ReadOnly(&MassData::mass),
+    //       "Lerp", &Vector4Lerp,                               // static: no object argument
+    //       "identity", Quaternion(),                           // static value: each read a copy
+    //       "Now", ReadOnly(&Clock::Now),                       // static property: getter without arguments
+    //       "Pi", 3.14159,
+    //       MetaFunction::Add, &Add, MetaFunction::ToString, &Vector2D::ToString);
+    // and Base<IComponent>() for the Lua base type. Members may be given in several calls. The class
+    // table (global name) holds "new", the functions and the static values; instances find methods,
+    // then properties, then the bases' members. Every usertype frees its Lua-owned values in __gc.
+    template <typename T, typename... Members>
+    void NewUsertype(const char* name, Members&&... members)
+    {
+        UsertypeBuilder<T> builder(mState, name);
+        builder.Add(std::forward<Members>(members)...);
+        builder.Finish();
+    }
+
+    // A read-only table of named numbers: an empty global table whose metatable answers reads and
+    // rejects writes with "sol: cannot modify the elements of an enumeration table".
+    void NewEnum(const char* name, std::initializer_list<std::pair<const char*, lua_Number>> values);
+
+    // A new plain global table.
+    LuaTable NewTable(const char* name);
+
+    // Sets a global: a bound function for anything function-like, otherwise the value.
+    template <typename V>
+    void Set(const char* name, V&& value)
+    {
+        lua_pushstring(mState, name);
+        PushFunctionOrValue(mState, std::forward<V>(value));
+        lua_rawset(mState, LUA_GLOBALSINDEX);
+    }
+
+    // Sets a global to a non-owning reference to an engine object, whose methods then take both
+    // call styles (Engine:ExitGame() and Engine.ExitGame()).
+    template <typename T>
+    void SetInstance(const char* name, T* object)
+    {
+        lua_pushstring(mState, name);
+        if (object) {
+            Userdata* header = PushReference(mState, RecordOf<T>(mState), object, 0);
+            header->instance = true;
+            lua_newtable(mState);
+            lua_setfenv(mState, -2);
+        } else {
+            lua_pushnil(mState);
+        }
+        lua_rawset(mState, LUA_GLOBALSINDEX);
+    }
+
+    // The global's value, read raw.
+    LuaRef Get(const char* name) const;
+    LuaTable Globals() const;
+
+    // Compiles and runs a chunk in the global environment.
+    CallResult RunString(std::string_view code, const std::string& chunkName = "chunk");
+
+private:
+    lua_State* mState;
+    std::unique_ptr<TypeRegistry> mTypes;
+};
+
+} // namespace Vessin::Lua

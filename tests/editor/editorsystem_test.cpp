@@ -1,0 +1,219 @@
+#include "../engine/enginefixture.h"
+
+#include "editor/editorevents.h"
+#include "editor/editorsystem.h"
+#include "engine/inputsystem.h"
+#include "graphics/graphicssystem.h"
+#include "objects/factory.h"
+#include "objects/gameobject.h"
+#include "objects/transformcomponent.h"
+#include "engine/profilersystem.h"
+#include "scripting/scriptsystem.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace Vessin {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records which editor events arrived, in order.
+struct EventLog {
+    std::vector<std::string> seen;
+    void OnPlay(const EditorPlay&) { seen.push_back("Play"); }
+    void OnStop(const EditorStop&) { seen.push_back("Stop"); }
+    void OnPause(const EditorPause&) { seen.push_back("Pause"); }
+    void OnStep(const EditorStep&) { seen.push_back("Step"); }
+    void OnPlaySecond(const EditorPlay&) { seen.push_back("Play 2"); }
+};
+
+// An editor-mode engine working in a folder of its own, so the play snapshot of one test never
+// meets another's.
+class EditorTest : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "vessin_editor_XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        previous = fs::current_path();
+        fs::current_path(folder);
+        commandLine = {"--editor"};
+        EngineFixture::SetUp();
+        editor = engine->mEditorSystem;
+        EditorEventManager& events = *editor->eventManager;
+        events.Subscribe(&log, &EventLog::OnPlay);
+        events.Subscribe(&log, &EventLog::OnStop);
+        events.Subscribe(&log, &EventLog::OnPause);
+        events.Subscribe(&log, &EventLog::OnStep);
+    }
+
+    void TearDown() override
+    {
+        EngineFixture::TearDown();
+        fs::current_path(previous);
+        fs::remove_all(folder);
+    }
+
+    Scene& Live() { return engine->mFactory->GetLiveScene(); }
+
+    // A root object with a transform at the given position; its id.
+    int32_t MakeObject(float x, float y)
+    {
+        int32_t id = Live().CreateGameObject();
+        TransformComponent* transform = Live().GetObjectHolder().Get(id)->AddComponent<TransformComponent>();
+        transform->position = {x, y, 0.0f};
+        return id;
+    }
+
+    std::string Captured(void (EditorSystem::*operation)())
+    {
+        testing::internal::CaptureStdout();
+        (editor->*operation)();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    fs::path folder;
+    fs::path previous;
+    EditorSystem* editor = nullptr;
+    EventLog log;
+};
+
+TEST_F(EditorTest, EditorModeStartsStoppedWithAnEmptyScene)
+{
+    EXPECT_FALSE(editor->playing);
+    EXPECT_TRUE(Live().GetCreatedObjects().empty());
+    EXPECT_TRUE(editor->uiVisible);
+    EXPECT_EQ(editor->CurrentSceneView(), nullptr) << "no scene view yet: the shortcuts have nothing to act on";
+}
+
+TEST_F(EditorTest, PlayThenStopRestoresTheSceneAsItWasAtPlay)
+{
+    int32_t id = MakeObject(1.0f, 2.0f);
+    editor->selection = {id};
+
+    ASSERT_TRUE(editor->Play());
+    EXPECT_TRUE(editor->playing);
+    EXPECT_TRUE(engine->mScriptSystem->scriptsRunning);
+    std::ifstream snapshot(EditorSystem::kPlaySnapshotPath);
+    ASSERT_TRUE(snapshot.is_open());
+    nlohmann::json saved = nlohmann::json::parse(snapshot);
+    ASSERT_TRUE(saved["Scene"].is_array());
+    EXPECT_EQ(saved["Scene"].size(), 1u);
+
+    // What a game does while playing.
+    Live().GetObjectHolder().Get(id)->GetComponentTransform()->position = {9.0f, 9.0f, 0.0f};
+    MakeObject(5.0f, 5.0f);
+
+    editor->Stop();
+    EXPECT_FALSE(editor->playing);
+    EXPECT_FALSE(engine->mScriptSystem->scriptsRunning);
+    ASSERT_EQ(Live().GetCreatedObjects().size(), 1u);
+    const GameObject* restored = Live().GetCreatedObjects().front();
+    EXPECT_EQ(restored->GetComponentTransform()->position, glm::vec3(1.0f, 2.0f, 0.0f));
+    EXPECT_TRUE(editor->selection.empty()) << "the selection named objects of the old scene";
+    CameraSystem& cameras = engine->mGraphicsSystem->mCameraSystem;
+    EXPECT_EQ(cameras.mActiveCamera, &cameras.mEditorCamera);
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"Play", "Stop"}));
+}
+
+TEST_F(EditorTest, PlayRefusedWhenTheSnapshotCannotBeWritten)
+{
+    MakeObject(1.0f, 2.0f);
+    // A folder where the snapshot file should be: the start may already have made temp/.
+    std::filesystem::create_directories(std::string(EditorSystem::kPlaySnapshotPath) + "/in_the_way");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(editor->Play());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("temp/tmp_editor_saved.scene"), std::string::npos) << err;
+    EXPECT_FALSE(editor->playing);
+    EXPECT_FALSE(engine->mScriptSystem->scriptsRunning);
+    EXPECT_TRUE(log.seen.empty());
+}
+
+TEST_F(EditorTest, PauseFlipsAndStepLastsUntilTheNextEditorPass)
+{
+    EXPECT_EQ(Captured(&EditorSystem::Pause), "[Editor] Scene Paused\n");
+    EXPECT_TRUE(editor->paused);
+    EXPECT_EQ(Captured(&EditorSystem::Pause), "[Editor] Scene Paused\n");
+    EXPECT_FALSE(editor->paused);
+
+    EXPECT_EQ(Captured(&EditorSystem::Step), "[Editor] Scene Frame Stepped\n");
+    EXPECT_TRUE(editor->step);
+    editor->Update();
+    EXPECT_FALSE(editor->step);
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"Pause", "Pause", "Step"}));
+}
+
+TEST_F(EditorTest, StepIsClearedAlsoWhileTheEditorIsHidden)
+{
+    platform.keys[115] = 0x80;  // F4
+    engine->mInputSystem->Update(Engine::kFixedStep);
+    editor->Update();
+    EXPECT_FALSE(editor->uiVisible);
+
+    platform.keys[115] = 0;
+    engine->mInputSystem->Update(Engine::kFixedStep);
+    editor->Step();
+    editor->Update();
+    EXPECT_FALSE(editor->step) << "a hidden editor must not leave the paused game running";
+    EXPECT_FALSE(editor->uiVisible);
+
+    platform.keys[115] = 0x80;
+    engine->mInputSystem->Update(Engine::kFixedStep);
+    editor->Update();
+    EXPECT_TRUE(editor->uiVisible) << "F4 brings the editor back";
+}
+
+TEST_F(EditorTest, EditorEventsGoByExactTypeInSubscriptionOrder)
+{
+    editor->eventManager->Subscribe(&log, &EventLog::OnPlaySecond);
+    editor->eventManager->Dispatch(EditorPlay{});
+    editor->eventManager->Dispatch(EditorStep{});
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"Play", "Play 2", "Step"}));
+}
+
+TEST(SimulationGateTest, Table)
+{
+    struct Case {
+        bool playing, paused, step;
+        bool simulation, scripts;
+    };
+    const Case cases[] = {
+        {false, false, false, false, true}, {false, true, false, false, false},
+        {false, true, true, false, true},   {true, false, false, true, true},
+        {true, true, false, false, false},  {true, true, true, true, true},
+        {true, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        EditorSystem editor;
+        editor.playing = c.playing;
+        editor.paused = c.paused;
+        editor.step = c.step;
+        SCOPED_TRACE(testing::Message() << c.playing << c.paused << c.step);
+        EXPECT_EQ(editor.SimulationGateOpen(), c.simulation);
+        EXPECT_EQ(editor.ScriptGateOpen(), c.scripts);
+    }
+}
+
+class GameModeEditorTest : public EngineFixture {};
+
+TEST_F(GameModeEditorTest, GameModePlaysAndTheEditorStaysIdle)
+{
+    EditorSystem& editor = *engine->mEditorSystem;
+    EXPECT_TRUE(editor.playing);
+    EXPECT_TRUE(editor.SimulationGateOpen());
+    platform.keys[115] = 0x80;
+    engine->mInputSystem->Update(Engine::kFixedStep);
+    editor.step = true;
+    editor.Update();
+    EXPECT_TRUE(editor.uiVisible) << "F4 does nothing in game mode";
+    EXPECT_TRUE(editor.step) << "the editor's update touches nothing in game mode";
+    EXPECT_EQ(engine->mProfilerSystem->mHistory.count("Editor System"), 1u);
+}
+
+} // namespace
+} // namespace Vessin

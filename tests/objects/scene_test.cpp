@@ -1,0 +1,316 @@
+#include "objects/scene.h"
+#include "tests/objects/scenetestfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include <csignal>
+#include <limits>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace Vessin {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kFixture = std::string(VESSIN_FIXTURES_DIR) + "/scenes/hierarchy.scene";
+
+class SceneFileTest : public ::testing::Test {
+protected:
+    GameObject& Create() { return *scene->GetObjectHolder().Get(scene->CreateGameObject()); }
+    GameObject& Object(int32_t id) { return *scene->GetObjectHolder().Get(id); }
+
+    int Load(const std::string& path, std::string& out)
+    {
+        ::testing::internal::CaptureStdout();
+        const int result = scene->Load(path);
+        out = ::testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    // Three roots with a child under the first, all with transforms.
+    void FillWithThreeObjects()
+    {
+        for (const char* name : {"One", "Two", "Three"}) {
+            GameObject& object = Create();
+            object.mName = name;
+            object.AddComponent<TransformComponent>();
+        }
+        GameObject& child = Create();
+        child.mName = "Child";
+        Object(0).AddChild(child.mID);
+        child.SetParent(0);
+    }
+
+    std::unique_ptr<Scene> scene = std::make_unique<Scene>("");
+    SceneTestFolder folder;
+};
+
+TEST_F(SceneFileTest, FixtureLoadsWithItsHierarchyAndSavesTheSameBytes)
+{
+    std::string out;
+    ASSERT_EQ(Load(kFixture, out), 0) << out;
+    EXPECT_EQ(out, "");
+
+    ASSERT_EQ(scene->GetObjectHolder().Size(), 3u);
+    GameObject& parent = Object(0);
+    GameObject& child = Object(1);
+    GameObject& camera = Object(2);
+    EXPECT_EQ(parent.mName, "Parent");
+    EXPECT_EQ(parent.mTag, "Player");
+    EXPECT_EQ(parent.mPrefabName, "Robot");
+    EXPECT_EQ(child.mName, "Child");
+    EXPECT_EQ(camera.mName, "Main Camera");
+    EXPECT_EQ(parent.mChildren, std::vector<int32_t>{1});
+    EXPECT_EQ(child.mParent, 0);
+    EXPECT_EQ(camera.mParent, -1);
+    ASSERT_EQ(parent.mBehaviors.size(), 1u);
+    EXPECT_NE(camera.GetComponentCamera(), nullptr);
+    EXPECT_EQ(scene->GetCreatedObjects(), (std::vector<GameObject*>{&parent, &child, &camera}));
+
+    // The child, at (1, 0) under a parent at (2, 3) turned 90 degrees and scaled 2.
+    TransformComponent* childTransform = child.GetComponentTransform();
+    ASSERT_EQ(childTransform->parent, parent.GetComponentTransform());
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(childTransform->GetWorldPosition(), glm::vec3(2.0f, 5.0f, 0.0f), 1e-5f)));
+
+    ASSERT_TRUE(scene->Save("saved.scene"));
+    EXPECT_EQ(ReadWholeFile("saved.scene"), ReadWholeFile(kFixture));
+}
+
+TEST_F(SceneFileTest, SingleFloatsAreWrittenWidenedAndSurviveAReloadByteForByte)
+{
+    GameObject& object = Create();
+    object.AddComponent<TransformComponent>()->position = glm::vec3(0.1f, -2.7f, 1e-8f);
+    ASSERT_TRUE(scene->Save("first.scene"));
+    const std::string first = ReadWholeFile("first.scene");
+    EXPECT_NE(first.find("\"x\": 0.10000000149011612"), std::string::npos) << first;
+    EXPECT_EQ(first.back(), '\n');
+
+    std::string out;
+    ASSERT_EQ(Load("first.scene", out), 0) << out;
+    ASSERT_TRUE(scene->Save("second.scene"));
+    EXPECT_EQ(ReadWholeFile("second.scene"), first);
+}
+
+TEST_F(SceneFileTest, RootsAreSavedInCreationOrderWithChildrenInside)
+{
+    GameObject& a = Create();
+    GameObject& b = Create();
+    GameObject& c = Create();
+    a.mName = "A";
+    b.mName = "B";
+    c.mName = "C";
+    a.AddChild(c.mID);
+    c.SetParent(a.mID);
+    ASSERT_TRUE(scene->Save("abc.scene"));
+    const json saved = json::parse(ReadWholeFile("abc.scene"));
+    ASSERT_EQ(saved.at("Scene").size(), 2u);
+    EXPECT_EQ(saved["Scene"][0].at("Name"), "A");
+    EXPECT_EQ(saved["Scene"][0].at("Children")[0].at("Name"), "C");
+    EXPECT_EQ(saved["Scene"][1].at("Name"), "B");
+
+    std::string out;
+    ASSERT_EQ(Load("abc.scene", out), 0);
+    EXPECT_EQ(Object(0).mName, "A");
+    EXPECT_EQ(Object(1).mName, "C");
+    EXPECT_EQ(Object(2).mName, "B");
+    EXPECT_TRUE(scene->GetObjectHolder().GetFreeIds().empty());
+    EXPECT_TRUE(scene->GetObjectHolder().GetAges().empty());
+}
+
+TEST_F(SceneFileTest, DestroyedAndPendingObjectsAreNotSaved)
+{
+    FillWithThreeObjects();
+    scene->RemoveGameObject(1);
+    Object(2).mPendingRemoval = true;
+    ASSERT_TRUE(scene->Save("some.scene"));
+    const json saved = json::parse(ReadWholeFile("some.scene"));
+    ASSERT_EQ(saved.at("Scene").size(), 1u);
+    EXPECT_EQ(saved["Scene"][0].at("Name"), "One");
+
+    scene->RemoveGameObject(0);
+    scene->RemoveGameObject(2);
+    ASSERT_TRUE(scene->Save("none.scene"));
+    EXPECT_EQ(ReadWholeFile("none.scene"), "{\n  \"Scene\": null\n}\n");
+}
+
+TEST_F(SceneFileTest, FindGameObjectSkipsDestroyedObjects)
+{
+    GameObject& first = Create();
+    GameObject& second = Create();
+    first.mName = second.mName = "Twin";
+    EXPECT_EQ(scene->FindGameObject("Twin"), &first);
+    scene->RemoveGameObject(first.mID);
+    EXPECT_EQ(scene->FindGameObject("Twin"), &second);
+    EXPECT_EQ(scene->FindGameObject("twin"), nullptr);
+}
+
+TEST_F(SceneFileTest, RemovingAnAlreadyDestroyedChildOnlyTakesItOffTheCreatedObjects)
+{
+    FillWithThreeObjects();
+    scene->RemoveGameObject(0);
+    const std::vector<int32_t> freed = scene->GetObjectHolder().GetFreeIds();
+    scene->RemoveGameObject(3);
+    EXPECT_EQ(scene->GetObjectHolder().GetFreeIds(), freed);
+    for (const GameObject* object : scene->GetCreatedObjects())
+        EXPECT_NE(object->mID, 3);
+}
+
+TEST_F(SceneFileTest, EmptyObjectGivesAnEmptyScene)
+{
+    FillWithThreeObjects();
+    folder.Write("empty.scene", "{}");
+    std::string out;
+    EXPECT_EQ(Load("empty.scene", out), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(scene->GetObjectHolder().Size(), 0u);
+    EXPECT_TRUE(scene->GetCreatedObjects().empty());
+    EXPECT_EQ(scene->GetComponentHolder<TransformComponent>().Size(), 0u);
+}
+
+// Every broken file fails with the matching report, and the engine goes on.
+TEST_F(SceneFileTest, BrokenFilesReportTheirErrorAndFail)
+{
+    const std::string parseError = "[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!\n";
+    const std::string outOfRange = "[Serialization][ERROR] Deserialization Error! Out of Range!\n";
+    const std::string unknown = "[Serialization][ERROR] Unknown Error...\n";
+    const std::string fixture = ReadWholeFile(kFixture);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string firstLine;
+        bool sceneKept;
+    };
+    const std::vector<Case> cases = {
+        {"malformed", "{\"Scene\": [", parseError, true},
+        {"truncated", fixture.substr(0, fixture.size() / 2), parseError, true},
+        {"empty", "", parseError, true},
+        {"missing key",
+         R"({"Scene": [{"Name": "A", "Tag": "", "Prefab": "", "Components": {"Transform": {"Enabled": true}}}]})",
+         outOfRange, false},
+        {"wrong type", R"({"Scene": [{"Name": 12}]})", unknown, false},
+        {"element not an object", R"({"Scene": [3]})", unknown, false},
+        {"top level array", "[]", unknown, false},
+        {"top level null", "null", unknown, false},
+        {"top level number", "7", unknown, false},
+    };
+    for (const Case& test : cases) {
+        scene = std::make_unique<Scene>("");
+        FillWithThreeObjects();
+        folder.Write("broken.scene", test.text);
+        std::string out;
+        EXPECT_EQ(Load("broken.scene", out), -1) << test.name;
+        ASSERT_GE(out.size(), test.firstLine.size()) << test.name;
+        EXPECT_EQ(out.substr(0, test.firstLine.size()), test.firstLine) << test.name;
+        if (test.firstLine == unknown) {
+            EXPECT_EQ(out, unknown) << test.name;
+        } else {
+            EXPECT_NE(out.find("File is : broken.scene\n\tException Message:\n\t[json.exception."), std::string::npos)
+                << test.name << "\n" << out;
+        }
+        EXPECT_EQ(scene->GetObjectHolder().Size() == 4u, test.sceneKept) << test.name;
+        if (test.sceneKept) {
+            EXPECT_EQ(Object(0).mName, "One") << test.name;
+        }
+    }
+
+    std::string out;
+    EXPECT_EQ(Load("no such file.scene", out), -1);
+    EXPECT_EQ(out.substr(0, parseError.size()), parseError);
+    EXPECT_NE(out.find("File is : no such file.scene\n"), std::string::npos);
+}
+
+TEST_F(SceneFileTest, ObjectsReadBeforeAFailureStay)
+{
+    folder.Write("half.scene", R"({"Scene": [{"Name": "Good"}, {"Name": "Bad", "Components": {"Transform": {}}}]})");
+    std::string out;
+    EXPECT_EQ(Load("half.scene", out), -1);
+    EXPECT_NE(scene->FindGameObject("Good"), nullptr);
+}
+
+TEST_F(SceneFileTest, MoreObjectsThanThePoolHoldsFailTheLoad)
+{
+    json roots = json::array();
+    const json transform = {{"Enabled", true},
+                            {"Position", {{"x", 0}, {"y", 0}, {"z", 0}}},
+                            {"Rotation", {{"x", 0}, {"y", 0}, {"z", 0}}},
+                            {"Scale", {{"x", 1}, {"y", 1}, {"z", 1}}}};
+    for (std::size_t i = 0; i <= ComponentHolder<TransformComponent>::kCapacity; ++i)
+        roots.push_back({{"Name", "O"}, {"Tag", ""}, {"Prefab", ""}, {"Components", {{"Transform", transform}}}});
+    folder.Write("big.scene", json({{"Scene", roots}}).dump());
+    std::string out;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Load("big.scene", out), -1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "[Serialization][ERROR] Unknown Error...\n");
+}
+
+TEST_F(SceneFileTest, NonFiniteNumbersAreWrittenAsZeroWithAWarning)
+{
+    GameObject& object = Create();
+    object.mName = "Lost";
+    object.AddComponent<TransformComponent>()->position =
+        glm::vec3(std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 4.0f);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(scene->Save("nan.scene"));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("nan.scene : the number at /Scene/0/Components/Transform/Position/x is not finite"),
+              std::string::npos) << err;
+    EXPECT_NE(err.find("/Position/y"), std::string::npos) << err;
+
+    std::string out;
+    ASSERT_EQ(Load("nan.scene", out), 0) << out;
+    EXPECT_EQ(Object(0).GetComponentTransform()->position, glm::vec3(0.0f, 0.0f, 4.0f));
+}
+
+// Saving replaces the file only once the whole new text is on disk.
+TEST_F(SceneFileTest, FailedSaveKeepsTheOldFileAndNamesThePath)
+{
+    FillWithThreeObjects();
+    const std::string old = "{\n  \"Scene\": null\n}\n";
+    folder.Write("level.scene", old);
+
+    // Files may not grow past 512 bytes for a moment: the write of the new text (about 1 KB) fails
+    // halfway, while the error line still fits into the captured output.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 512;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    ::testing::internal::CaptureStderr();
+    const bool saved_ok = scene->Save("level.scene");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(saved_ok);
+    EXPECT_NE(err.find("[Serialization][ERROR] Could not save level.scene : "), std::string::npos) << err;
+    EXPECT_EQ(ReadWholeFile("level.scene"), old);
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"level.scene"}) << "no temporary file stays behind";
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(scene->Save("missing/level.scene"));
+    const std::string missing = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(missing.find("Could not save missing/level.scene : "), std::string::npos) << missing;
+
+    ASSERT_TRUE(scene->Save("level.scene"));
+    EXPECT_EQ(json::parse(ReadWholeFile("level.scene")).at("Scene").size(), 3u);
+}
+
+TEST_F(SceneFileTest, ANewSceneHasTheFourSortingLayersInDrawOrder)
+{
+    EXPECT_EQ(scene->GetSortingLayers(),
+              (std::vector<std::string>{"Background", "Ground Shadow", "Default", "Foreground"}));
+}
+
+} // namespace
+} // namespace Vessin

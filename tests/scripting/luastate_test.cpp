@@ -1,0 +1,114 @@
+#include "tests/scripting/luatestsupport.h"
+
+namespace Vessin::Lua::Testing {
+namespace {
+
+TEST_F(LuaTest, OpensOnlyTheEngineLibraries)
+{
+    for (const char* present : {"coroutine", "string", "io", "package", "math", "table", "print", "pcall"}) {
+        EXPECT_NE(Type(present), "nil") << present;
+    }
+    for (const char* absent : {"os", "debug", "bit", "ffi", "jit"}) {
+        EXPECT_EQ(Type(absent), "nil") << absent;
+    }
+    EXPECT_TRUE(Bool("coroutine.resume(coroutine.create(function() end))"));
+}
+
+TEST(LuaStateTest, TheProcessStateIsOneObject)
+{
+    LuaState& first = LuaState::Global();
+    EXPECT_EQ(&first, &LuaState::Global());
+    EXPECT_NE(first.Handle(), nullptr);
+}
+
+TEST(LuaStateDeathTest, ThePanicHandlerPrintsAndAborts)
+{
+    EXPECT_DEATH(
+        {
+            LuaState lua;
+            lua_CFunction panic = lua_atpanic(lua.Handle(), nullptr);
+            lua_pushstring(lua.Handle(), "boom");
+            panic(lua.Handle());
+        },
+        "\\[Lua\\] PANIC: unprotected error in call to Lua API \\(boom\\)");
+}
+
+TEST(LuaStateTest, ClosingTheStateDestroysLuaOwnedValues)
+{
+    Counted::Reset();
+    {
+        LuaState lua;
+        lua.NewUsertype<Counted>("Counted", Constructors<Counted(int)>());
+        ASSERT_TRUE(lua.RunString("kept = Counted.new(1) other = { Counted.new(2) }").Valid());
+        EXPECT_EQ(Counted::alive, 2);
+    }
+    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(Counted::destroyed, 2);
+}
+
+using TableTest = BoundTest;
+
+TEST_F(TableTest, EnumerationTablesAreReadOnly)
+{
+    lua.NewEnum("COMPONENT_TYPES", {{"TRANSFORM", 0}, {"SPRITE", 1}, {"SCRIPT", 3}, {"UI_COMPONENT", 6}});
+    EXPECT_DOUBLE_EQ(Number("COMPONENT_TYPES.UI_COMPONENT"), 6.0);
+    EXPECT_EQ(Type("COMPONENT_TYPES.KEY_F1"), "nil");
+    std::string error = Run("COMPONENT_TYPES.SCRIPT = 9");
+    EXPECT_NE(error.find("[string \"chunk\"]:1: sol: cannot modify the elements of an enumeration table"), std::string::npos)
+        << error;
+    EXPECT_NE(Run("COMPONENT_TYPES.NEW = 1").find("sol: cannot modify the elements of an enumeration table"),
+        std::string::npos);
+    EXPECT_DOUBLE_EQ(Number("COMPONENT_TYPES.SCRIPT"), 3.0);
+    // The table itself holds nothing: raw reads and pairs see it empty.
+    EXPECT_EQ(Type("rawget(COMPONENT_TYPES, 'SCRIPT')"), "nil");
+    EXPECT_EQ(Type("next(COMPONENT_TYPES)"), "nil");
+}
+
+TEST_F(TableTest, PlainTablesAndGlobalFunctions)
+{
+    LuaTable console = lua.NewTable("Console");
+    std::string written;
+    console.Set("WriteLine", [&written](const std::string& text) { written += text + "\n"; });
+    console.Set("Version", 2);
+    Ok("Console.WriteLine('hi')");
+    EXPECT_EQ(written, "hi\n");
+    EXPECT_NE(Run("Console.WriteLine(42)").find("string expected, got number"), std::string::npos);
+    EXPECT_NE(Run("Console:WriteLine('hi')").find("string expected, got table"), std::string::npos);
+    EXPECT_DOUBLE_EQ(Number("Console.Version"), 2.0);
+    EXPECT_EQ(console.Get("Version").Type(), LUA_TNUMBER);
+    // Scripts may replace entries of plain tables.
+    Ok("Console.WriteLine = nil");
+    EXPECT_TRUE(console.Get("WriteLine").IsNil());
+
+    lua.Set("IsInRange", [](float value, float low, float high) { return !(value < low || value > high); });
+    EXPECT_TRUE(Bool("IsInRange(5, 5, 10)"));
+    EXPECT_FALSE(Bool("IsInRange(10.5, 5, 10)"));
+    // A lua_CFunction is stored as it is.
+    lua.Set("RawTop", static_cast<lua_CFunction>([](lua_State* L) {
+        lua_pushnumber(L, lua_gettop(L));
+        return 1;
+    }));
+    EXPECT_DOUBLE_EQ(Number("RawTop(1, 2, 3)"), 3.0);
+    EXPECT_EQ(lua.Get("RawTop").Type(), LUA_TFUNCTION);
+    EXPECT_EQ(lua.Globals().Get("IsInRange").Type(), LUA_TFUNCTION);
+    // A table made from C++ and stored under a global is the same table.
+    LuaTable made = LuaTable::Create(L());
+    made.Set("Answer", 42);
+    lua.Set("Made", made);
+    EXPECT_DOUBLE_EQ(Number("Made.Answer"), 42.0);
+    Ok("Made.Extra = true");
+    EXPECT_EQ(made.Get("Extra").Type(), LUA_TBOOLEAN);
+}
+
+TEST_F(TableTest, ChunksRunInTheGlobalEnvironment)
+{
+    CallResult result = lua.RunString("function Twice(x) return x * 2 end");
+    EXPECT_TRUE(result.Valid());
+    EXPECT_DOUBLE_EQ(Number("Twice(4)"), 8.0);
+    result = lua.RunString("this is not lua", "broken");
+    EXPECT_EQ(result.status, CallStatus::Syntax);
+    EXPECT_NE(result.message.find("[string \"broken\"]:1:"), std::string::npos);
+}
+
+} // namespace
+} // namespace Vessin::Lua::Testing

@@ -1,0 +1,218 @@
+#include "tests/scripting/luatestsupport.h"
+
+#include "scripting/lua/chunkloader.h"
+#include "scripting/lua/luaenvironment.h"
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+namespace Vessin::Lua::Testing {
+namespace {
+
+using ProtectedCallTest = BoundTest;
+
+// The error text without the traceback the handler appends.
+std::string FirstLine(const std::string& message)
+{
+    return message.substr(0, message.find('\n'));
+}
+
+TEST_F(ProtectedCallTest, StatusNames)
+{
+    const std::pair<CallStatus, const char*> names[] = {
+        {CallStatus::Ok, "ok"},
+        {CallStatus::Yielded, "yielded"},
+        {CallStatus::Runtime, "runtime"},
+        {CallStatus::Syntax, "syntax"},
+        {CallStatus::Memory, "memory"},
+        {CallStatus::Handler, "handler"},
+        {CallStatus::File, "file"},
+    };
+    for (const auto& [status, name] : names) {
+        EXPECT_STREQ(CallStatusName(status), name);
+    }
+}
+
+TEST_F(ProtectedCallTest, AFunctionHasThreeStates)
+{
+    ProtectedFunction unbound;
+    EXPECT_FALSE(unbound.IsBound());
+    EXPECT_FALSE(unbound.IsFunction());
+    EXPECT_FALSE(unbound.Call().Valid());
+
+    ProtectedFunction nilBound(lua.Get("NoSuchFunction"));
+    EXPECT_TRUE(nilBound.IsBound());
+    EXPECT_FALSE(nilBound.IsFunction());
+    CallResult result = nilBound.Call(1);
+    EXPECT_EQ(result.status, CallStatus::Runtime);
+    EXPECT_EQ(FirstLine(result.message), "attempt to call a nil value");
+
+    Ok("total = 0 function Add(n, v) total = total + n + v.x end");
+    ProtectedFunction add(lua.Get("Add"));
+    EXPECT_TRUE(add.IsBound());
+    EXPECT_TRUE(add.IsFunction());
+    Vec2 v(10, 0);
+    EXPECT_TRUE(add.Call(1.5, &v).Valid());
+    EXPECT_TRUE(add.Call(2, Vec2(20, 0)).Valid());
+    EXPECT_DOUBLE_EQ(Number("total"), 33.5);
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(ProtectedCallTest, TheDefaultHandlerNamesUnknownErrorsAndAddsATraceback)
+{
+    Ok("function Fails(kind) if kind == 1 then error('plain text') elseif kind == 2 then error({}) "
+       "elseif kind == 3 then error(42, 0) else local x = nil; return x.field end end");
+    ProtectedFunction fails(lua.Get("Fails"));
+    CallResult text = fails.Call(1);
+    EXPECT_EQ(text.status, CallStatus::Runtime);
+    EXPECT_EQ(FirstLine(text.message), "[string \"chunk\"]:1: plain text");
+    EXPECT_NE(text.message.find("stack traceback:"), std::string::npos);
+    EXPECT_NE(text.message.find("in function 'error'"), std::string::npos) << text.message;
+    for (int kind : {2, 3}) {
+        CallResult unknown = fails.Call(kind);
+        EXPECT_EQ(FirstLine(unknown.message), "An unknown error has triggered the default error handler");
+        EXPECT_NE(unknown.message.find("stack traceback:"), std::string::npos);
+    }
+    EXPECT_NE(FirstLine(fails.Call(4).message).find("attempt to index local 'x' (a nil value)"), std::string::npos);
+    // A bound function's own error passes through the handler too.
+    Ok("Distance = Vec2.new().Distance");
+    CallResult bad = ProtectedFunction(lua.Get("Distance")).Call(Vec2(), 3);
+    EXPECT_EQ(FirstLine(bad.message), "bad argument #2 to '?' (Vec2 expected, got number)");
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(ProtectedCallTest, EnvironmentsIsolateGlobals)
+{
+    lua.Set("Shared", 5);
+    LoadResult first = LoadBuffer(L(), "counter = Shared + 1 function Bump() counter = counter + 1 return counter end", "first");
+    LoadResult second = LoadBuffer(L(), "counter = 100 Shared = 'shadowed'", "second");
+    ASSERT_TRUE(first.Valid());
+    ASSERT_TRUE(second.Valid());
+    LuaEnvironment one = LuaEnvironment::Create(L());
+    LuaEnvironment two = LuaEnvironment::Create(L());
+    ASSERT_TRUE(first.chunk.SetEnvironment(one));
+    ASSERT_TRUE(second.chunk.SetEnvironment(two));
+    EXPECT_TRUE(first.chunk.Call().Valid());
+    EXPECT_TRUE(second.chunk.Call().Valid());
+
+    EXPECT_DOUBLE_EQ(Number("Shared"), 5.0);
+    EXPECT_EQ(Type("counter"), "nil");
+    EXPECT_EQ(lua_gettop(L()), 0);
+    ProtectedFunction bump(one.Lookup("Bump"));
+    // Functions defined in a chunk keep its environment.
+    EXPECT_TRUE(bump.Call().Valid());
+    LuaRef counter = one.Lookup("counter");
+    counter.Push(L());
+    EXPECT_DOUBLE_EQ(lua_tonumber(L(), -1), 7.0);
+    lua_pop(L(), 1);
+    two.Lookup("Shared").Push(L());
+    EXPECT_STREQ(lua_tostring(L(), -1), "shadowed");
+    lua_pop(L(), 1);
+    // Names the environment lacks come from the global table; unknown names are nil.
+    EXPECT_EQ(one.Lookup("Vec2").Type(), LUA_TTABLE);
+    EXPECT_TRUE(one.Lookup("Missing").IsNil());
+    Body body;
+    one.Set("gameObject", &body);
+    EXPECT_EQ(one.Lookup("gameObject").Type(), LUA_TUSERDATA);
+}
+
+TEST_F(ProtectedCallTest, LookupsNeverRunLuaCode)
+{
+    Ok("setmetatable(_G, { __index = function(t, k) error('strict: ' .. k) end })");
+    LuaEnvironment environment = LuaEnvironment::Create(L());
+    EXPECT_TRUE(environment.Lookup("Update").IsNil());
+    EXPECT_EQ(environment.Lookup("Vec2").Type(), LUA_TTABLE);
+    // A cycle of __index tables ends too.
+    Ok("loop = {} setmetatable(loop, { __index = loop })");
+    LuaEnvironment looped(lua.Get("loop"));
+    EXPECT_TRUE(looped.Lookup("anything").IsNil());
+}
+
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& contents)
+    {
+        char name[] = "/tmp/vessin_lua_XXXXXX";
+        int fd = mkstemp(name);
+        close(fd);
+        path = name;
+        std::ofstream(path, std::ios::binary) << contents;
+    }
+    ~TemporaryFile() { std::remove(path.c_str()); }
+    std::string path;
+};
+
+TEST_F(ProtectedCallTest, ChunksLoadFromTextAndPrecompiledFiles)
+{
+    TemporaryFile text("value = (value or 0) + 1");
+    LoadResult load = LoadFile(L(), text.path);
+    ASSERT_TRUE(load.Valid()) << load.message;
+    EXPECT_TRUE(load.chunk.Call().Valid());
+    EXPECT_DOUBLE_EQ(Number("value"), 1.0);
+
+    Ok("dumped = string.dump(function() value = value * 10 end)");
+    lua.Get("dumped").Push(L());
+    std::size_t length = 0;
+    const char* bytes = lua_tolstring(L(), -1, &length);
+    TemporaryFile binary(std::string(bytes, length));
+    lua_pop(L(), 1);
+    load = LoadFile(L(), binary.path);
+    ASSERT_TRUE(load.Valid()) << load.message;
+    EXPECT_TRUE(load.chunk.Call().Valid());
+    EXPECT_DOUBLE_EQ(Number("value"), 10.0);
+
+    load = LoadFile(L(), "/nonexistent/script.lua");
+    EXPECT_EQ(load.status, CallStatus::File);
+    EXPECT_FALSE(load.chunk.IsBound());
+    EXPECT_NE(load.message.find("cannot open /nonexistent/script.lua"), std::string::npos);
+
+    TemporaryFile broken("function (");
+    load = LoadFile(L(), broken.path);
+    EXPECT_EQ(load.status, CallStatus::Syntax);
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(ProtectedCallTest, ReferencesCopyMoveAndRelease)
+{
+    Ok("held = Counted.new(3)");
+    LuaRef first = lua.Get("held");
+    Ok("held = nil");
+    {
+        LuaRef copy = first;
+        LuaRef moved = std::move(first);
+        EXPECT_FALSE(first.IsBound());
+        first = copy;
+        Collect();
+        EXPECT_EQ(Counted::alive, 1);
+        EXPECT_EQ(moved.Type(), LUA_TUSERDATA);
+    }
+    Collect();
+    EXPECT_EQ(Counted::alive, 1);
+    first.Reset();
+    Collect();
+    EXPECT_EQ(Counted::alive, 0);
+
+    LuaRef nil = lua.Get("held");
+    EXPECT_TRUE(nil.IsBound());
+    EXPECT_TRUE(nil.IsNil());
+    EXPECT_EQ(nil.Type(), LUA_TNIL);
+    LuaRef nilCopy = nil;
+    EXPECT_TRUE(nilCopy.IsBound());
+    EXPECT_EQ(LuaRef().Type(), LUA_TNONE);
+}
+
+TEST_F(ProtectedCallTest, ReferencesTakenInsideACoroutineOutliveIt)
+{
+    LuaRef kept;
+    lua.Set("Keep", [&kept](LuaRef value) { kept = std::move(value); });
+    Ok("local co = coroutine.create(function() Keep(function(x) return x end) coroutine.yield() end) "
+       "coroutine.resume(co) co = nil");
+    Collect();
+    EXPECT_EQ(kept.Type(), LUA_TFUNCTION);
+    ProtectedFunction function(kept);
+    EXPECT_TRUE(function.Call(1).Valid());
+}
+
+} // namespace
+} // namespace Vessin::Lua::Testing
