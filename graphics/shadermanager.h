@@ -10,6 +10,12 @@ namespace Vessin {
 // Every GL program of the engine by name: the built-ins and those of config/shader.manifest.
 class ShaderManager {
 public:
+    ShaderManager() = default;
+    // Deletes every program; the context must be current if any exists.
+    ~ShaderManager();
+    ShaderManager(const ShaderManager&) = delete;
+    ShaderManager& operator=(const ShaderManager&) = delete;
+
     // Loads "Default" and the three debug programs.
     void PreInit();
     // Loads the programs of config/shader.manifest, then the remaining six built-ins.
@@ -24,12 +30,8 @@ public:
     // Deletes every program; the context must be current.
     void Clear();
 
+    // Owning.
     std::map<std::string, Shader*> mShaders;
-
-    ShaderManager() = default;
-    ~ShaderManager();
-    ShaderManager(const ShaderManager&) = delete;
-    ShaderManager& operator=(const ShaderManager&) = delete;
 
 private:
     // Creates a program under the name (deleting one stored there before) and loads its two files.

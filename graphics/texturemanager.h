@@ -31,7 +31,8 @@ public:
 
     // Loads the textures that a manifest lists ({"Textures": [{"Name", "Path"}]}).
     void PreInit(const std::string& manifestPath);
-    // Loads every PNG file under resource/ by its name without extension.
+    // Subscribes to the file events and loads every PNG file under resource/ by its name without
+    // extension; a missing "editor_no_texture" gets a stand-in.
     void Init();
     // Deletes every texture; the context must be current.
     void Clear();
