@@ -77,6 +77,8 @@ void EditorSystem::Stop()
     cameras.mActiveCamera = &cameras.mEditorCamera;
     playing = false;
     eventManager->Dispatch(EditorStop{});
+    gEngine->mGraphicsSystem->ppc.xfactor = 1.0f;
+    gEngine->mGraphicsSystem->ppc.yfactor = 1.0f;
     ForgetSceneReferences();
 }
 

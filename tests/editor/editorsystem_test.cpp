@@ -117,6 +117,8 @@ TEST_F(EditorTest, PlayThenStopRestoresTheSceneAsItWasAtPlay)
     EXPECT_TRUE(editor->selection.empty()) << "the selection named objects of the old scene";
     CameraSystem& cameras = engine->mGraphicsSystem->mCameraSystem;
     EXPECT_EQ(cameras.mActiveCamera, &cameras.mEditorCamera);
+    EXPECT_EQ(engine->mGraphicsSystem->ppc.xfactor, 1.0f);
+    EXPECT_EQ(engine->mGraphicsSystem->ppc.yfactor, 1.0f);
     EXPECT_EQ(log.seen, (std::vector<std::string>{"Play", "Stop"}));
 }
 
