@@ -14,6 +14,20 @@ namespace Vessin {
 
 const std::string ShaderDirectory = "resource/shader/";
 
+namespace {
+
+// The info log of a shader or a program, read through the matching pair of GL queries.
+std::string InfoLog(GLuint object, PFNGLGETSHADERIVPROC getValue, PFNGLGETSHADERINFOLOGPROC getLog)
+{
+    GLint length = 0;
+    getValue(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
+    getLog(object, length, nullptr, log.data());
+    return log.data();
+}
+
+} // namespace
+
 Shader::Shader() : mProgram(glCreateProgram()) {}
 
 Shader::~Shader()
@@ -47,11 +61,8 @@ bool Shader::CompileFile(uint32_t shader, const std::string& path)
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (!compiled) {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
-        std::cout << "[Graphics][Shader] Compile Error! : " << log.data() << std::endl;
+        std::cout << "[Graphics][Shader] Compile Error! : "
+                  << InfoLog(shader, glGetShaderiv, glGetShaderInfoLog) << std::endl;
     }
     std::cout << "[Graphics][Shader] Load Success! " << path << std::endl;
     return true;
@@ -75,11 +86,8 @@ void Shader::Load(const std::string& vertexPath, const std::string& fragmentPath
     GLint linked = GL_FALSE;
     glGetProgramiv(mProgram, GL_LINK_STATUS, &linked);
     if (!linked) {
-        GLint length = 0;
-        glGetProgramiv(mProgram, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
-        glGetProgramInfoLog(mProgram, length, nullptr, log.data());
-        std::cout << "[Graphics][Shader] Shader Program Link Error! : " << log.data() << std::endl;
+        std::cout << "[Graphics][Shader] Shader Program Link Error! : "
+                  << InfoLog(mProgram, glGetProgramiv, glGetProgramInfoLog) << std::endl;
         return;
     }
     std::cout << "[Graphics][Shader] Shader Program Link Success! ID : " << mProgram << std::endl;
