@@ -39,67 +39,57 @@ void MallocFree(benchmark::State& state)
     }
 }
 
-// kBatch blocks taken, then all given back in the order they were taken.
+// kBatch blocks taken, then all given back: in the order they were taken, or newest first.
+template <class Allocate, class Release>
+void Batch(benchmark::State& state, Allocate allocate, Release release, bool newestFirst)
+{
+    std::vector<void*> blocks(kBatch);
+    for (auto _ : state) {
+        for (void*& p : blocks)
+            p = allocate();
+        benchmark::DoNotOptimize(blocks.data());
+        if (newestFirst) {
+            for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+                release(*it);
+        } else {
+            for (void* p : blocks)
+                release(p);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
 void PoolBatch(benchmark::State& state)
 {
     const std::size_t chunk = static_cast<std::size_t>(state.range(0));
     PoolAllocator pool(chunk * kBatch, chunk);
-    std::vector<void*> blocks(kBatch);
-    for (auto _ : state) {
-        for (void*& p : blocks)
-            p = pool.Allocate(chunk, 8);
-        benchmark::DoNotOptimize(blocks.data());
-        for (void* p : blocks)
-            pool.Deallocate(p);
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    Batch(state, [&] { return pool.Allocate(chunk, 8); }, [&](void* p) { pool.Deallocate(p); }, false);
+}
+
+void FreeListBatchIn(benchmark::State& state, bool newestFirst)
+{
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    FreeListAllocator arena;
+    arena.Init((size + 64) * kBatch);
+    Batch(state, [&] { return arena.Allocate(size, 16); }, [&](void* p) { arena.Deallocate(p); },
+          newestFirst);
 }
 
 void FreeListBatch(benchmark::State& state)
 {
-    const std::size_t size = static_cast<std::size_t>(state.range(0));
-    FreeListAllocator arena;
-    arena.Init((size + 64) * kBatch);
-    std::vector<void*> blocks(kBatch);
-    for (auto _ : state) {
-        for (void*& p : blocks)
-            p = arena.Allocate(size, 16);
-        benchmark::DoNotOptimize(blocks.data());
-        for (void* p : blocks)
-            arena.Deallocate(p);
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    FreeListBatchIn(state, false);
 }
 
-// The free list with its blocks given back newest first: each release finds its place at once.
+// Given back newest first: each release finds its place at once.
 void FreeListBatchReverse(benchmark::State& state)
 {
-    const std::size_t size = static_cast<std::size_t>(state.range(0));
-    FreeListAllocator arena;
-    arena.Init((size + 64) * kBatch);
-    std::vector<void*> blocks(kBatch);
-    for (auto _ : state) {
-        for (void*& p : blocks)
-            p = arena.Allocate(size, 16);
-        benchmark::DoNotOptimize(blocks.data());
-        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
-            arena.Deallocate(*it);
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    FreeListBatchIn(state, true);
 }
 
 void MallocBatch(benchmark::State& state)
 {
     const std::size_t size = static_cast<std::size_t>(state.range(0));
-    std::vector<void*> blocks(kBatch);
-    for (auto _ : state) {
-        for (void*& p : blocks)
-            p = std::malloc(size);
-        benchmark::DoNotOptimize(blocks.data());
-        for (void* p : blocks)
-            std::free(p);
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
+    Batch(state, [&] { return std::malloc(size); }, [](void* p) { std::free(p); }, false);
 }
 
 void ForEachChunkSize(benchmark::internal::Benchmark* b)
