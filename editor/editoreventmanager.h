@@ -1,9 +1,5 @@
 #pragma once
-#include "engine/poolallocator.h"
-
-#include <map>
-#include <new>
-#include <typeinfo>
+#include "engine/subscribertable.h"
 
 namespace Vessin {
 
@@ -29,14 +25,8 @@ public:
     };
 
     static constexpr std::size_t kHolderCount = 800;
-    // Every subscriber record has the size of this one, whatever its event and subscriber types.
-    static constexpr std::size_t HolderChunkSize()
-    {
-        return sizeof(EventHolderWrapper<EventHolder, EditorEventManager>);
-    }
 
     EditorEventManager();
-    ~EditorEventManager();
     EditorEventManager(const EditorEventManager&) = delete;
     EditorEventManager& operator=(const EditorEventManager&) = delete;
 
@@ -45,28 +35,18 @@ public:
     // Calls every subscriber of exactly type E with the event.
     template <typename E> void Dispatch(const E& event);
 
-    PoolAllocator mHolderPool;
-    std::multimap<const std::type_info*, EventHolder*> mSubscribers;
-
-private:
-    void* AllocateHolder();
+    SubscriberTable<EventHolder> mSubscribers;
 };
 
 template <typename E, typename T>
 void EditorEventManager::Subscribe(T* object, void (T::*handler)(const E&))
 {
-    using Wrapper = EventHolderWrapper<E, T>;
-    static_assert(sizeof(Wrapper) <= HolderChunkSize(), "subscriber record outgrows its chunk");
-    static_assert(HolderChunkSize() % alignof(Wrapper) == 0, "subscriber chunks misalign records");
-    void* block = AllocateHolder();
-    if (!block)
-        return;
-    mSubscribers.insert({&typeid(E), new (block) Wrapper(object, handler)});
+    mSubscribers.Add<E, EventHolderWrapper<E, T>>(object, handler);
 }
 
 template <typename E> void EditorEventManager::Dispatch(const E& event)
 {
-    auto range = mSubscribers.equal_range(&typeid(E));
+    auto range = mSubscribers.Of<E>();
     for (auto it = range.first; it != range.second; ++it)
         it->second->Call(&event);
 }

@@ -5,7 +5,7 @@
 namespace Vessin {
 
 EventManager::EventManager()
-    : mHolderPool(kHolderCount * HolderChunkSize(), HolderChunkSize()),
+    : mSubscribers(kHolderCount, "eventmanager"),
       mDelayedPool(kDelayedCount * sizeof(DelayedEvent), sizeof(DelayedEvent))
 {
 }
@@ -13,7 +13,6 @@ EventManager::EventManager()
 EventManager::~EventManager()
 {
     DropDelayed();
-    // The subscriber records' blocks go with the holder pool.
 }
 
 void EventManager::DropDelayed()
@@ -23,14 +22,6 @@ void EventManager::DropDelayed()
         mDelayedPool.Deallocate(entry.second);
     }
     mDelayed.clear();
-}
-
-void* EventManager::AllocateHolder()
-{
-    void* block = mHolderPool.Allocate(HolderChunkSize(), alignof(EventHolder));
-    if (!block)
-        AssertReport("eventmanager", __LINE__, "Subscriber pool is full. Subscription refused.");
-    return block;
 }
 
 void EventManager::Update(float dt)
@@ -53,12 +44,7 @@ void EventManager::Update(float dt)
 
 void EventManager::Shutdown()
 {
-    for (auto& [type, holder] : mSubscribers) {
-        holder->~EventHolder();
-        mHolderPool.Deallocate(holder);
-    }
-    // Nothing may reach a record whose block went back to the pool.
-    mSubscribers.clear();
+    mSubscribers.Clear();
     DropDelayed();
 }
 

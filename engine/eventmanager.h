@@ -2,11 +2,9 @@
 #include "engine/ievent.h"
 #include "engine/isystem.h"
 #include "engine/poolallocator.h"
+#include "engine/subscribertable.h"
 
 #include <iostream>
-#include <map>
-#include <new>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -55,7 +53,7 @@ public:
     static constexpr std::size_t kHolderCount = 2000;
     static constexpr std::size_t kDelayedCount = 2000;
     // Every subscriber record has the size of this one, whatever its event and subscriber types.
-    static constexpr std::size_t HolderChunkSize();
+    static constexpr std::size_t HolderChunkSize() { return SubscriberTable<EventHolder>::kChunkSize; }
 
     EventManager();
     ~EventManager() override;
@@ -74,39 +72,24 @@ public:
     // Deletes every subscription (and the delayed entries that refer to them).
     void Shutdown() override;
 
-    PoolAllocator mHolderPool;
+    SubscriberTable<EventHolder> mSubscribers;
     PoolAllocator mDelayedPool;
-    std::multimap<const std::type_info*, EventHolder*> mSubscribers;
     std::vector<std::pair<EventHolder*, DelayedEvent*>> mDelayed;
 
 private:
-    // A block of the holder pool, or null after a report.
-    void* AllocateHolder();
     // Deletes the queued events and empties the queue.
     void DropDelayed();
 };
 
-constexpr std::size_t EventManager::HolderChunkSize()
-{
-    return sizeof(EventHolderWrapper<IEvent, EventManager>);
-}
-
 template <typename E, typename T>
 void EventManager::Subscribe(T* object, void (T::*handler)(const E&))
 {
-    using Wrapper = EventHolderWrapper<E, T>;
-    static_assert(sizeof(Wrapper) <= HolderChunkSize(), "subscriber record outgrows its chunk");
-    static_assert(HolderChunkSize() % alignof(Wrapper) == 0, "subscriber chunks misalign records");
-    void* block = AllocateHolder();
-    if (!block)
-        return;
-    // multimap::insert places a record after those already stored under its key.
-    mSubscribers.insert({&typeid(E), new (block) Wrapper(object, handler)});
+    mSubscribers.Add<E, EventHolderWrapper<E, T>>(object, handler);
 }
 
 template <typename E> void EventManager::Dispatch(const E& event)
 {
-    auto range = mSubscribers.equal_range(&typeid(E));
+    auto range = mSubscribers.Of<E>();
     for (auto it = range.first; it != range.second; ++it) {
         const E copy(event);
         it->second->Call(copy);

@@ -154,7 +154,7 @@ TEST_F(EventManagerTest, DelayedEntriesFireOnceTheirTimeRunsOutAndAreFreed)
     {
         EventManager events;
         events.Subscribe(&listener, &Listener::OnCounted);
-        EventManager::EventHolder* holder = events.mSubscribers.begin()->second;
+        EventManager::EventHolder* holder = events.mSubscribers.GetRecords().begin()->second;
         auto queue = [&](float time, int value) {
             void* block = events.mDelayedPool.Allocate(sizeof(EventManager::DelayedEvent), 8);
             auto* delayed =

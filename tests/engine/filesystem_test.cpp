@@ -313,7 +313,7 @@ TEST_F(FileSystemInEngineTest, BuildsTheTreeAndSubscribesToDroppedFiles)
 {
     ASSERT_NE(engine->mFileSystem->mRoot, nullptr);
     EXPECT_EQ(engine->mFileSystem->mRoot->fullPath, (fs::current_path() / "resource").string());
-    EXPECT_EQ(engine->mEventManager->mSubscribers.count(&typeid(FileSystemEvents::DragFileExternEvent)), 1u);
+    EXPECT_EQ(engine->mEventManager->mSubscribers.Count(typeid(FileSystemEvents::DragFileExternEvent)), 1u);
     engine->mEventManager->Dispatch(FileSystemEvents::DragFileExternEvent({"/tmp/a.png"}, 1));
 }
 
