@@ -1,7 +1,7 @@
 // The engine's pool and free-list allocators against malloc/free, at the engine's chunk sizes.
-#include "engine/eventmanager.h"
-#include "engine/freelistallocator.h"
-#include "engine/poolallocator.h"
+#include "engine/events/eventmanager.h"
+#include "engine/memory/freelistallocator.h"
+#include "engine/memory/poolallocator.h"
 
 #include <benchmark/benchmark.h>
 

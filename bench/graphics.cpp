@@ -1,8 +1,8 @@
 #include "editor/editorsystem.h"
 #include "engine/applicationsystem.h"
 #include "engine/engine.h"
-#include "engine/eventmanager.h"
-#include "engine/filesystem.h"
+#include "engine/events/eventmanager.h"
+#include "engine/files/filesystem.h"
 #include "graphics/graphicssystem.h"
 #include "platform/sdlplatform.h"
 

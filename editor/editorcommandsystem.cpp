@@ -1,6 +1,6 @@
 #include "editor/editorcommandsystem.h"
 
-#include "engine/eventmanager.h"
+#include "engine/events/eventmanager.h"
 
 namespace Vessin {
 

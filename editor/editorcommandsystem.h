@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/ievent.h"
+#include "engine/events/ievent.h"
 
 namespace Vessin {
 

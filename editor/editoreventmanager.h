@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/subscribertable.h"
+#include "engine/events/subscribertable.h"
 
 namespace Vessin {
 

@@ -2,7 +2,7 @@
 
 #include "editor/editorevents.h"
 #include "engine/engine.h"
-#include "engine/inputsystem.h"
+#include "engine/input/inputsystem.h"
 #include "engine/profilescope.h"
 #include "graphics/animationsystem.h"
 #include "graphics/graphicssystem.h"

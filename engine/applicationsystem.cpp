@@ -3,9 +3,9 @@
 #include "audio/audiosystem.h"
 #include "engine/assertreport.h"
 #include "engine/engine.h"
-#include "engine/eventmanager.h"
-#include "engine/filesystemevents.h"
-#include "engine/inputsystem.h"
+#include "engine/events/eventmanager.h"
+#include "engine/events/filesystemevents.h"
+#include "engine/input/inputsystem.h"
 #include "engine/profilescope.h"
 
 #include <nlohmann/json.hpp>

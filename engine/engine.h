@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/enginelog.h"
-#include "engine/externaleditorlauncher.h"
+#include "engine/files/externaleditorlauncher.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/vector2d.h"
+#include "engine/math/vector2d.h"
 
 namespace Vessin {
 

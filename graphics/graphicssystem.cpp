@@ -4,7 +4,7 @@
 #include "engine/applicationsystem.h"
 #include "engine/assertreport.h"
 #include "engine/engine.h"
-#include "engine/filepath.h"
+#include "engine/files/filepath.h"
 #include "engine/profilescope.h"
 #include "engine/scopetimer.h"
 #include "platform/platform.h"

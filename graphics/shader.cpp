@@ -1,7 +1,7 @@
 #include "graphics/shader.h"
 
 #include "engine/assertreport.h"
-#include "engine/filepath.h"
+#include "engine/files/filepath.h"
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>

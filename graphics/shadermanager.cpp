@@ -1,6 +1,6 @@
 #include "graphics/shadermanager.h"
 
-#include "engine/filepath.h"
+#include "engine/files/filepath.h"
 #include "engine/scopetimer.h"
 
 #include <nlohmann/json.hpp>

@@ -1,12 +1,12 @@
 #include "graphics/texturemanager.h"
 
 #include "engine/assertreport.h"
-#include "engine/directorynode.h"
+#include "engine/files/directorynode.h"
 #include "engine/engine.h"
-#include "engine/eventmanager.h"
-#include "engine/filepath.h"
-#include "engine/filesystem.h"
-#include "engine/filesystemevents.h"
+#include "engine/events/eventmanager.h"
+#include "engine/files/filepath.h"
+#include "engine/files/filesystem.h"
+#include "engine/events/filesystemevents.h"
 #include "engine/scopetimer.h"
 
 #include <GL/glew.h>

@@ -1,9 +1,9 @@
 #include "objects/prefabresourcemanager.h"
 
-#include "engine/directorynode.h"
+#include "engine/files/directorynode.h"
 #include "engine/engine.h"
-#include "engine/filepath.h"
-#include "engine/filesystem.h"
+#include "engine/files/filepath.h"
+#include "engine/files/filesystem.h"
 #include "objects/scene.h"
 
 #include <iostream>

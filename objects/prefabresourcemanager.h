@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/poolallocator.h"
+#include "engine/memory/poolallocator.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "objects/scene.h"
 
-#include "engine/filepath.h"
-#include "engine/jsonfile.h"
+#include "engine/files/filepath.h"
+#include "engine/files/jsonfile.h"
 
 #include <algorithm>
 #include <iostream>

@@ -1,6 +1,6 @@
 #include "objects/transformcomponent.h"
 
-#include "engine/vector2d.h"
+#include "engine/math/vector2d.h"
 #include "objects/scene.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,4 +1,4 @@
-#include "blackboxrun.h"
+#include "blackbox/blackboxrun.h"
 
 #include <gtest/gtest.h>
 

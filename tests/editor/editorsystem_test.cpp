@@ -2,7 +2,7 @@
 
 #include "editor/editorevents.h"
 #include "editor/editorsystem.h"
-#include "engine/inputsystem.h"
+#include "engine/input/inputsystem.h"
 #include "graphics/graphicssystem.h"
 #include "objects/factory.h"
 #include "objects/gameobject.h"

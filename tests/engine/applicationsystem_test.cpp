@@ -1,7 +1,7 @@
-#include "enginefixture.h"
+#include "engine/enginefixture.h"
 
 #include "audio/audiosystem.h"
-#include "engine/inputsystem.h"
+#include "engine/input/inputsystem.h"
 
 #include <algorithm>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#include "enginefixture.h"
+#include "engine/enginefixture.h"
 
 #include "audio/audiosystem.h"
 #include "engine/debugsystem.h"
-#include "engine/eventmanager.h"
-#include "engine/inputsystem.h"
+#include "engine/events/eventmanager.h"
+#include "engine/input/inputsystem.h"
 #include "engine/timesystem.h"
 #include "graphics/animationsystem.h"
 #include "graphics/graphicssystem.h"

@@ -1,4 +1,4 @@
-#include "graphicsfixture.h"
+#include "support/graphicsfixture.h"
 
 #include "engine/timesystem.h"
 #include "platform/fakeplatform.h"

@@ -1,4 +1,4 @@
-#include "graphicsfixture.h"
+#include "support/graphicsfixture.h"
 
 #include <set>
 

@@ -1,9 +1,9 @@
-#include "graphicsfixture.h"
+#include "support/graphicsfixture.h"
 
-#include "engine/directorynode.h"
-#include "engine/eventmanager.h"
-#include "engine/filesystem.h"
-#include "engine/filesystemevents.h"
+#include "engine/files/directorynode.h"
+#include "engine/events/eventmanager.h"
+#include "engine/files/filesystem.h"
+#include "engine/events/filesystemevents.h"
 
 #include <GL/glew.h>
 #include <stb_image_write.h>

@@ -2,7 +2,7 @@
 #include "tests/objects/scenetestfolder.h"
 
 #include "editor/editorsystem.h"
-#include "engine/eventmanager.h"
+#include "engine/events/eventmanager.h"
 #include "engine/timesystem.h"
 #include "graphics/graphicssystem.h"
 #include "objects/factory.h"

@@ -1,9 +1,9 @@
 #include "tests/engine/enginefixture.h"
 #include "tests/objects/scenetestfolder.h"
 
-#include "engine/filesystem.h"
-#include "engine/quaternion.h"
-#include "engine/vector3.h"
+#include "engine/files/filesystem.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
 #include "objects/factory.h"
 #include "objects/ibehavior.h"
 

@@ -1,0 +1,102 @@
+#include "support/graphicsfixture.h"
+
+#include "platform/fakeplatform.h"
+#include "platform/guihost.h"
+#include "platform/performancecounter.h"
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <cstring>
+
+namespace Vessin {
+namespace {
+
+TEST_F(GraphicsTest, GuiIsDrawnOverTheFrame)
+{
+    Start();
+    std::unique_ptr<GuiHost> host = platform.CreateGuiHost();
+    ASSERT_NE(host, nullptr);
+    host->NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(100.0f, 100.0f));
+    ImGui::SetNextWindowSize(ImVec2(300.0f, 200.0f));
+    ImGui::Begin("Test window");
+    ImGui::Text("Hello");
+    ImGui::End();
+    graphics->Update(Engine::kFixedStep);
+    host->Render();
+    const Image frame = ReadBackBuffer();
+
+    // The window's middle, counted from the bottom-left, and a point well outside it.
+    const auto inside = frame.At(250, 720 - 200);
+    const auto outside = frame.At(20, 20);
+    EXPECT_EQ(outside, (std::array<uint8_t, 4>{51, 51, 51, 255}));
+    EXPECT_NE(inside[0] + inside[1] + inside[2], 3 * 51) << "the GUI window covers the frame there";
+}
+
+TEST_F(GraphicsTest, WindowEventsReachTheGuiThroughThePump)
+{
+    Start();
+    std::unique_ptr<GuiHost> host = platform.CreateGuiHost();
+    ASSERT_NE(host, nullptr);
+    platform.SetNativeEventSink(host.get());
+
+    SDL_Event typed;
+    SDL_zero(typed);
+    typed.type = SDL_TEXTINPUT;
+    std::strcpy(typed.text.text, "v");
+    ASSERT_EQ(SDL_PushEvent(&typed), 1);
+    WindowEvent event;
+    while (platform.PollEvent(event, true)) {
+    }
+    const ImVector<ImWchar>& queued = ImGui::GetIO().InputQueueCharacters;
+    ASSERT_EQ(queued.Size, 1);
+    EXPECT_EQ(queued[0], 'v');
+
+    // Not offered: the engine pumps without the GUI while it is not running.
+    ASSERT_EQ(SDL_PushEvent(&typed), 1);
+    while (platform.PollEvent(event, false)) {
+    }
+    EXPECT_EQ(ImGui::GetIO().InputQueueCharacters.Size, 1);
+    platform.SetNativeEventSink(nullptr);
+}
+
+// The whole engine on a real window: a GUI frame is begun and rendered in each pass with a step.
+TEST(GuiHostEngineTest, FrameInEveryPassWithAStepAndGoneBeforeTheContext)
+{
+    GameFolder folder;
+    FakePlatform clock;
+    PerformanceCounter::SetSource(&clock);
+    SdlPlatform platform;
+    Engine engine(platform, {});
+    gEngine = &engine;
+    engine.mApplicationSystem = new ApplicationSystem(platform, {});
+    engine.Init();
+    ASSERT_FALSE(engine.StartFailed());
+    ASSERT_NE(engine.mGuiHost, nullptr);
+
+    struct Pass {
+        float accumulated;
+        int framesAfter;
+    };
+    // The clock stands still: only what is put in the accumulator makes steps.
+    const Pass passes[] = {{0.0f, 0}, {Engine::kFixedStep, 1}, {0.0f, 1}, {3 * Engine::kFixedStep, 2}};
+    for (const Pass& pass : passes) {
+        engine.mAccumulator = pass.accumulated;
+        engine.RunPass();
+        EXPECT_EQ(ImGui::GetFrameCount(), pass.framesAfter);
+        if (pass.framesAfter > 0) {
+            ASSERT_NE(ImGui::GetDrawData(), nullptr);
+            EXPECT_TRUE(ImGui::GetDrawData()->Valid) << "rendered before the swap";
+        }
+    }
+
+    EXPECT_EQ(engine.Shutdown(), 0);
+    EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
+    EXPECT_FALSE(platform.HasGLContext());
+    gEngine = nullptr;
+    PerformanceCounter::SetSource(nullptr);
+}
+
+} // namespace
+} // namespace Vessin
