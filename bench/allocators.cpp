@@ -63,7 +63,9 @@ void PoolBatch(benchmark::State& state)
 {
     const std::size_t chunk = static_cast<std::size_t>(state.range(0));
     PoolAllocator pool(chunk * kBatch, chunk);
-    Batch(state, [&] { return pool.Allocate(chunk, 8); }, [&](void* p) { pool.Deallocate(p); }, false);
+    Batch(
+        state, [&] { return pool.Allocate(chunk, 8); }, [&](void* p) { pool.Deallocate(p); },
+        false);
 }
 
 void FreeListBatchIn(benchmark::State& state, bool newestFirst)
@@ -71,8 +73,9 @@ void FreeListBatchIn(benchmark::State& state, bool newestFirst)
     const std::size_t size = static_cast<std::size_t>(state.range(0));
     FreeListAllocator arena;
     arena.Init((size + 64) * kBatch);
-    Batch(state, [&] { return arena.Allocate(size, 16); }, [&](void* p) { arena.Deallocate(p); },
-          newestFirst);
+    Batch(
+        state, [&] { return arena.Allocate(size, 16); }, [&](void* p) { arena.Deallocate(p); },
+        newestFirst);
 }
 
 void FreeListBatch(benchmark::State& state)
@@ -89,7 +92,8 @@ void FreeListBatchReverse(benchmark::State& state)
 void MallocBatch(benchmark::State& state)
 {
     const std::size_t size = static_cast<std::size_t>(state.range(0));
-    Batch(state, [&] { return std::malloc(size); }, [](void* p) { std::free(p); }, false);
+    Batch(
+        state, [&] { return std::malloc(size); }, [](void* p) { std::free(p); }, false);
 }
 
 void ForEachChunkSize(benchmark::internal::Benchmark* b)

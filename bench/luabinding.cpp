@@ -66,10 +66,12 @@ class Fixture {
 public:
     explicit Fixture(bool methodsTableIndex)
     {
-        lua.OpenLibraries({LuaLibrary::Base, LuaLibrary::Coroutine, LuaLibrary::String, LuaLibrary::Io,
-            LuaLibrary::Package, LuaLibrary::Math, LuaLibrary::Table});
-        lua.NewUsertype<BenchVector>("BenchVector", Constructors<BenchVector()>(), "x", &BenchVector::x, "y",
-            &BenchVector::y, "Dot", &BenchVector::Dot);
+        lua.OpenLibraries({LuaLibrary::Base, LuaLibrary::Coroutine, LuaLibrary::String,
+                           LuaLibrary::Io, LuaLibrary::Package, LuaLibrary::Math,
+                           LuaLibrary::Table});
+        lua.NewUsertype<BenchVector>("BenchVector", Constructors<BenchVector()>(), "x",
+                                     &BenchVector::x, "y", &BenchVector::y, "Dot",
+                                     &BenchVector::Dot);
 
         lua_State* L = lua.Handle();
         luaL_newmetatable(L, kHandType);
@@ -93,8 +95,9 @@ public:
     // Compiles a loop of kCallsPerRun evaluations of the expression on the object `v`.
     void Prepare(const char* object, const char* expression)
     {
-        std::string code = std::string("local v = ") + object + " return function() local s = 0 for i = 1, "
-            + std::to_string(kCallsPerRun) + " do s = s + " + expression + " end return s end";
+        std::string code =
+            std::string("local v = ") + object + " return function() local s = 0 for i = 1, " +
+            std::to_string(kCallsPerRun) + " do s = s + " + expression + " end return s end";
         lua_State* L = lua.Handle();
         luaL_loadstring(L, code.c_str());
         lua_call(L, 0, 1);
@@ -119,7 +122,8 @@ private:
     int mLoop = LUA_NOREF;
 };
 
-void RunLoop(benchmark::State& state, bool methodsTableIndex, const char* object, const char* expression)
+void RunLoop(benchmark::State& state, bool methodsTableIndex, const char* object,
+             const char* expression)
 {
     Fixture fixture(methodsTableIndex);
     fixture.Prepare(object, expression);

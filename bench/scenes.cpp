@@ -63,7 +63,8 @@ void SaveScene(benchmark::State& state)
         if (!scene->Save(path))
             state.SkipWithError("the save failed");
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene->GetObjectHolder().Size()));
+    state.SetItemsProcessed(state.iterations() *
+                            static_cast<int64_t>(scene->GetObjectHolder().Size()));
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 BENCHMARK(SaveScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -76,7 +77,8 @@ void LoadScene(benchmark::State& state)
     for (auto _ : state)
         if (scene->Load(path) != 0)
             state.SkipWithError("the load failed");
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene->GetObjectHolder().Size()));
+    state.SetItemsProcessed(state.iterations() *
+                            static_cast<int64_t>(scene->GetObjectHolder().Size()));
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 BENCHMARK(LoadScene)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -88,7 +90,8 @@ void ParseSceneText(benchmark::State& state)
     const std::string path = TemporaryScenePath();
     BuildScene(state.range(0) != 0)->Save(path);
     std::ifstream file(path);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     for (auto _ : state)
         benchmark::DoNotOptimize(nlohmann::json::parse(text));
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());

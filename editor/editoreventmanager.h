@@ -18,7 +18,10 @@ public:
         using Handler = void (T::*)(const E&);
 
         EventHolderWrapper(T* object, Handler handler) : mObject(object), mHandler(handler) {}
-        void Call(const void* event) override { (mObject->*mHandler)(*static_cast<const E*>(event)); }
+        void Call(const void* event) override
+        {
+            (mObject->*mHandler)(*static_cast<const E*>(event));
+        }
 
         T* mObject;
         Handler mHandler;

@@ -51,7 +51,8 @@ bool EditorSystem::Play()
 {
     Scene& live = gEngine->mFactory->GetLiveScene();
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(kPlaySnapshotPath).parent_path(), error);
+    std::filesystem::create_directories(std::filesystem::path(kPlaySnapshotPath).parent_path(),
+                                        error);
     if (!live.Save(kPlaySnapshotPath)) {
         std::cerr << "[Editor][ERROR] Play refused: the scene could not be saved to "
                   << kPlaySnapshotPath << ", so Stop could not restore it." << std::endl;

@@ -85,12 +85,14 @@ void ApplicationSystem::Init()
     mPlatform.GetScreenSize(screenWidth, screenHeight);
     int x = screenWidth / 2 - gAppConfig.windowWidth / 2;
     int y = screenHeight / 2 - gAppConfig.windowHeight / 2;
-    if (!mPlatform.CreateMainWindow("Vessin", x, y, gAppConfig.windowWidth, gAppConfig.windowHeight)) {
+    if (!mPlatform.CreateMainWindow("Vessin", x, y, gAppConfig.windowWidth,
+                                    gAppConfig.windowHeight)) {
         std::cerr << "[App][ERROR] hWnd is nullptr !" << std::endl;
         AssertReport("applicationsystem", 129, "InitInstance Failed.");
         std::cerr << "[App][ERROR] InitInstance() Failed !" << std::endl;
         if (gEngine)
-            gEngine->FailStart("[App][ERROR] The window could not be created; the engine cannot start.");
+            gEngine->FailStart(
+                "[App][ERROR] The window could not be created; the engine cannot start.");
         return;
     }
     mPlatform.SetWindowTitle("Vessin");
@@ -158,8 +160,8 @@ void ApplicationSystem::DropFiles(const std::vector<std::string>& paths)
     for (const std::string& path : paths)
         std::cout << "[App][Drag Drop] : " << path << std::endl;
     if (gEngine && gEngine->mEventManager)
-        gEngine->mEventManager->Dispatch(FileSystemEvents::DragFileExternEvent(
-            paths, static_cast<unsigned int>(paths.size())));
+        gEngine->mEventManager->Dispatch(
+            FileSystemEvents::DragFileExternEvent(paths, static_cast<unsigned int>(paths.size())));
 }
 
 void ApplicationSystem::Shutdown() {}

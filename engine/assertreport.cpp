@@ -29,8 +29,11 @@ void AssertReport(const std::string& file, int line, const std::string& message)
         gEngine->mLog.WriteLine(AssertReportText(file, line, message));
         return;
     }
-    std::cerr << "File:\n" << file << "\nLine Number:\n" << line << "\nMessage:\n" << message
-              << "\n" << std::endl;
+    std::cerr << "File:\n"
+              << file << "\nLine Number:\n"
+              << line << "\nMessage:\n"
+              << message << "\n"
+              << std::endl;
 }
 
 } // namespace Vessin

@@ -32,7 +32,8 @@ void TimeSystem::EndPass(uint64_t counter)
     mEndCounter = counter;
     mTicks = mEndCounter - mStartCounter;
     // A zero frequency (no Init yet) measures nothing rather than dividing by zero.
-    mMeasuredSeconds = mFrequency ? static_cast<float>(mTicks) / static_cast<float>(mFrequency) : 0.0f;
+    mMeasuredSeconds =
+        mFrequency ? static_cast<float>(mTicks) / static_cast<float>(mFrequency) : 0.0f;
     mFrameSeconds = mMeasuredSeconds;
 }
 

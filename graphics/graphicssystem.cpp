@@ -25,8 +25,8 @@ const char* const kModelManifest = "config/model.manifest";
 
 // Six vertices of (x, y, u, v) covering clip space.
 const float kFullscreenQuad[] = {
-    -1.0f, 1.0f,  0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, -1.0f, 1.0f, 0.0f,
-    -1.0f, 1.0f,  0.0f, 1.0f, 1.0f,  -1.0f, 1.0f, 0.0f, 1.0f, 1.0f,  1.0f, 1.0f,
+    -1.0f, 1.0f, 0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, -1.0f, 1.0f, 0.0f,
+    -1.0f, 1.0f, 0.0f, 1.0f, 1.0f,  -1.0f, 1.0f, 0.0f, 1.0f, 1.0f,  1.0f, 1.0f,
 };
 
 } // namespace
@@ -165,11 +165,12 @@ void GraphicsSystem::ShowSplash()
     // The quad spans -0.5 to 0.5; model and projection together stretch it over the viewport.
     shader->SetMat4("model", glm::scale(identity, glm::vec3(360.0f, 640.0f, 0.0f)));
     shader->SetMat4("view", identity);
-    shader->SetMat4("projection", glm::scale(identity, glm::vec3(1.0f / 180.0f, 1.0f / 320.0f, 0.0f)));
+    shader->SetMat4("projection",
+                    glm::scale(identity, glm::vec3(1.0f / 180.0f, 1.0f / 320.0f, 0.0f)));
     shader->SetVec4("tintColor", glm::vec4(1.0f));
     shader->SetMat4("uvMatrix", identity);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mDefaultQuad->indices.size()), GL_UNSIGNED_INT,
-                   nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mDefaultQuad->indices.size()),
+                   GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);

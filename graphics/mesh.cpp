@@ -57,9 +57,9 @@ Mesh& Mesh::MakeCube()
         glm::vec3 offset;
     };
     const Face faces[6] = {
-        {0.0f, 0.0f, {0.0f, 0.0f, 0.5f}},      {0.0f, kPi, {0.0f, 0.0f, -0.5f}},
-        {0.0f, kHalfPi, {0.5f, 0.0f, 0.0f}},   {0.0f, -kHalfPi, {-0.5f, 0.0f, 0.0f}},
-        {-kHalfPi, 0.0f, {0.0f, 0.5f, 0.0f}},  {kHalfPi, 0.0f, {0.0f, -0.5f, 0.0f}},
+        {0.0f, 0.0f, {0.0f, 0.0f, 0.5f}},     {0.0f, kPi, {0.0f, 0.0f, -0.5f}},
+        {0.0f, kHalfPi, {0.5f, 0.0f, 0.0f}},  {0.0f, -kHalfPi, {-0.5f, 0.0f, 0.0f}},
+        {-kHalfPi, 0.0f, {0.0f, 0.5f, 0.0f}}, {kHalfPi, 0.0f, {0.0f, -0.5f, 0.0f}},
     };
     const glm::mat4 identity(1.0f);
     for (uint32_t f = 0; f < 6; ++f) {
@@ -90,8 +90,9 @@ void Mesh::Upload()
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                  vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elementBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
 
     const GLsizei stride = sizeof(Vertex);
     auto attribute = [stride](GLuint location, GLint size, size_t offset) {

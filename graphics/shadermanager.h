@@ -35,7 +35,8 @@ public:
 
 private:
     // Creates a program under the name (deleting one stored there before) and loads its two files.
-    void Add(const std::string& name, const std::string& vertexFile, const std::string& fragmentFile);
+    void Add(const std::string& name, const std::string& vertexFile,
+             const std::string& fragmentFile);
 };
 
 } // namespace Vessin

@@ -4,7 +4,9 @@
 
 namespace Vessin {
 
-Texture::Texture(std::string key, std::string path) : mPath(std::move(path)), mKey(std::move(key)) {}
+Texture::Texture(std::string key, std::string path) : mPath(std::move(path)), mKey(std::move(key))
+{
+}
 
 Texture::~Texture()
 {

@@ -1,12 +1,12 @@
 #include "graphics/texturemanager.h"
 
 #include "engine/assertreport.h"
-#include "engine/files/directorynode.h"
 #include "engine/engine.h"
 #include "engine/events/eventmanager.h"
+#include "engine/events/filesystemevents.h"
+#include "engine/files/directorynode.h"
 #include "engine/files/filepath.h"
 #include "engine/files/filesystem.h"
-#include "engine/events/filesystemevents.h"
 #include "engine/scopetimer.h"
 
 #include <GL/glew.h>
@@ -79,14 +79,15 @@ Texture* TextureManager::Load(const std::string& key, const std::string& path)
 
     unsigned char* pixels = nullptr;
     if (FILE* file = std::fopen(NativePath(path).c_str(), "rb")) {
-        pixels = stbi_load_from_file(file, &texture->mWidth, &texture->mHeight, &texture->mChannels, 0);
+        pixels =
+            stbi_load_from_file(file, &texture->mWidth, &texture->mHeight, &texture->mChannels, 0);
         std::fclose(file);
     }
     if (pixels) {
         // Images of one or two channels are kept without pixels.
         if (texture->mChannels == 3 || texture->mChannels == 4) {
-            UploadPixels(texture->mWidth, texture->mHeight, texture->mChannels == 3 ? GL_RGB : GL_RGBA,
-                         pixels);
+            UploadPixels(texture->mWidth, texture->mHeight,
+                         texture->mChannels == 3 ? GL_RGB : GL_RGBA, pixels);
             glGenerateMipmap(GL_TEXTURE_2D);
         }
         stbi_image_free(pixels);
@@ -168,7 +169,8 @@ void TextureManager::OnFileRename(const FileSystemEvents::FileRenameEvent& event
     mTextures.erase(found);
     texture->mKey = newKey;
     const size_t slash = texture->mPath.find_last_of("/\\");
-    texture->mPath = texture->mPath.substr(0, slash == std::string::npos ? 0 : slash + 1) + event.newName;
+    texture->mPath =
+        texture->mPath.substr(0, slash == std::string::npos ? 0 : slash + 1) + event.newName;
     mTextures[newKey] = texture;
 }
 

@@ -12,8 +12,7 @@ namespace Vessin {
 // A scene's pool of one component class. Its storage is reserved once for the whole capacity and
 // never grows beyond it, so components never move and pointers to them stay valid. A destroyed
 // slot is reused only after the next RebuildFreeSlots has listed it, lowest index first.
-template <class T>
-class ComponentHolder {
+template <class T> class ComponentHolder {
 public:
     static constexpr uint64_t kCapacity = 4096;
 

@@ -148,7 +148,8 @@ int32_t Factory::Instantiate(const std::string& prefabName, const Vector3& posit
     const int32_t id = Instantiate(prefabName);
     if (id == -1)
         return -1;
-    if (TransformComponent* transform = mLiveScene.GetObjectHolder().Get(id)->GetComponentTransform()) {
+    if (TransformComponent* transform =
+            mLiveScene.GetObjectHolder().Get(id)->GetComponentTransform()) {
         transform->position = glm::vec3(position.x, position.y, position.z);
         transform->SetRotation(glm::quat(rotation.w, rotation.x, rotation.y, rotation.z));
     }

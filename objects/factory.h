@@ -41,7 +41,8 @@ public:
     // root's scripts loaded, awakened and started; -1 when no prefab has that name.
     int32_t Instantiate(const std::string& prefabName);
     // The same, then the copy's local position and rotation are set.
-    int32_t Instantiate(const std::string& prefabName, const Vector3& position, const Quaternion& rotation);
+    int32_t Instantiate(const std::string& prefabName, const Vector3& position,
+                        const Quaternion& rotation);
     // Removes the object and its subtree at once; ids outside the slots are ignored.
     bool RemoveGameObject(int32_t id);
     void RemoveGameObjectTimed(float seconds, int32_t id);

@@ -13,8 +13,7 @@
 
 namespace Vessin {
 
-template <class T>
-T* GameObject::AddComponent()
+template <class T> T* GameObject::AddComponent()
 {
     if (!mScene)
         return nullptr;
@@ -31,8 +30,7 @@ T* GameObject::AddComponent()
     return component;
 }
 
-template <class T>
-T* GameObject::GetComponent() const
+template <class T> T* GameObject::GetComponent() const
 {
     if constexpr (std::is_base_of_v<IBehavior, T>) {
         for (IBehavior* behavior : mBehaviors)
@@ -47,8 +45,7 @@ T* GameObject::GetComponent() const
 }
 
 namespace {
-template <class List>
-void DestroyAndErase(List& list, COMPONENT_TYPES type)
+template <class List> void DestroyAndErase(List& list, COMPONENT_TYPES type)
 {
     list.erase(std::remove_if(list.begin(), list.end(),
                               [type](IComponent* component) {
@@ -61,8 +58,7 @@ void DestroyAndErase(List& list, COMPONENT_TYPES type)
 }
 } // namespace
 
-template <class T>
-void GameObject::RemoveComponent()
+template <class T> void GameObject::RemoveComponent()
 {
     if constexpr (std::is_base_of_v<IBehavior, T>) {
         DestroyAndErase(mBehaviors, T::kType);
@@ -105,20 +101,41 @@ void GameObject::AddComponent(int type)
 {
     CheckMaskPosition(type);
     if (mComponentMask.test(type)) {
-        std::cout << "[Factory][WARNING] Attempted to add component that already exists." << std::endl;
+        std::cout << "[Factory][WARNING] Attempted to add component that already exists."
+                  << std::endl;
         return;
     }
     switch (type) {
-    case TRANSFORM: AddComponent<TransformComponent>(); break;
-    case SPRITE: AddComponent<SpriteComponent>(); break;
-    case RIGIDBODY: AddComponent<RigidbodyComponent>(); break;
-    case SCRIPT: AddComponent<LuaScriptComponent>(); break;
-    case CAMERA: AddComponent<CameraComponent>(); break;
-    case NEW_SPRITE_ANIMATION: AddComponent<SpriteAnimationComponent>(); break;
-    case UI: AddComponent<UIComponent>(); break;
-    case UI_TEXT: AddComponent<UITextComponent>(); break;
-    case AI_STATE: AddComponent<AIStateComponent>(); break;
-    case AI_NAVIGATION: AddComponent<AINavigationComponent>(); break;
+    case TRANSFORM:
+        AddComponent<TransformComponent>();
+        break;
+    case SPRITE:
+        AddComponent<SpriteComponent>();
+        break;
+    case RIGIDBODY:
+        AddComponent<RigidbodyComponent>();
+        break;
+    case SCRIPT:
+        AddComponent<LuaScriptComponent>();
+        break;
+    case CAMERA:
+        AddComponent<CameraComponent>();
+        break;
+    case NEW_SPRITE_ANIMATION:
+        AddComponent<SpriteAnimationComponent>();
+        break;
+    case UI:
+        AddComponent<UIComponent>();
+        break;
+    case UI_TEXT:
+        AddComponent<UITextComponent>();
+        break;
+    case AI_STATE:
+        AddComponent<AIStateComponent>();
+        break;
+    case AI_NAVIGATION:
+        AddComponent<AINavigationComponent>();
+        break;
     default:
         std::cout << "[GameObject] AddComponent(COMPONENT_TYPES type) : Invalid Type" << std::endl;
         break;
@@ -129,21 +146,43 @@ void GameObject::RemoveComponent(int type)
 {
     CheckMaskPosition(type);
     if (!mComponentMask.test(type)) {
-        std::cout << "[Factory][WARNING] Attempted to remove component that dont exist." << std::endl;
+        std::cout << "[Factory][WARNING] Attempted to remove component that dont exist."
+                  << std::endl;
         return;
     }
     switch (type) {
-    case TRANSFORM: RemoveComponent<TransformComponent>(); break;
-    case SPRITE: RemoveComponent<SpriteComponent>(); break;
-    case RIGIDBODY: RemoveComponent<RigidbodyComponent>(); break;
-    case SCRIPT: RemoveComponent<LuaScriptComponent>(); break;
-    case CAMERA: RemoveComponent<CameraComponent>(); break;
-    case NEW_SPRITE_ANIMATION: RemoveComponent<SpriteAnimationComponent>(); break;
-    case UI: RemoveComponent<UIComponent>(); break;
-    case UI_TEXT: RemoveComponent<UITextComponent>(); break;
-    case AI_STATE: RemoveComponent<AIStateComponent>(); break;
-    case AI_NAVIGATION: RemoveComponent<AINavigationComponent>(); break;
-    default: return;
+    case TRANSFORM:
+        RemoveComponent<TransformComponent>();
+        break;
+    case SPRITE:
+        RemoveComponent<SpriteComponent>();
+        break;
+    case RIGIDBODY:
+        RemoveComponent<RigidbodyComponent>();
+        break;
+    case SCRIPT:
+        RemoveComponent<LuaScriptComponent>();
+        break;
+    case CAMERA:
+        RemoveComponent<CameraComponent>();
+        break;
+    case NEW_SPRITE_ANIMATION:
+        RemoveComponent<SpriteAnimationComponent>();
+        break;
+    case UI:
+        RemoveComponent<UIComponent>();
+        break;
+    case UI_TEXT:
+        RemoveComponent<UITextComponent>();
+        break;
+    case AI_STATE:
+        RemoveComponent<AIStateComponent>();
+        break;
+    case AI_NAVIGATION:
+        RemoveComponent<AINavigationComponent>();
+        break;
+    default:
+        return;
     }
     mComponentMask.reset(type);
 }
@@ -166,14 +205,38 @@ void GameObject::AttachBehavior(IBehavior* behavior)
     behavior->mOwnerID = mID;
 }
 
-TransformComponent* GameObject::GetComponentTransform() const { return GetComponent<TransformComponent>(); }
-SpriteComponent* GameObject::GetComponentGraphics() const { return GetComponent<SpriteComponent>(); }
-RigidbodyComponent* GameObject::GetComponentRigidbody() const { return GetComponent<RigidbodyComponent>(); }
-LuaScriptComponent* GameObject::GetComponentScript() const { return GetComponent<LuaScriptComponent>(); }
-CameraComponent* GameObject::GetComponentCamera() const { return GetComponent<CameraComponent>(); }
-SpriteAnimationComponent* GameObject::GetComponentAnimation() const { return GetComponent<SpriteAnimationComponent>(); }
-UITextComponent* GameObject::GetComponentText() const { return GetComponent<UITextComponent>(); }
-AINavigationComponent* GameObject::GetComponentAINavigation() const { return GetComponent<AINavigationComponent>(); }
+TransformComponent* GameObject::GetComponentTransform() const
+{
+    return GetComponent<TransformComponent>();
+}
+SpriteComponent* GameObject::GetComponentGraphics() const
+{
+    return GetComponent<SpriteComponent>();
+}
+RigidbodyComponent* GameObject::GetComponentRigidbody() const
+{
+    return GetComponent<RigidbodyComponent>();
+}
+LuaScriptComponent* GameObject::GetComponentScript() const
+{
+    return GetComponent<LuaScriptComponent>();
+}
+CameraComponent* GameObject::GetComponentCamera() const
+{
+    return GetComponent<CameraComponent>();
+}
+SpriteAnimationComponent* GameObject::GetComponentAnimation() const
+{
+    return GetComponent<SpriteAnimationComponent>();
+}
+UITextComponent* GameObject::GetComponentText() const
+{
+    return GetComponent<UITextComponent>();
+}
+AINavigationComponent* GameObject::GetComponentAINavigation() const
+{
+    return GetComponent<AINavigationComponent>();
+}
 
 LuaScriptComponent* GameObject::GetComponentScript(const std::string& name) const
 {
@@ -376,8 +439,7 @@ namespace {
 }
 
 // A pool at its limit refuses the component; the read must fail rather than go on without it.
-template <class T>
-T& AddForReading(GameObject& object)
+template <class T> T& AddForReading(GameObject& object)
 {
     T* component = object.AddComponent<T>();
     if (!component)
@@ -504,8 +566,7 @@ void DeserializeGameObject(const nlohmann::json& data, GameObject& target)
     if (const auto behaviors = data.find("Behaviors");
         behaviors != data.end() && !behaviors->is_null())
         target.DeserializeBehaviors(*behaviors);
-    if (const auto children = data.find("Children");
-        children != data.end() && !children->is_null())
+    if (const auto children = data.find("Children"); children != data.end() && !children->is_null())
         target.DeserializeChildren(*children);
 }
 

@@ -26,13 +26,10 @@ class GameObject {
 public:
     // Per-class operations; the type-driven ones below are what scripts call.
     // A new component of the class from the scene's pool, or null without a scene or at the limit.
-    template <class T>
-    T* AddComponent();
-    template <class T>
-    T* GetComponent() const;
+    template <class T> T* AddComponent();
+    template <class T> T* GetComponent() const;
     // Destroys and takes off every component of the class.
-    template <class T>
-    void RemoveComponent();
+    template <class T> void RemoveComponent();
 
     // Types 0 to 31 name mask bits; any other raises std::out_of_range.
     void AddComponent(int type);

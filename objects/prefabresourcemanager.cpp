@@ -1,7 +1,7 @@
 #include "objects/prefabresourcemanager.h"
 
-#include "engine/files/directorynode.h"
 #include "engine/engine.h"
+#include "engine/files/directorynode.h"
 #include "engine/files/filepath.h"
 #include "engine/files/filesystem.h"
 #include "objects/scene.h"
@@ -25,7 +25,8 @@ void PrefabResourceManager::Init()
 {
     std::cout << "[Prefab Resource Manager] Init." << std::endl;
     if (gEngine && gEngine->mFileSystem)
-        for (const DirectoryNode* file : gEngine->mFileSystem->GetFilesWithExtension(".prefab", "resource"))
+        for (const DirectoryNode* file :
+             gEngine->mFileSystem->GetFilesWithExtension(".prefab", "resource"))
             LoadPrefab(*file);
     std::cout << "[Prefab Resource Manager] Prefabs Found : " << mPrefabIds.size() << std::endl;
 }

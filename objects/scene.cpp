@@ -43,8 +43,8 @@ void Scene::RemoveGameObject(int32_t id)
     if (removed.empty())
         removed.push_back(id);
     for (int32_t removedId : removed) {
-        const auto entry = std::find(mCreatedObjects.begin(), mCreatedObjects.end(),
-                                     mObjects.Get(removedId));
+        const auto entry =
+            std::find(mCreatedObjects.begin(), mCreatedObjects.end(), mObjects.Get(removedId));
         if (entry != mCreatedObjects.end())
             mCreatedObjects.erase(entry);
     }
@@ -81,7 +81,8 @@ int Scene::Load(const std::string& path)
         std::ifstream stream = OpenInputFile(path);
         file = nlohmann::json::parse(stream);
     } catch (const nlohmann::json::parse_error& error) {
-        std::cout << "[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!" << std::endl;
+        std::cout << "[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!"
+                  << std::endl;
         ReportFileError(path, error);
         return -1;
     }

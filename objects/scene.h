@@ -54,15 +54,13 @@ public:
     // Lists the destroyed slots of every component pool for reuse.
     void RebuildFreeLists();
 
-    template <class T>
-    ComponentHolder<T>& GetComponentHolder()
+    template <class T> ComponentHolder<T>& GetComponentHolder()
     {
         return std::get<ComponentHolder<T>>(mComponentHolders);
     }
 
     // A copy of the component in this scene's pool of its class, or null when the pool is full.
-    template <class T>
-    T* CopyComponent(const T& source)
+    template <class T> T* CopyComponent(const T& source)
     {
         T* copy = GetComponentHolder<T>().Create();
         if (copy)
@@ -76,8 +74,7 @@ public:
 
 private:
     // Calls the function on every component pool in type order.
-    template <class Function>
-    void ForEachHolder(Function function)
+    template <class Function> void ForEachHolder(Function function)
     {
         std::apply([&](auto&... holders) { (function(holders), ...); }, mComponentHolders);
     }

@@ -153,8 +153,8 @@ glm::quat TransformComponent::EulerToQuaternion(float x, float y, float z)
 
 glm::vec3 TransformComponent::QuaternionToEuler(const glm::quat& q)
 {
-    const float roll = std::atan2(2.0f * (q.x * q.y + q.w * q.z),
-                                  q.w * q.w + q.x * q.x - q.y * q.y - q.z * q.z);
+    const float roll =
+        std::atan2(2.0f * (q.x * q.y + q.w * q.z), q.w * q.w + q.x * q.x - q.y * q.y - q.z * q.z);
     const float yaw = std::asin(std::clamp(-2.0f * (q.x * q.z - q.w * q.y), -1.0f, 1.0f));
     const float pitchY = 2.0f * (q.y * q.z + q.w * q.x);
     const float pitchX = q.w * q.w - q.x * q.x - q.y * q.y + q.z * q.z;

@@ -1,9 +1,9 @@
 #include "platform/guihost.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <iostream>
 
@@ -22,7 +22,8 @@ GuiHost::GuiHost(SDL_Window* window, void* glContext)
     mRendererReady = mPlatformReady && ImGui_ImplOpenGL3_Init();
     mReady = mPlatformReady && mRendererReady;
     if (!mReady)
-        std::cerr << "[GUI][ERROR] The GUI could not start on the window's OpenGL context." << std::endl;
+        std::cerr << "[GUI][ERROR] The GUI could not start on the window's OpenGL context."
+                  << std::endl;
 }
 
 GuiHost::~GuiHost()

@@ -11,12 +11,12 @@ class GuiHost;
 // A window message in the shape the engine's window procedure handles.
 struct WindowEvent {
     enum class Type {
-        Quit,         // window closed, SIGINT or SIGTERM
-        Sized,        // the client size changed
-        Minimized,    // the window was minimised
-        AltTab,       // Tab pressed with Alt held
-        MouseWheel,   // wheelDelta holds the delta in units of 120 per notch
-        FilesDropped  // paths holds one drop's files, in order
+        Quit, // window closed, SIGINT or SIGTERM
+        Sized, // the client size changed
+        Minimized, // the window was minimised
+        AltTab, // Tab pressed with Alt held
+        MouseWheel, // wheelDelta holds the delta in units of 120 per notch
+        FilesDropped // paths holds one drop's files, in order
     };
     Type type = Type::Quit;
     int wheelDelta = 0;

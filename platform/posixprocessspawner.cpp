@@ -39,7 +39,8 @@ std::string PosixProcessSpawner::FindExecutable(const std::string& name)
     return SearchPath(path ? path : "", name, IsExecutableFile);
 }
 
-bool PosixProcessSpawner::Spawn(const std::string& program, const std::vector<std::string>& arguments)
+bool PosixProcessSpawner::Spawn(const std::string& program,
+                                const std::vector<std::string>& arguments)
 {
     ReapFinished();
     if (program.empty() || arguments.empty())
@@ -61,10 +62,11 @@ bool PosixProcessSpawner::Spawn(const std::string& program, const std::vector<st
     }
     sigset_t noSignals;
     sigemptyset(&noSignals);
-    bool ready = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
-                 posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
-                 posix_spawnattr_setsigmask(&attributes, &noSignals) == 0 &&
-                 posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK) == 0;
+    bool ready =
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
+        posix_spawnattr_setsigmask(&attributes, &noSignals) == 0 &&
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK) == 0;
 
     pid_t child = 0;
     bool started = ready && posix_spawnp(&child, program.c_str(), &actions, &attributes,

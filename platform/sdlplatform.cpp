@@ -241,8 +241,8 @@ bool SdlPlatform::PollEvent(WindowEvent& event, bool offerToSink)
             float notches = e.wheel.preciseY;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
                 notches = -notches;
-            event = WindowEvent{WindowEvent::Type::MouseWheel,
-                                static_cast<int>(std::lround(notches * 120.0f)), {}};
+            event = WindowEvent{
+                WindowEvent::Type::MouseWheel, static_cast<int>(std::lround(notches * 120.0f)), {}};
             return true;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -322,10 +322,11 @@ bool SdlPlatform::GetGamepadState(unsigned index, GamepadRawState& state)
         return false;
     ControllerReading reading;
     for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
-        reading.buttons[b] =
-            SDL_GameControllerGetButton(mPads[index], static_cast<SDL_GameControllerButton>(b)) != 0;
+        reading.buttons[b] = SDL_GameControllerGetButton(
+                                 mPads[index], static_cast<SDL_GameControllerButton>(b)) != 0;
     for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
-        reading.axes[a] = SDL_GameControllerGetAxis(mPads[index], static_cast<SDL_GameControllerAxis>(a));
+        reading.axes[a] =
+            SDL_GameControllerGetAxis(mPads[index], static_cast<SDL_GameControllerAxis>(a));
     state = ToXInputState(reading);
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/events/ievent.h"
+#include "engine/events/subscribertable.h"
 #include "engine/isystem.h"
 #include "engine/memory/poolallocator.h"
-#include "engine/events/subscribertable.h"
 
 #include <iostream>
 #include <utility>
@@ -53,7 +53,10 @@ public:
     static constexpr std::size_t kHolderCount = 2000;
     static constexpr std::size_t kDelayedCount = 2000;
     // Every subscriber record has the size of this one, whatever its event and subscriber types.
-    static constexpr std::size_t HolderChunkSize() { return SubscriberTable<EventHolder>::kChunkSize; }
+    static constexpr std::size_t HolderChunkSize()
+    {
+        return SubscriberTable<EventHolder>::kChunkSize;
+    }
 
     EventManager();
     ~EventManager() override;

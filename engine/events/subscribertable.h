@@ -20,23 +20,25 @@ struct SubscriberRecordShape {
 // The subscriber records of an event hub: each in a block of the table's own pool, filed under the
 // exact type of its event, the records of one type in subscription order. A record is never
 // withdrawn before Clear.
-template <class Holder>
-class SubscriberTable {
+template <class Holder> class SubscriberTable {
 public:
     using Records = std::multimap<const std::type_info*, Holder*>;
     static constexpr std::size_t kChunkSize = sizeof(SubscriberRecordShape);
 
     // Room for count records; owner names the hub in the report of a full pool.
-    SubscriberTable(std::size_t count, const char* owner) : mPool(count * kChunkSize, kChunkSize), mOwner(owner) {}
+    SubscriberTable(std::size_t count, const char* owner)
+        : mPool(count * kChunkSize, kChunkSize), mOwner(owner)
+    {
+    }
     ~SubscriberTable() { Clear(); }
     SubscriberTable(const SubscriberTable&) = delete;
     SubscriberTable& operator=(const SubscriberTable&) = delete;
 
     // Files a record built from the arguments under E; refused with a report when the pool is full.
-    template <class E, class Record, class... Args>
-    void Add(Args&&... args)
+    template <class E, class Record, class... Args> void Add(Args&&... args)
     {
-        static_assert(std::is_base_of_v<Holder, Record>, "a subscriber record derives from the holder");
+        static_assert(std::is_base_of_v<Holder, Record>,
+                      "a subscriber record derives from the holder");
         static_assert(sizeof(Record) <= kChunkSize, "subscriber record outgrows its chunk");
         static_assert(kChunkSize % alignof(Record) == 0, "subscriber chunks misalign records");
         void* block = mPool.Allocate(kChunkSize, alignof(Record));

@@ -27,11 +27,14 @@ char LowerAscii(char c)
 bool NameOrder(const Entry& a, const Entry& b)
 {
     auto lower = [](char x, char y) {
-        return static_cast<unsigned char>(LowerAscii(x)) < static_cast<unsigned char>(LowerAscii(y));
+        return static_cast<unsigned char>(LowerAscii(x)) <
+               static_cast<unsigned char>(LowerAscii(y));
     };
-    if (std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(), lower))
+    if (std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                     lower))
         return true;
-    if (std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(), lower))
+    if (std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
+                                     lower))
         return false;
     return a.name < b.name;
 }
@@ -50,7 +53,8 @@ std::vector<Entry> ListFolder(const std::string& path)
 
 } // namespace
 
-DirectoryNode::DirectoryNode(const std::string& path, DirectoryNode* parentNode, FileSystem& fileSystem)
+DirectoryNode::DirectoryNode(const std::string& path, DirectoryNode* parentNode,
+                             FileSystem& fileSystem)
     : parent(parentNode), mFileSystem(fileSystem)
 {
     std::error_code error;
@@ -75,12 +79,14 @@ void DirectoryNode::Watch()
     DirectoryWatcher& watcher = mFileSystem.GetWatcher();
     watch = watcher.Watch(fullPath, DirectoryWatcher::Change::DirectoryName);
     if (watch < 0)
-        std::cout << "\n ERROR: FindFirstChangeNotification FOLDER failed.\n" << fullPath << std::endl;
+        std::cout << "\n ERROR: FindFirstChangeNotification FOLDER failed.\n"
+                  << fullPath << std::endl;
     for (DirectoryWatcher::Change change :
          {DirectoryWatcher::Change::FileName, DirectoryWatcher::Change::LastWrite}) {
         int fileWatch = watcher.Watch(fullPath, change);
         if (fileWatch < 0)
-            std::cout << "\n ERROR: FindFirstChangeNotification FILE failed.\n" << fullPath << std::endl;
+            std::cout << "\n ERROR: FindFirstChangeNotification FILE failed.\n"
+                      << fullPath << std::endl;
         else
             watch = fileWatch;
     }

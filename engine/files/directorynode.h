@@ -19,7 +19,8 @@ public:
     // The first direct child of that exact name: files first, then folders; null when none.
     DirectoryNode* FindChild(const std::string& name) const;
     // Appends this folder's files with exactly that extension, then those of each sub-folder.
-    void CollectFilesWithExtension(const std::string& extension, std::vector<DirectoryNode*>& out) const;
+    void CollectFilesWithExtension(const std::string& extension,
+                                   std::vector<DirectoryNode*>& out) const;
     // "resource" followed by the path below the root, e.g. "resource/textures/a.png".
     std::string GetResourcePath() const;
     // A file's name without its last extension when asked; otherwise the whole name.

@@ -19,7 +19,8 @@ class FileSystem : public ISystem {
 public:
     static constexpr std::size_t kMaxNodes = 1500;
     static constexpr std::size_t kNodePoolBytes = kMaxNodes * sizeof(DirectoryNode);
-    static_assert(kNodePoolBytes / sizeof(DirectoryNode) == kMaxNodes, "the node pool holds 1500 nodes");
+    static_assert(kNodePoolBytes / sizeof(DirectoryNode) == kMaxNodes,
+                  "the node pool holds 1500 nodes");
     static_assert(sizeof(DirectoryNode) % alignof(DirectoryNode) == 0, "node chunks stay aligned");
 
     FileSystem();

@@ -108,12 +108,14 @@ float Gamepad::GetButtonHeldDuration(int button) const
 
 Math::Vector2D Gamepad::GetLeftStick() const
 {
-    return Math::Vector2D(static_cast<float>(mCurrent.leftStickX), static_cast<float>(mCurrent.leftStickY));
+    return Math::Vector2D(static_cast<float>(mCurrent.leftStickX),
+                          static_cast<float>(mCurrent.leftStickY));
 }
 
 Math::Vector2D Gamepad::GetRightStick() const
 {
-    return Math::Vector2D(static_cast<float>(mCurrent.rightStickX), static_cast<float>(mCurrent.rightStickY));
+    return Math::Vector2D(static_cast<float>(mCurrent.rightStickX),
+                          static_cast<float>(mCurrent.rightStickY));
 }
 
 void Gamepad::Vibrate(float left, float)

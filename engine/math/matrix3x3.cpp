@@ -48,8 +48,8 @@ Matrix3x3& Multiply3x3(Matrix3x3& a, const Matrix3x3& b)
     Matrix3x3 result{};
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c)
-            result[3 * r + c] = (At(a, r, 0) * At(b, 0, c) + At(a, r, 1) * At(b, 1, c)) +
-                                At(a, r, 2) * At(b, 2, c);
+            result[3 * r + c] =
+                (At(a, r, 0) * At(b, 0, c) + At(a, r, 1) * At(b, 1, c)) + At(a, r, 2) * At(b, 2, c);
     }
     a = result;
     return a;

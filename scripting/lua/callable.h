@@ -8,15 +8,17 @@ namespace Vessin::Lua {
 class TypeRecord;
 
 // What a bound call returns instead of a result count when it failed; the message is on top of the stack.
-constexpr int kRaiseError = -1;      // raised as it is
-constexpr int kRaiseWithWhere = -2;  // prefixed with the calling script's position
+constexpr int kRaiseError = -1; // raised as it is
+constexpr int kRaiseWithWhere = -2; // prefixed with the calling script's position
 // A bad argument at the 1-based stack index, reported the way the Lua libraries report theirs.
-constexpr int ArgumentError(int index) { return -2 - index; }
+constexpr int ArgumentError(int index)
+{
+    return -2 - index;
+}
 
 // Runs body, turning a C++ exception into a Lua error message. Nothing of body's is alive when the
 // caller later raises the error.
-template <typename Body>
-int Guarded(lua_State* L, Body&& body)
+template <typename Body> int Guarded(lua_State* L, Body&& body)
 {
     try {
         return body();

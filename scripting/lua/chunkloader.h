@@ -11,7 +11,7 @@ namespace Vessin::Lua {
 // A compiled chunk, or why it could not be compiled.
 struct LoadResult {
     CallStatus status = CallStatus::Ok;
-    ProtectedFunction chunk;  // unbound when the load failed
+    ProtectedFunction chunk; // unbound when the load failed
     std::string message;
 
     bool Valid() const { return status == CallStatus::Ok; }

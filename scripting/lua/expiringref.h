@@ -16,7 +16,8 @@ class ExpiringRef {
 public:
     template <typename T>
     ExpiringRef(lua_State* L, T& object)
-        : ExpiringRef(L, RecordOf<std::remove_const_t<T>>(L), const_cast<std::remove_const_t<T>*>(&object))
+        : ExpiringRef(L, RecordOf<std::remove_const_t<T>>(L),
+                      const_cast<std::remove_const_t<T>*>(&object))
     {
     }
     ExpiringRef(lua_State* L, TypeRecord& type, void* object);

@@ -18,105 +18,105 @@
 
 namespace Vessin::Lua {
 
-template <typename... T>
-struct TypeList {};
+template <typename... T> struct TypeList {
+};
 
 // Result and argument types of a callable; a member function takes its object as first argument.
-template <typename F, typename = void>
-struct FunctionTraits;
+template <typename F, typename = void> struct FunctionTraits;
 
-template <typename R, typename... A>
-struct FunctionTraits<R (*)(A...), void> {
+template <typename R, typename... A> struct FunctionTraits<R (*)(A...), void> {
     using Result = R;
     using Args = TypeList<A...>;
 };
 template <typename R, typename... A>
-struct FunctionTraits<R (*)(A...) noexcept, void> : FunctionTraits<R (*)(A...)> {};
+struct FunctionTraits<R (*)(A...) noexcept, void> : FunctionTraits<R (*)(A...)> {
+};
 
-template <typename R, typename C, typename... A>
-struct FunctionTraits<R (C::*)(A...), void> {
+template <typename R, typename C, typename... A> struct FunctionTraits<R (C::*)(A...), void> {
     using Result = R;
     using Args = TypeList<C&, A...>;
 };
 template <typename R, typename C, typename... A>
-struct FunctionTraits<R (C::*)(A...) noexcept, void> : FunctionTraits<R (C::*)(A...)> {};
-template <typename R, typename C, typename... A>
-struct FunctionTraits<R (C::*)(A...) const, void> {
+struct FunctionTraits<R (C::*)(A...) noexcept, void> : FunctionTraits<R (C::*)(A...)> {
+};
+template <typename R, typename C, typename... A> struct FunctionTraits<R (C::*)(A...) const, void> {
     using Result = R;
     using Args = TypeList<const C&, A...>;
 };
 template <typename R, typename C, typename... A>
-struct FunctionTraits<R (C::*)(A...) const noexcept, void> : FunctionTraits<R (C::*)(A...) const> {};
+struct FunctionTraits<R (C::*)(A...) const noexcept, void> : FunctionTraits<R (C::*)(A...) const> {
+};
 
-template <typename Operator>
-struct CallOperatorTraits;
-template <typename R, typename C, typename... A>
-struct CallOperatorTraits<R (C::*)(A...)> {
+template <typename Operator> struct CallOperatorTraits;
+template <typename R, typename C, typename... A> struct CallOperatorTraits<R (C::*)(A...)> {
     using Result = R;
     using Args = TypeList<A...>;
 };
 template <typename R, typename C, typename... A>
-struct CallOperatorTraits<R (C::*)(A...) const> : CallOperatorTraits<R (C::*)(A...)> {};
+struct CallOperatorTraits<R (C::*)(A...) const> : CallOperatorTraits<R (C::*)(A...)> {
+};
 template <typename R, typename C, typename... A>
-struct CallOperatorTraits<R (C::*)(A...) noexcept> : CallOperatorTraits<R (C::*)(A...)> {};
+struct CallOperatorTraits<R (C::*)(A...) noexcept> : CallOperatorTraits<R (C::*)(A...)> {
+};
 template <typename R, typename C, typename... A>
-struct CallOperatorTraits<R (C::*)(A...) const noexcept> : CallOperatorTraits<R (C::*)(A...)> {};
+struct CallOperatorTraits<R (C::*)(A...) const noexcept> : CallOperatorTraits<R (C::*)(A...)> {
+};
 
 // Lambdas and other function objects with one call operator.
 template <typename F>
-struct FunctionTraits<F, std::void_t<decltype(&F::operator())>> : CallOperatorTraits<decltype(&F::operator())> {};
+struct FunctionTraits<F, std::void_t<decltype(&F::operator())>>
+    : CallOperatorTraits<decltype(&F::operator())> {
+};
 
 // An overload set: its forms are tried in order (see OverloadCallable).
-template <typename... F>
-struct OverloadSet {
+template <typename... F> struct OverloadSet {
     std::tuple<F...> functions;
 };
-template <typename... F>
-OverloadSet<std::decay_t<F>...> Overload(F&&... functions)
+template <typename... F> OverloadSet<std::decay_t<F>...> Overload(F&&... functions)
 {
-    return OverloadSet<std::decay_t<F>...>{std::tuple<std::decay_t<F>...>(std::forward<F>(functions)...)};
+    return OverloadSet<std::decay_t<F>...>{
+        std::tuple<std::decay_t<F>...>(std::forward<F>(functions)...)};
 }
 
 // Constructor signatures of a usertype, e.g. Constructors<Vector2D(), Vector2D(float, float)>().
-template <typename... Signatures>
-struct Constructors {};
+template <typename... Signatures> struct Constructors {
+};
 
 // Picks one function of an overloaded name: Resolve<float() const>(&Vector2D::GetClosestAngleDeg).
-template <typename Signature, typename C>
-constexpr auto Resolve(Signature C::*member)
+template <typename Signature, typename C> constexpr auto Resolve(Signature C::*member)
 {
     return member;
 }
-template <typename Signature>
-constexpr Signature* Resolve(Signature* function)
+template <typename Signature> constexpr Signature* Resolve(Signature* function)
 {
     return function;
 }
 
-template <typename T>
-struct IsOverloadSet : std::false_type {};
-template <typename... F>
-struct IsOverloadSet<OverloadSet<F...>> : std::true_type {};
+template <typename T> struct IsOverloadSet : std::false_type {
+};
+template <typename... F> struct IsOverloadSet<OverloadSet<F...>> : std::true_type {
+};
 
-template <typename T>
-struct IsConstructors : std::false_type {};
-template <typename... S>
-struct IsConstructors<Constructors<S...>> : std::true_type {};
+template <typename T> struct IsConstructors : std::false_type {
+};
+template <typename... S> struct IsConstructors<Constructors<S...>> : std::true_type {
+};
 
-template <typename T, typename = void>
-struct HasCallOperator : std::false_type {};
+template <typename T, typename = void> struct HasCallOperator : std::false_type {
+};
 template <typename T>
-struct HasCallOperator<T, std::void_t<decltype(&T::operator())>> : std::true_type {};
+struct HasCallOperator<T, std::void_t<decltype(&T::operator())>> : std::true_type {
+};
 
 // Everything that binds as a Lua function.
 template <typename T>
-constexpr bool IsFunctionLike = (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>)
-    || std::is_member_function_pointer_v<T> || HasCallOperator<T>::value || IsOverloadSet<T>::value
-    || IsConstructors<T>::value;
+constexpr bool IsFunctionLike = (std::is_pointer_v<T> &&
+                                 std::is_function_v<std::remove_pointer_t<T>>) ||
+                                std::is_member_function_pointer_v<T> || HasCallOperator<T>::value
+                                || IsOverloadSet<T>::value || IsConstructors<T>::value;
 
 // The Lua arguments of one C++ signature: where each sits on the stack, and how each is checked.
-template <typename... A>
-class ArgumentList {
+template <typename... A> class ArgumentList {
 public:
     static constexpr std::size_t kCount = sizeof...(A);
     static constexpr std::size_t kSlots = kCount == 0 ? 1 : kCount;
@@ -125,13 +125,18 @@ public:
     explicit ArgumentList(TypeRegistry& registry) : mRecords{Param<A>::Record(registry)...} {}
 
     // Strict: every argument has exactly the wanted type (overload choice).
-    bool Matches(lua_State* L, void** slots) const { return MatchAll(L, slots, std::index_sequence_for<A...>{}); }
+    bool Matches(lua_State* L, void** slots) const
+    {
+        return MatchAll(L, slots, std::index_sequence_for<A...>{});
+    }
 
     // Lenient (booleans by truth); returns 0, or the error code of the first bad argument.
-    int Validate(lua_State* L, void** slots) const { return ValidateAll(L, slots, std::index_sequence_for<A...>{}); }
+    int Validate(lua_State* L, void** slots) const
+    {
+        return ValidateAll(L, slots, std::index_sequence_for<A...>{});
+    }
 
-    template <typename G>
-    decltype(auto) Apply(lua_State* L, void** slots, G& function) const
+    template <typename G> decltype(auto) Apply(lua_State* L, void** slots, G& function) const
     {
         return ApplyAll(L, slots, function, std::index_sequence_for<A...>{});
     }
@@ -154,7 +159,8 @@ public:
             using First = Param<std::tuple_element_t<0, std::tuple<A...>>>;
             if constexpr (First::kSelf) {
                 if (slots[0]) {
-                    return SelfInfo{kPositions[0], slots[0], sizeof(typename First::Object), mRecords[0]};
+                    return SelfInfo{kPositions[0], slots[0], sizeof(typename First::Object),
+                                    mRecords[0]};
                 }
             }
         }
@@ -190,14 +196,16 @@ private:
         (void)slots;
         int error = 0;
         ((error == 0 && !Param<A>::Check(L, kPositions[I], mRecords[I], false, slots[I])
-                 ? (Param<A>::PushMismatch(L, kPositions[I], mRecords[I]), error = ArgumentError(kPositions[I]))
-                 : 0),
-            ...);
+              ? (Param<A>::PushMismatch(L, kPositions[I], mRecords[I]),
+                 error = ArgumentError(kPositions[I]))
+              : 0),
+         ...);
         return error;
     }
 
     template <typename G, std::size_t... I>
-    decltype(auto) ApplyAll(lua_State* L, void** slots, G& function, std::index_sequence<I...>) const
+    decltype(auto) ApplyAll(lua_State* L, void** slots, G& function,
+                            std::index_sequence<I...>) const
     {
         (void)L;
         (void)slots;
@@ -212,7 +220,8 @@ template <typename F, typename R, typename... A>
 class FunctionCandidate : public ArgumentList<A...> {
 public:
     FunctionCandidate(TypeRegistry& registry, F function)
-        : ArgumentList<A...>(registry), mFunction(std::move(function)), mResult(ResultRecord(registry))
+        : ArgumentList<A...>(registry), mFunction(std::move(function)),
+          mResult(ResultRecord(registry))
     {
     }
 
@@ -243,8 +252,7 @@ private:
 };
 
 // One constructor signature: builds a Lua-owned object in place.
-template <typename T, typename... A>
-class ConstructorCandidate : public ArgumentList<A...> {
+template <typename T, typename... A> class ConstructorCandidate : public ArgumentList<A...> {
 public:
     explicit ConstructorCandidate(TypeRegistry& registry)
         : ArgumentList<A...>(registry), mType(&RecordOf<T>(registry))
@@ -264,10 +272,8 @@ private:
     TypeRecord* mType;
 };
 
-template <typename Signature>
-struct ConstructorFor;
-template <typename T, typename... A>
-struct ConstructorFor<T(A...)> {
+template <typename Signature> struct ConstructorFor;
+template <typename T, typename... A> struct ConstructorFor<T(A...)> {
     using type = ConstructorCandidate<T, A...>;
 };
 
@@ -277,17 +283,16 @@ FunctionCandidate<F, R, A...> MakeCandidateFrom(TypeRegistry& registry, F functi
     return FunctionCandidate<F, R, A...>(registry, std::move(function));
 }
 
-template <typename F>
-auto MakeCandidate(TypeRegistry& registry, F function)
+template <typename F> auto MakeCandidate(TypeRegistry& registry, F function)
 {
     using Traits = FunctionTraits<F>;
-    return MakeCandidateFrom<F, typename Traits::Result>(registry, std::move(function), typename Traits::Args{});
+    return MakeCandidateFrom<F, typename Traits::Result>(registry, std::move(function),
+                                                         typename Traits::Args{});
 }
 
 // A function with one form: arguments beyond its own are ignored, missing ones read as nil, and the
 // first bad argument is reported as such.
-template <typename Candidate>
-class SingleCallable final : public Callable {
+template <typename Candidate> class SingleCallable final : public Callable {
 public:
     explicit SingleCallable(Candidate candidate) : mCandidate(std::move(candidate)) {}
 
@@ -306,8 +311,7 @@ private:
 
 // A function with several forms: the first, in registration order, that takes exactly as many
 // arguments as given and whose every argument matches strictly.
-template <typename... Candidates>
-class OverloadCallable final : public Callable {
+template <typename... Candidates> class OverloadCallable final : public Callable {
 public:
     explicit OverloadCallable(Candidates... candidates) : mCandidates(std::move(candidates)...) {}
 
@@ -319,14 +323,16 @@ public:
         bool called = false;
         std::apply(
             [&](auto&... candidate) {
-                ((!called && std::decay_t<decltype(candidate)>::kArity == count && candidate.Matches(L, slots)
-                         ? (results = candidate.Call(L, slots), called = true)
-                         : false)
-                    || ...);
+                ((!called && std::decay_t<decltype(candidate)>::kArity == count &&
+                          candidate.Matches(L, slots)
+                      ? (results = candidate.Call(L, slots), called = true)
+                      : false) ||
+                 ...);
             },
             mCandidates);
         if (!called) {
-            lua_pushstring(L, "sol: no matching function call takes this number of arguments and the specified types");
+            lua_pushstring(L, "sol: no matching function call takes this number of arguments and "
+                              "the specified types");
             return kRaiseWithWhere;
         }
         return results;
@@ -334,7 +340,8 @@ public:
 
     bool TakesSelf(const TypeRecord& type) const override
     {
-        return std::apply([&](const auto&... candidate) { return (candidate.FirstIsSelfOf(type) && ...); },
+        return std::apply(
+            [&](const auto&... candidate) { return (candidate.FirstIsSelfOf(type) && ...); },
             mCandidates);
     }
 
@@ -358,12 +365,12 @@ std::unique_ptr<Callable> MakeConstructors(TypeRegistry& registry, Constructors<
     return MakeCallableFrom(typename ConstructorFor<Signatures>::type(registry)...);
 }
 
-template <typename F>
-std::unique_ptr<Callable> MakeCallable(TypeRegistry& registry, F&& function)
+template <typename F> std::unique_ptr<Callable> MakeCallable(TypeRegistry& registry, F&& function)
 {
     using B = std::decay_t<F>;
     if constexpr (IsOverloadSet<B>::value) {
-        return std::apply([&](auto&... forms) { return MakeCallableFrom(MakeCandidate(registry, forms)...); },
+        return std::apply(
+            [&](auto&... forms) { return MakeCallableFrom(MakeCandidate(registry, forms)...); },
             function.functions);
     } else if constexpr (IsConstructors<B>::value) {
         return MakeConstructors(registry, function);
@@ -374,8 +381,7 @@ std::unique_ptr<Callable> MakeCallable(TypeRegistry& registry, F&& function)
 
 // Pushes a bound function for anything function-like (a lua_CFunction as it is), any other value as
 // PushValue does.
-template <typename V>
-void PushFunctionOrValue(lua_State* L, V&& value)
+template <typename V> void PushFunctionOrValue(lua_State* L, V&& value)
 {
     using B = std::decay_t<V>;
     if constexpr (std::is_same_v<B, lua_CFunction>) {

@@ -13,8 +13,10 @@ namespace {
 // Reached only by an error outside any protected call; the engine makes none.
 int Panic(lua_State* L)
 {
-    const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "error object is not a string";
-    std::cerr << "[Lua] PANIC: unprotected error in call to Lua API (" << message << ")" << std::endl;
+    const char* message =
+        lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "error object is not a string";
+    std::cerr << "[Lua] PANIC: unprotected error in call to Lua API (" << message << ")"
+              << std::endl;
     std::abort();
 }
 
@@ -55,17 +57,30 @@ void LuaState::OpenLibraries(std::initializer_list<LuaLibrary> libraries)
     for (LuaLibrary library : libraries) {
         switch (library) {
         case LuaLibrary::Base:
-        case LuaLibrary::Coroutine: OpenLibrary(mState, luaopen_base, ""); break;
-        case LuaLibrary::String: OpenLibrary(mState, luaopen_string, LUA_STRLIBNAME); break;
-        case LuaLibrary::Io: OpenLibrary(mState, luaopen_io, LUA_IOLIBNAME); break;
-        case LuaLibrary::Package: OpenLibrary(mState, luaopen_package, LUA_LOADLIBNAME); break;
-        case LuaLibrary::Math: OpenLibrary(mState, luaopen_math, LUA_MATHLIBNAME); break;
-        case LuaLibrary::Table: OpenLibrary(mState, luaopen_table, LUA_TABLIBNAME); break;
+        case LuaLibrary::Coroutine:
+            OpenLibrary(mState, luaopen_base, "");
+            break;
+        case LuaLibrary::String:
+            OpenLibrary(mState, luaopen_string, LUA_STRLIBNAME);
+            break;
+        case LuaLibrary::Io:
+            OpenLibrary(mState, luaopen_io, LUA_IOLIBNAME);
+            break;
+        case LuaLibrary::Package:
+            OpenLibrary(mState, luaopen_package, LUA_LOADLIBNAME);
+            break;
+        case LuaLibrary::Math:
+            OpenLibrary(mState, luaopen_math, LUA_MATHLIBNAME);
+            break;
+        case LuaLibrary::Table:
+            OpenLibrary(mState, luaopen_table, LUA_TABLIBNAME);
+            break;
         }
     }
 }
 
-void LuaState::NewEnum(const char* name, std::initializer_list<std::pair<const char*, lua_Number>> values)
+void LuaState::NewEnum(const char* name,
+                       std::initializer_list<std::pair<const char*, lua_Number>> values)
 {
     lua_State* L = mState;
     lua_pushstring(L, name);

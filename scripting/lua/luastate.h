@@ -66,14 +66,14 @@ public:
 
     // A read-only table of named numbers: an empty global table whose metatable answers reads and
     // rejects writes with "sol: cannot modify the elements of an enumeration table".
-    void NewEnum(const char* name, std::initializer_list<std::pair<const char*, lua_Number>> values);
+    void NewEnum(const char* name,
+                 std::initializer_list<std::pair<const char*, lua_Number>> values);
 
     // A new plain global table.
     LuaTable NewTable(const char* name);
 
     // Sets a global: a bound function for anything function-like, otherwise the value.
-    template <typename V>
-    void Set(const char* name, V&& value)
+    template <typename V> void Set(const char* name, V&& value)
     {
         lua_pushstring(mState, name);
         PushFunctionOrValue(mState, std::forward<V>(value));
@@ -82,8 +82,7 @@ public:
 
     // Sets a global to a non-owning reference to an engine object, whose methods then take both
     // call styles (Engine:ExitGame() and Engine.ExitGame()).
-    template <typename T>
-    void SetInstance(const char* name, T* object)
+    template <typename T> void SetInstance(const char* name, T* object)
     {
         lua_pushstring(mState, name);
         if (object) {

@@ -17,8 +17,7 @@ public:
     static LuaTable Create(lua_State* L);
 
     // Stores a bound function for anything function-like, otherwise the value (see PushValue).
-    template <typename V>
-    void Set(const char* key, V&& value) const
+    template <typename V> void Set(const char* key, V&& value) const
     {
         lua_State* L = State();
         Push(L);

@@ -16,7 +16,8 @@ namespace {
 const char* KeyText(lua_State* L, int index)
 {
     int type = lua_type(L, index);
-    return type == LUA_TSTRING || type == LUA_TNUMBER ? lua_tostring(L, index) : luaL_typename(L, index);
+    return type == LUA_TSTRING || type == LUA_TNUMBER ? lua_tostring(L, index)
+                                                      : luaL_typename(L, index);
 }
 
 int PushExpired(lua_State* L, const Userdata& header)
@@ -33,8 +34,8 @@ bool IsInstance(lua_State* L, int index, int instanceIndex)
     }
     Userdata* candidate = ToUserdata(L, index);
     auto* instance = static_cast<Userdata*>(lua_touserdata(L, instanceIndex));
-    return candidate && candidate->IsLive() && instance->IsLive()
-        && candidate->type->CastTo(candidate->object, *instance->type) == instance->object;
+    return candidate && candidate->IsLive() && instance->IsLive() &&
+           candidate->type->CastTo(candidate->object, *instance->type) == instance->object;
 }
 
 // An instance global's method, callable as Global:Method(...) and as Global.Method(...).
@@ -119,15 +120,18 @@ int IndexBases(lua_State* L, const TypeRecord& type, void* object, const Userdat
 // Assigns the value at 3 to the member on top, found under the key at 2. Returns 0, or an error code.
 int AssignFound(lua_State* L, const TypeRecord& type, void* object)
 {
-    auto* property = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? static_cast<PropertyRecord*>(lua_touserdata(L, -1)) : nullptr;
+    auto* property = lua_type(L, -1) == LUA_TLIGHTUSERDATA
+                         ? static_cast<PropertyRecord*>(lua_touserdata(L, -1))
+                         : nullptr;
     lua_pop(L, 1);
     if (!property) {
-        lua_pushfstring(L, "cannot write to '%s': %s has no such property", KeyText(L, 2), type.name.c_str());
+        lua_pushfstring(L, "cannot write to '%s': %s has no such property", KeyText(L, 2),
+                        type.name.c_str());
         return kRaiseWithWhere;
     }
     if (!property->Writable()) {
-        lua_pushfstring(L, "cannot write to the read-only property '%s' of %s", property->Name().c_str(),
-            type.name.c_str());
+        lua_pushfstring(L, "cannot write to the read-only property '%s' of %s",
+                        property->Name().c_str(), type.name.c_str());
         return kRaiseWithWhere;
     }
     return Guarded(L, [&] { return property->Set(L, object, 3); });
@@ -171,7 +175,8 @@ int AssignMissed(lua_State* L, const Userdata& header)
 {
     int result = AssignBases(L, *header.type, header.object);
     if (result == 0) {
-        lua_pushfstring(L, "cannot write to '%s': %s has no such property", KeyText(L, 2), header.type->name.c_str());
+        lua_pushfstring(L, "cannot write to '%s': %s has no such property", KeyText(L, 2),
+                        header.type->name.c_str());
         return kRaiseWithWhere;
     }
     return result < 0 ? result : 0;
@@ -209,7 +214,7 @@ int WriteElement(lua_State* L, Userdata& header)
     std::size_t position = 0;
     if (!ContainerPosition(L, 2, size, &position)) {
         lua_pushfstring(L, "cannot write to index %s of a %s of %d elements", KeyText(L, 2),
-            header.type->name.c_str(), static_cast<int>(size));
+                        header.type->name.c_str(), static_cast<int>(size));
         return kRaiseWithWhere;
     }
     int result = Guarded(L, [&] { return access.AssignElement(L, header.object, position, 3); });
@@ -330,7 +335,8 @@ int ClassTableIndex(lua_State* L)
 
 int ClassTableNewIndex(lua_State* L)
 {
-    return luaL_error(L, "cannot modify the usertype table '%s'", lua_tostring(L, lua_upvalueindex(1)));
+    return luaL_error(L, "cannot modify the usertype table '%s'",
+                      lua_tostring(L, lua_upvalueindex(1)));
 }
 
 int EnumNewIndex(lua_State* L)

@@ -5,13 +5,20 @@ namespace Vessin::Lua {
 const char* CallStatusName(CallStatus status)
 {
     switch (status) {
-    case CallStatus::Ok: return "ok";
-    case CallStatus::Yielded: return "yielded";
-    case CallStatus::Runtime: return "runtime";
-    case CallStatus::Syntax: return "syntax";
-    case CallStatus::Memory: return "memory";
-    case CallStatus::Handler: return "handler";
-    case CallStatus::File: return "file";
+    case CallStatus::Ok:
+        return "ok";
+    case CallStatus::Yielded:
+        return "yielded";
+    case CallStatus::Runtime:
+        return "runtime";
+    case CallStatus::Syntax:
+        return "syntax";
+    case CallStatus::Memory:
+        return "memory";
+    case CallStatus::Handler:
+        return "handler";
+    case CallStatus::File:
+        return "file";
     }
     return "unknown";
 }
@@ -19,8 +26,8 @@ const char* CallStatusName(CallStatus status)
 int DefaultErrorHandler(lua_State* L)
 {
     const char* message = lua_type(L, 1) == LUA_TSTRING
-        ? lua_tostring(L, 1)
-        : "An unknown error has triggered the default error handler";
+                              ? lua_tostring(L, 1)
+                              : "An unknown error has triggered the default error handler";
     luaL_traceback(L, L, message, 1);
     return 1;
 }

@@ -25,7 +25,7 @@ const char* CallStatusName(CallStatus status);
 
 struct CallResult {
     CallStatus status = CallStatus::Ok;
-    std::string message;  // the error message, with the handler's traceback; empty on success
+    std::string message; // the error message, with the handler's traceback; empty on success
 
     // Ended with ok or yielded.
     bool Valid() const { return status == CallStatus::Ok || status == CallStatus::Yielded; }
@@ -51,8 +51,7 @@ public:
 
     // Pointers to usertypes are passed as references, other values as PushValue pushes them.
     // Results are discarded.
-    template <typename... Args>
-    CallResult Call(Args&&... args) const
+    template <typename... Args> CallResult Call(Args&&... args) const
     {
         lua_State* L = mFunction.State();
         if (!L) {

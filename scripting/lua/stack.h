@@ -27,42 +27,41 @@ namespace Vessin::Lua {
 
 class ExpiringRef;
 
-template <typename T>
-using Bare = std::remove_cv_t<std::remove_reference_t<T>>;
+template <typename T> using Bare = std::remove_cv_t<std::remove_reference_t<T>>;
 
-template <typename T>
-struct IsStdVector : std::false_type {};
-template <typename E, typename A>
-struct IsStdVector<std::vector<E, A>> : std::true_type {};
+template <typename T> struct IsStdVector : std::false_type {
+};
+template <typename E, typename A> struct IsStdVector<std::vector<E, A>> : std::true_type {
+};
 
-template <typename T>
-constexpr bool kAlwaysFalse = false;
+template <typename T> constexpr bool kAlwaysFalse = false;
 
 // Class types travel as userdata: everything but strings and handles to Lua values.
 template <typename T>
-constexpr bool IsUsertype = std::is_class_v<T> && !std::is_same_v<T, std::string>
-    && !std::is_same_v<T, std::string_view> && !std::is_base_of_v<LuaRef, T> && !std::is_same_v<T, ExpiringRef>;
+constexpr bool IsUsertype =
+    std::is_class_v<T> && !std::is_same_v<T, std::string> && !std::is_same_v<T, std::string_view> &&
+    !std::is_base_of_v<LuaRef, T> && !std::is_same_v<T, ExpiringRef>;
 
 template <typename P>
-constexpr bool IsUsertypePointer = std::is_pointer_v<P> && IsUsertype<std::remove_cv_t<std::remove_pointer_t<P>>>;
+constexpr bool IsUsertypePointer =
+    std::is_pointer_v<P>&& IsUsertype<std::remove_cv_t<std::remove_pointer_t<P>>>;
 
 // One address per C++ type, the key of its record.
-template <typename T>
-struct TypeKey {
+template <typename T> struct TypeKey {
     static constexpr char id = 0;
 };
 
-template <typename T, typename = void>
-struct HasEquality : std::false_type {};
+template <typename T, typename = void> struct HasEquality : std::false_type {
+};
 template <typename T>
-struct HasEquality<T, std::void_t<decltype(bool(std::declval<const T&>() == std::declval<const T&>()))>>
-    : std::true_type {};
+struct HasEquality<
+    T, std::void_t<decltype(bool(std::declval<const T&>() == std::declval<const T&>()))>>
+    : std::true_type {
+};
 
 // The record (and metatable) of a usertype in the state, made on first use.
-template <typename T>
-TypeRecord& RecordOf(TypeRegistry& registry);
-template <typename T>
-TypeRecord& RecordOf(lua_State* L)
+template <typename T> TypeRecord& RecordOf(TypeRegistry& registry);
+template <typename T> TypeRecord& RecordOf(lua_State* L)
 {
     return RecordOf<T>(TypeRegistry::Of(L));
 }
@@ -99,8 +98,7 @@ inline float NarrowToFloat(lua_Number value)
 }
 
 // Rounds to the nearest integer; false for NaN and for values outside I.
-template <typename I>
-bool ToInteger(lua_Number value, I* result)
+template <typename I> bool ToInteger(lua_Number value, I* result)
 {
     static const lua_Number upper = std::ldexp(1.0, std::numeric_limits<I>::digits);
     static const lua_Number lower = std::is_signed_v<I> ? -upper : 0.0;
@@ -113,8 +111,7 @@ bool ToInteger(lua_Number value, I* result)
 }
 
 // Places a new Lua-owned object of type T on the stack.
-template <typename T, typename... Args>
-T* PushOwned(lua_State* L, TypeRecord& type, Args&&... args)
+template <typename T, typename... Args> T* PushOwned(lua_State* L, TypeRecord& type, Args&&... args)
 {
     void* storage = nullptr;
     Userdata* header = PushOwnedBlock(L, type, sizeof(T), alignof(T), &storage);
@@ -129,20 +126,22 @@ T* PushOwned(lua_State* L, TypeRecord& type, Args&&... args)
 }
 
 // The argument side: A is a parameter type as the C++ function declares it.
-template <typename A>
-struct Param {
+template <typename A> struct Param {
     using B = Bare<A>;
     static constexpr bool kState = std::is_same_v<B, lua_State*>;
     static constexpr bool kPointer = IsUsertypePointer<B>;
     static constexpr bool kObject = IsUsertype<B>;
-    static constexpr bool kString = std::is_same_v<B, std::string> || std::is_same_v<B, std::string_view>
-        || std::is_same_v<B, const char*>;
-    static constexpr bool kInteger = (std::is_integral_v<B> && !std::is_same_v<B, bool>) || std::is_enum_v<B>;
+    static constexpr bool kString = std::is_same_v<B, std::string> ||
+                                    std::is_same_v<B, std::string_view> ||
+                                    std::is_same_v<B, const char*>;
+    static constexpr bool kInteger =
+        (std::is_integral_v<B> && !std::is_same_v<B, bool>) || std::is_enum_v<B>;
     using Object = std::conditional_t<kPointer, std::remove_cv_t<std::remove_pointer_t<B>>, B>;
 
     static_assert(!std::is_same_v<B, char>, "a char parameter cannot be bound to Lua");
-    static_assert(kObject || !std::is_lvalue_reference_v<A> || std::is_const_v<std::remove_reference_t<A>>,
-        "only usertype parameters can be taken by mutable reference");
+    static_assert(kObject || !std::is_lvalue_reference_v<A> ||
+                      std::is_const_v<std::remove_reference_t<A>>,
+                  "only usertype parameters can be taken by mutable reference");
 
     static constexpr int consumes = kState ? 0 : 1;
     static constexpr bool kUsesRecord = kObject || kPointer;
@@ -240,19 +239,16 @@ struct Param {
     }
 
 private:
-    template <typename T, bool = std::is_enum_v<T>>
-    struct Integral {
+    template <typename T, bool = std::is_enum_v<T>> struct Integral {
         using type = T;
     };
-    template <typename T>
-    struct Integral<T, true> {
+    template <typename T> struct Integral<T, true> {
         using type = std::underlying_type_t<T>;
     };
 };
 
 // The result side: R is a return type as the C++ function declares it.
-template <typename R>
-struct Result {
+template <typename R> struct Result {
     using B = Bare<R>;
     static constexpr bool kPointer = IsUsertypePointer<B>;
     static constexpr bool kObject = IsUsertype<B>;
@@ -279,8 +275,10 @@ struct Result {
         } else if constexpr (std::is_arithmetic_v<B>) {
             lua_pushnumber(L, static_cast<lua_Number>(value));
         } else if constexpr (std::is_enum_v<B>) {
-            lua_pushnumber(L, static_cast<lua_Number>(static_cast<std::underlying_type_t<B>>(value)));
-        } else if constexpr (std::is_same_v<B, std::string> || std::is_same_v<B, std::string_view>) {
+            lua_pushnumber(L,
+                           static_cast<lua_Number>(static_cast<std::underlying_type_t<B>>(value)));
+        } else if constexpr (std::is_same_v<B, std::string> ||
+                             std::is_same_v<B, std::string_view>) {
             lua_pushlstring(L, value.data(), value.size());
         } else if constexpr (std::is_same_v<B, const char*> || std::is_same_v<B, char*>) {
             if (value) {
@@ -295,7 +293,8 @@ struct Result {
         } else if constexpr (kPointer) {
             return PushObjectReference(L, *record, const_cast<Object*>(value), self);
         } else if constexpr (kObject && std::is_lvalue_reference_v<R>) {
-            return PushObjectReference(L, *record, const_cast<Object*>(std::addressof(value)), self);
+            return PushObjectReference(L, *record, const_cast<Object*>(std::addressof(value)),
+                                       self);
         } else if constexpr (kObject) {
             PushOwned<B>(L, *record, std::forward<V>(value));
         } else {
@@ -307,8 +306,7 @@ struct Result {
 
 // Pushes a C++ value the way a bound function's result would be; a usertype pointer is pushed as
 // a reference, a usertype value as a Lua-owned copy.
-template <typename V>
-void PushValue(lua_State* L, V&& value)
+template <typename V> void PushValue(lua_State* L, V&& value)
 {
     using B = std::decay_t<V>;
     if constexpr (std::is_same_v<B, std::nullptr_t>) {
@@ -326,30 +324,33 @@ void PushValue(lua_State* L, V&& value)
 
 // The object at index when it is a T (owned or referenced, derived types included), else null.
 // Calls no metamethod.
-template <typename T>
-T* As(lua_State* L, int index)
+template <typename T> T* As(lua_State* L, int index)
 {
     return static_cast<T*>(ToObject(L, index, RecordOf<std::remove_const_t<T>>(L)));
 }
 
 // The elements of a std::vector seen from Lua.
-template <typename V>
-class VectorAccess final : public ContainerAccess {
+template <typename V> class VectorAccess final : public ContainerAccess {
 public:
     using Element = typename V::value_type;
 
     explicit VectorAccess(TypeRecord* element) : mElement(element) {}
 
-    std::size_t Size(const void* container) const override { return static_cast<const V*>(container)->size(); }
+    std::size_t Size(const void* container) const override
+    {
+        return static_cast<const V*>(container)->size();
+    }
 
-    int PushElement(lua_State* L, void* container, std::size_t position, int containerIndex) override
+    int PushElement(lua_State* L, void* container, std::size_t position,
+                    int containerIndex) override
     {
         V& elements = *static_cast<V*>(container);
         if constexpr (IsUsertype<Element>) {
             PushReference(L, *mElement, std::addressof(elements[position]), containerIndex);
             return 1;
         } else {
-            return Result<Element>::Push(L, static_cast<Element>(elements[position]), mElement, SelfInfo{});
+            return Result<Element>::Push(L, static_cast<Element>(elements[position]), mElement,
+                                         SelfInfo{});
         }
     }
 
@@ -369,8 +370,7 @@ private:
     TypeRecord* mElement;
 };
 
-template <typename T>
-TypeRecord& RecordOf(TypeRegistry& registry)
+template <typename T> TypeRecord& RecordOf(TypeRegistry& registry)
 {
     static_assert(IsUsertype<T> && !std::is_const_v<T>, "only class types have usertype records");
     const void* key = &TypeKey<T>::id;
@@ -380,7 +380,9 @@ TypeRecord& RecordOf(TypeRegistry& registry)
     TypeRecord::Description description;
     description.name = ReadableTypeName(typeid(T));
     description.size = sizeof(T);
-    description.destroy = [](void* object) { static_cast<T*>(object)->~T(); };
+    description.destroy = [](void* object) {
+        static_cast<T*>(object)->~T();
+    };
     if constexpr (IsStdVector<T>::value) {
         using Element = typename T::value_type;
         TypeRecord* element = nullptr;

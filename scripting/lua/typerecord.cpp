@@ -8,11 +8,8 @@
 namespace Vessin::Lua {
 
 TypeRecord::TypeRecord(TypeRegistry& owner, Description description)
-    : registry(owner),
-      name(std::move(description.name)),
-      size(description.size),
-      destroy(description.destroy),
-      equals(description.equals),
+    : registry(owner), name(std::move(description.name)), size(description.size),
+      destroy(description.destroy), equals(description.equals),
       container(std::move(description.container))
 {
 }
@@ -46,7 +43,8 @@ bool TypeRecord::DerivesFrom(const TypeRecord& target) const
 std::string ReadableTypeName(const std::type_info& type)
 {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
 }
 

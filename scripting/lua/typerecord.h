@@ -20,7 +20,8 @@ public:
         std::string name;
         std::size_t size = 0;
         void (*destroy)(void* object) = nullptr;
-        bool (*equals)(const void* a, const void* b) = nullptr;  // null: equal only when the same object
+        bool (*equals)(const void* a,
+                       const void* b) = nullptr; // null: equal only when the same object
         std::unique_ptr<ContainerAccess> container;
     };
 
@@ -49,8 +50,8 @@ public:
     // (light userdata) by name; the instances' view adds the property records of the members.
     int functionsRef = -2;
     int membersRef = -2;
-    int selfMethodsRef = -2;  // names of the functions whose every form takes the object first
-    int classTableRef = -2;   // the global class table, once the type is registered
+    int selfMethodsRef = -2; // names of the functions whose every form takes the object first
+    int classTableRef = -2; // the global class table, once the type is registered
     const void* metatable = nullptr;
 };
 

@@ -54,7 +54,8 @@ Userdata* PushReference(lua_State* L, TypeRecord& type, void* object, int parent
     return header;
 }
 
-Userdata* PushOwnedBlock(lua_State* L, TypeRecord& type, std::size_t size, std::size_t alignment, void** storage)
+Userdata* PushOwnedBlock(lua_State* L, TypeRecord& type, std::size_t size, std::size_t alignment,
+                         void** storage)
 {
     std::size_t space = size + alignment - 1;
     Userdata* header = NewBlock(L, type, sizeof(Userdata) + space);

@@ -10,12 +10,12 @@ class TypeRecord;
 // The block at the start of every userdata the binding layer creates. Owned values live in the
 // same block after it; references point at an object that lives elsewhere.
 struct Userdata {
-    void* object = nullptr;      // null once the owned value is destroyed or the reference expired
-    TypeRecord* type = nullptr;  // the type the object was pushed as
-    Userdata* parent = nullptr;  // the userdata whose object holds this one, when it must outlive us
+    void* object = nullptr; // null once the owned value is destroyed or the reference expired
+    TypeRecord* type = nullptr; // the type the object was pushed as
+    Userdata* parent = nullptr; // the userdata whose object holds this one, when it must outlive us
     bool owned = false;
     bool expiring = false;
-    bool instance = false;       // an engine singleton's global: its methods take both call styles
+    bool instance = false; // an engine singleton's global: its methods take both call styles
 
     // False once this object, or an object it lives in, was destroyed or expired.
     bool IsLive() const;
@@ -27,7 +27,8 @@ Userdata* PushReference(lua_State* L, TypeRecord& type, void* object, int parent
 
 // Pushes a Lua-owned block with room for one object of the type; the caller constructs the object
 // at *storage and then stores its address in the header.
-Userdata* PushOwnedBlock(lua_State* L, TypeRecord& type, std::size_t size, std::size_t alignment, void** storage);
+Userdata* PushOwnedBlock(lua_State* L, TypeRecord& type, std::size_t size, std::size_t alignment,
+                         void** storage);
 
 // The header of the userdata at index when the binding layer made it, else null. Calls no metamethod.
 Userdata* ToUserdata(lua_State* L, int index);

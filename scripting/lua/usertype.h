@@ -21,25 +21,33 @@ enum class MetaFunction { Add, Sub, Mul, Div, Pow, Unm, Eq, ToString, Len };
 constexpr const char* MetaFunctionName(MetaFunction function)
 {
     switch (function) {
-    case MetaFunction::Add: return "__add";
-    case MetaFunction::Sub: return "__sub";
-    case MetaFunction::Mul: return "__mul";
-    case MetaFunction::Div: return "__div";
-    case MetaFunction::Pow: return "__pow";
-    case MetaFunction::Unm: return "__unm";
-    case MetaFunction::Eq: return "__eq";
-    case MetaFunction::ToString: return "__tostring";
-    case MetaFunction::Len: return "__len";
+    case MetaFunction::Add:
+        return "__add";
+    case MetaFunction::Sub:
+        return "__sub";
+    case MetaFunction::Mul:
+        return "__mul";
+    case MetaFunction::Div:
+        return "__div";
+    case MetaFunction::Pow:
+        return "__pow";
+    case MetaFunction::Unm:
+        return "__unm";
+    case MetaFunction::Eq:
+        return "__eq";
+    case MetaFunction::ToString:
+        return "__tostring";
+    case MetaFunction::Len:
+        return "__len";
     }
     return "";
 }
 
 // The Lua base type of a usertype: Base<IComponent>().
-template <typename B>
-struct Base {};
+template <typename B> struct Base {
+};
 
-template <typename T>
-class UsertypeBuilder {
+template <typename T> class UsertypeBuilder {
 public:
     UsertypeBuilder(lua_State* L, const char* name)
         : mState(L), mRegistry(TypeRegistry::Of(L)), mRecord(RecordOf<T>(mRegistry))
@@ -47,8 +55,7 @@ public:
         mRecord.name = name;
     }
 
-    template <typename... Members>
-    void Add(Members&&... members)
+    template <typename... Members> void Add(Members&&... members)
     {
         AddAll(std::forward<Members>(members)...);
     }
@@ -86,8 +93,7 @@ private:
         AddAll(std::forward<Rest>(rest)...);
     }
 
-    template <typename B, typename... Rest>
-    void AddAll(Base<B>, Rest&&... rest)
+    template <typename B, typename... Rest> void AddAll(Base<B>, Rest&&... rest)
     {
         static_assert(std::is_base_of_v<B, T>, "a usertype's base must be a base class of it");
         TypeRecord& base = RecordOf<B>(mRegistry);
@@ -96,13 +102,14 @@ private:
             known = known || link.base == &base;
         }
         if (!known) {
-            mRecord.bases.push_back({&base, [](void* object) -> void* { return static_cast<B*>(static_cast<T*>(object)); }});
+            mRecord.bases.push_back({&base, [](void* object) -> void* {
+                                         return static_cast<B*>(static_cast<T*>(object));
+                                     }});
         }
         AddAll(std::forward<Rest>(rest)...);
     }
 
-    template <typename V, typename... Rest>
-    void AddAll(const char* name, V&& value, Rest&&... rest)
+    template <typename V, typename... Rest> void AddAll(const char* name, V&& value, Rest&&... rest)
     {
         AddMember(name, std::forward<V>(value));
         AddAll(std::forward<Rest>(rest)...);
@@ -113,7 +120,8 @@ private:
     {
         lua_State* L = mState;
         Callable& callable = mRegistry.Keep(MakeCallable(mRegistry, std::forward<V>(value)));
-        bool unary = function == MetaFunction::Unm || function == MetaFunction::Len || function == MetaFunction::ToString;
+        bool unary = function == MetaFunction::Unm || function == MetaFunction::Len ||
+                     function == MetaFunction::ToString;
         lua_rawgeti(L, LUA_REGISTRYINDEX, mRecord.metatableRef);
         lua_pushstring(L, MetaFunctionName(function));
         PushCallable(L, callable, unary);
@@ -122,18 +130,19 @@ private:
         AddAll(std::forward<Rest>(rest)...);
     }
 
-    template <typename V>
-    void AddMember(const char* name, V&& value)
+    template <typename V> void AddMember(const char* name, V&& value)
     {
         using B = std::decay_t<V>;
         if constexpr (IsPropertyMarker<B>::value) {
             using Getter = decltype(value.getter);
             using Setter = decltype(value.setter);
             if constexpr (std::is_invocable_v<Getter&> && std::is_same_v<Setter, NoSetter>) {
-                AddStaticProperty(name, std::make_unique<StaticProperty<Getter>>(mRegistry, name, std::move(value.getter)));
+                AddStaticProperty(name, std::make_unique<StaticProperty<Getter>>(
+                                            mRegistry, name, std::move(value.getter)));
             } else {
-                AddProperty(name, std::make_unique<AccessorProperty<T, Getter, Setter>>(mRegistry, name,
-                                      std::move(value.getter), std::move(value.setter)));
+                AddProperty(name,
+                            std::make_unique<AccessorProperty<T, Getter, Setter>>(
+                                mRegistry, name, std::move(value.getter), std::move(value.setter)));
             }
         } else if constexpr (std::is_member_object_pointer_v<B>) {
             AddMemberVariable(name, value);
@@ -141,17 +150,20 @@ private:
             AddFunction(name, mRegistry.Keep(MakeCallable(mRegistry, std::forward<V>(value))));
         } else if constexpr (IsUsertype<B>) {
             // Shared once, a usertype value could be changed by any script; each read gets a copy.
-            auto copy = [stored = B(std::forward<V>(value))] { return stored; };
-            AddStaticProperty(name, std::make_unique<StaticProperty<decltype(copy)>>(mRegistry, name, std::move(copy)));
+            auto copy = [stored = B(std::forward<V>(value))] {
+                return stored;
+            };
+            AddStaticProperty(name, std::make_unique<StaticProperty<decltype(copy)>>(
+                                        mRegistry, name, std::move(copy)));
         } else {
             SetFunctionsEntry(name, [&] { PushFunctionOrValue(mState, std::forward<V>(value)); });
         }
     }
 
-    template <typename M, typename C>
-    void AddMemberVariable(const char* name, M C::*member)
+    template <typename M, typename C> void AddMemberVariable(const char* name, M C::*member)
     {
-        static_assert(std::is_base_of_v<C, T>, "the member must belong to the usertype or one of its bases");
+        static_assert(std::is_base_of_v<C, T>,
+                      "the member must belong to the usertype or one of its bases");
         AddProperty(name, std::make_unique<MemberProperty<T, M, C>>(mRegistry, name, member));
     }
 
@@ -188,8 +200,7 @@ private:
     }
 
     // Stores the pushed value under name in the class table's and the instances' view.
-    template <typename PushEntry>
-    void SetFunctionsEntry(const char* name, PushEntry&& pushEntry)
+    template <typename PushEntry> void SetFunctionsEntry(const char* name, PushEntry&& pushEntry)
     {
         lua_State* L = mState;
         lua_rawgeti(L, LUA_REGISTRYINDEX, mRecord.functionsRef);

@@ -16,7 +16,8 @@ using std::chrono::seconds;
 // A line that reports a failure, whatever its tag.
 bool IsErrorLine(std::string line)
 {
-    std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(line.begin(), line.end(), line.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return line.find("error") != std::string::npos || line.find("fail") != std::string::npos ||
            line.find("cannot") != std::string::npos;
 }
@@ -25,24 +26,30 @@ TEST(GraphicsStartTest, ShippedGameStartsItsRendererWithoutAnError)
 {
     BlackBoxRun run;
     run.Start();
-    ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(60))) << run.Output();
+    ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(60)))
+        << run.Output();
     // A few frames with the GUI on top before the end.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
     const std::string output = run.Output();
 
-    const std::vector<std::string> phases = {
-        "GraphicsSystem::Init() : OpenGL : ",      "ShaderManager::PreInit() : ",
-        "TextureManager::PreInit() : ",            "GraphicsSystem::Init() : Default Primitive : ",
-        "GraphicsSystem::Init() : Splash : ",      "TextureManager::Init() : ",
-        "ShaderManager::Init() : ",                "GraphicsSystem::Init() : Model : ",
-        "GraphicsSystem::Init() : TOTAL : ",       "[Engine] Hardware Threads Supported : ",
-        "Exiting Game Engine"};
+    const std::vector<std::string> phases = {"GraphicsSystem::Init() : OpenGL : ",
+                                             "ShaderManager::PreInit() : ",
+                                             "TextureManager::PreInit() : ",
+                                             "GraphicsSystem::Init() : Default Primitive : ",
+                                             "GraphicsSystem::Init() : Splash : ",
+                                             "TextureManager::Init() : ",
+                                             "ShaderManager::Init() : ",
+                                             "GraphicsSystem::Init() : Model : ",
+                                             "GraphicsSystem::Init() : TOTAL : ",
+                                             "[Engine] Hardware Threads Supported : ",
+                                             "Exiting Game Engine"};
     size_t at = 0;
     for (const std::string& phase : phases) {
         size_t found = output.find(phase, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << phase << "\n" << output;
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << phase << "\n"
+                                            << output;
         at = found + phase.size();
     }
 
@@ -53,7 +60,8 @@ TEST(GraphicsStartTest, ShippedGameStartsItsRendererWithoutAnError)
         linked += line.rfind("[Graphics][Shader] Shader Program Link Success! ID : ", 0) == 0;
     }
     EXPECT_EQ(linked, 10) << "the ten built-in programs";
-    EXPECT_FALSE(std::filesystem::exists(run.GameDir() / "temp" / "engine.log")) << "no assertion report";
+    EXPECT_FALSE(std::filesystem::exists(run.GameDir() / "temp" / "engine.log"))
+        << "no assertion report";
 }
 
 } // namespace

@@ -15,7 +15,8 @@ using std::chrono::seconds;
 std::string RunGame(BlackBoxRun& run)
 {
     run.Start();
-    EXPECT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(60))) << run.Output();
+    EXPECT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(60)))
+        << run.Output();
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
     return run.Output();
@@ -32,7 +33,8 @@ TEST(LogoSceneTest, ShippedStartSceneLoadsWithoutErrors)
     EXPECT_LT(found, out.find("[Scene Manager] Initialize!\n")) << out;
     EXPECT_EQ(out.find("[Serialization]"), std::string::npos) << out;
     EXPECT_EQ(out.find("[Scene] Default Camera not found in this scene!"), std::string::npos)
-        << "the shipped scene has its own camera\n" << out;
+        << "the shipped scene has its own camera\n"
+        << out;
     EXPECT_NE(out.find("[Scene Manager] Shutdown\n"), std::string::npos) << out;
 }
 

@@ -3,11 +3,11 @@
 #include "editor/editorevents.h"
 #include "editor/editorsystem.h"
 #include "engine/input/inputsystem.h"
+#include "engine/profilersystem.h"
 #include "graphics/graphicssystem.h"
 #include "objects/factory.h"
 #include "objects/gameobject.h"
 #include "objects/transformcomponent.h"
-#include "engine/profilersystem.h"
 #include "scripting/scriptsystem.h"
 
 #include <nlohmann/json.hpp>
@@ -64,7 +64,8 @@ protected:
     int32_t MakeObject(float x, float y)
     {
         int32_t id = Live().CreateGameObject();
-        TransformComponent* transform = Live().GetObjectHolder().Get(id)->AddComponent<TransformComponent>();
+        TransformComponent* transform =
+            Live().GetObjectHolder().Get(id)->AddComponent<TransformComponent>();
         transform->position = {x, y, 0.0f};
         return id;
     }
@@ -87,7 +88,8 @@ TEST_F(EditorTest, EditorModeStartsStoppedWithAnEmptyScene)
     EXPECT_FALSE(editor->playing);
     EXPECT_TRUE(Live().GetCreatedObjects().empty());
     EXPECT_TRUE(editor->uiVisible);
-    EXPECT_EQ(editor->CurrentSceneView(), nullptr) << "no scene view yet: the shortcuts have nothing to act on";
+    EXPECT_EQ(editor->CurrentSceneView(), nullptr)
+        << "no scene view yet: the shortcuts have nothing to act on";
 }
 
 TEST_F(EditorTest, PlayThenStopRestoresTheSceneAsItWasAtPlay)
@@ -126,7 +128,8 @@ TEST_F(EditorTest, PlayRefusedWhenTheSnapshotCannotBeWritten)
 {
     MakeObject(1.0f, 2.0f);
     // A folder where the snapshot file should be: the start may already have made temp/.
-    std::filesystem::create_directories(std::string(EditorSystem::kPlaySnapshotPath) + "/in_the_way");
+    std::filesystem::create_directories(std::string(EditorSystem::kPlaySnapshotPath) +
+                                        "/in_the_way");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(editor->Play());
     std::string err = testing::internal::GetCapturedStderr();
@@ -152,7 +155,7 @@ TEST_F(EditorTest, PauseFlipsAndStepLastsUntilTheNextEditorPass)
 
 TEST_F(EditorTest, StepIsClearedAlsoWhileTheEditorIsHidden)
 {
-    platform.keys[115] = 0x80;  // F4
+    platform.keys[115] = 0x80; // F4
     engine->mInputSystem->Update(Engine::kFixedStep);
     editor->Update();
     EXPECT_FALSE(editor->uiVisible);

@@ -4,9 +4,9 @@
 #include "engine/input/inputsystem.h"
 
 #include <algorithm>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace Vessin {
 namespace {
@@ -15,35 +15,63 @@ namespace fs = std::filesystem;
 
 struct ConfigCase {
     const char* name;
-    const char* text;  // null: no file at all
+    const char* text; // null: no file at all
     AppConfig expected;
     bool complete;
-    const char* line;  // the last line printed
+    const char* line; // the last line printed
 };
 
 TEST(AppConfigTest, ReadsWhatItCanAndReportsTheRest)
 {
     const ConfigCase cases[] = {
-        {"complete", R"({"WindowWidth": 800, "WindowHeight": 600, "isMaximized": true, "isFullScreen": false})",
-         {800, 600, true, false}, true, "[App][Config] Config File Found !"},
-        {"missing file", nullptr, {1280, 720, false, false}, false,
+        {"complete",
+         R"({"WindowWidth": 800, "WindowHeight": 600, "isMaximized": true, "isFullScreen": false})",
+         {800, 600, true, false},
+         true,
+         "[App][Config] Config File Found !"},
+        {"missing file",
+         nullptr,
+         {1280, 720, false, false},
+         false,
          "[App][Config] Serialization : PARSE ERROR ! File is Invalid or Corrupted!"},
-        {"empty file", "", {1280, 720, false, false}, false,
+        {"empty file",
+         "",
+         {1280, 720, false, false},
+         false,
          "[App][Config] Serialization : PARSE ERROR ! File is Invalid or Corrupted!"},
-        {"broken json", R"({"WindowWidth": 800,)", {1280, 720, false, false}, false,
+        {"broken json",
+         R"({"WindowWidth": 800,)",
+         {1280, 720, false, false},
+         false,
          "[App][Config] Serialization : PARSE ERROR ! File is Invalid or Corrupted!"},
-        {"only a width", R"({"WindowWidth": 800})", {800, 720, false, false}, false,
+        {"only a width",
+         R"({"WindowWidth": 800})",
+         {800, 720, false, false},
+         false,
          "[App][Config] OUT_OF_RANGE ERROR !!"},
-        {"fractional width", R"({"WindowWidth": 800.9, "WindowHeight": 600.2, "isMaximized": false, "isFullScreen": true})",
-         {800, 600, false, true}, true, "[App][Config] Config File Found !"},
-        {"width of wrong type", R"({"WindowWidth": "x", "WindowHeight": 600, "isMaximized": false, "isFullScreen": false})",
-         {1280, 720, false, false}, false, "[App][Config] TYPE ERROR !! A value has the wrong type."},
-        {"flag of wrong type", R"({"WindowWidth": 900, "WindowHeight": 600, "isMaximized": 1, "isFullScreen": false})",
-         {900, 600, false, false}, false, "[App][Config] TYPE ERROR !! A value has the wrong type."},
-        {"absurd size", R"({"WindowWidth": 1e30, "WindowHeight": -5, "isMaximized": false, "isFullScreen": false})",
-         {1280, 720, false, false}, true, "[App][Config] Config File Found !"},
+        {"fractional width",
+         R"({"WindowWidth": 800.9, "WindowHeight": 600.2, "isMaximized": false, "isFullScreen": true})",
+         {800, 600, false, true},
+         true,
+         "[App][Config] Config File Found !"},
+        {"width of wrong type",
+         R"({"WindowWidth": "x", "WindowHeight": 600, "isMaximized": false, "isFullScreen": false})",
+         {1280, 720, false, false},
+         false,
+         "[App][Config] TYPE ERROR !! A value has the wrong type."},
+        {"flag of wrong type",
+         R"({"WindowWidth": 900, "WindowHeight": 600, "isMaximized": 1, "isFullScreen": false})",
+         {900, 600, false, false},
+         false,
+         "[App][Config] TYPE ERROR !! A value has the wrong type."},
+        {"absurd size",
+         R"({"WindowWidth": 1e30, "WindowHeight": -5, "isMaximized": false, "isFullScreen": false})",
+         {1280, 720, false, false},
+         true,
+         "[App][Config] Config File Found !"},
     };
-    fs::path path = fs::temp_directory_path() / ("vessin_config_" + std::to_string(::getpid()) + ".config");
+    fs::path path =
+        fs::temp_directory_path() / ("vessin_config_" + std::to_string(::getpid()) + ".config");
     for (const ConfigCase& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(path);
@@ -77,7 +105,10 @@ protected:
         engine->mApplicationSystem->Update(Engine::kFixedStep);
         return testing::internal::GetCapturedStdout();
     }
-    static WindowEvent Event(WindowEvent::Type type, int wheel = 0) { return WindowEvent{type, wheel, {}}; }
+    static WindowEvent Event(WindowEvent::Type type, int wheel = 0)
+    {
+        return WindowEvent{type, wheel, {}};
+    }
 };
 
 TEST_F(ApplicationUpdateTest, WindowIsCentredAndSwitchedToFullScreenAtStart)
@@ -149,13 +180,15 @@ TEST_F(ApplicationUpdateTest, WheelDeltaInWholeNotchesLastEventWins)
 TEST_F(ApplicationUpdateTest, DroppedFilesArePrintedWhole)
 {
     std::string longPath = "/tmp/" + std::string(600, 'a') + ".png";
-    WindowEvent drop{WindowEvent::Type::FilesDropped, 0, {"/tmp/a.scene", "/tmp/b c.lua", longPath}};
+    WindowEvent drop{
+        WindowEvent::Type::FilesDropped, 0, {"/tmp/a.scene", "/tmp/b c.lua", longPath}};
     platform.events.push_back(drop);
     std::string out = Update();
     EXPECT_EQ(out, "[App][Drag Drop] DragQueryFile() returned : 3\n"
                    "[App][Drag Drop] : /tmp/a.scene\n"
                    "[App][Drag Drop] : /tmp/b c.lua\n"
-                   "[App][Drag Drop] : " + longPath + "\n");
+                   "[App][Drag Drop] : " +
+                       longPath + "\n");
 }
 
 TEST_F(ApplicationUpdateTest, ClientSizeFollowsTheWindow)

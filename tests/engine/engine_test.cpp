@@ -26,8 +26,7 @@ namespace {
 using CallLog = std::vector<std::string>;
 
 // A system that writes its name and dt into a shared log before doing its own work.
-template <class Base>
-class Recording : public Base {
+template <class Base> class Recording : public Base {
 public:
     template <class... Args>
     Recording(CallLog& log, std::string name, Args&&... args)
@@ -55,7 +54,8 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        Replace(engine->mApplicationSystem, app = new Recording<ApplicationSystem>(log, "App", platform, commandLine));
+        Replace(engine->mApplicationSystem,
+                app = new Recording<ApplicationSystem>(log, "App", platform, commandLine));
         Replace(engine->mDebugSystem, new Recording<DebugSystem>(log, "Debug"));
         Replace(engine->mEventManager, new Recording<EventManager>(log, "Events"));
         Replace(engine->mInputSystem, new Recording<InputSystem>(log, "Input", engine.get()));
@@ -64,7 +64,8 @@ protected:
         Replace(engine->mAnimationSystem, new Recording<AnimationSystem>(log, "Animation"));
         Replace(engine->mUISystem, new Recording<UISystem>(log, "UI"));
         Replace(engine->mAudioSystem, new Recording<AudioSystem>(log, "Audio"));
-        Replace(engine->mGraphicsSystem, graphics = new Recording<GraphicsSystem>(log, "Graphics", engine.get()));
+        Replace(engine->mGraphicsSystem,
+                graphics = new Recording<GraphicsSystem>(log, "Graphics", engine.get()));
     }
 
     // Runs one pass as if the previous one had lasted the given seconds.
@@ -145,7 +146,9 @@ TEST_F(FrameLoopTest, FirstPassTakesNoStepAndReportsInfiniteFps)
 
 TEST_F(FrameLoopTest, ExitDuringScriptStepsFinishesThePass)
 {
-    scripts->onUpdate = [this] { engine->ExitGame(); };
+    scripts->onUpdate = [this] {
+        engine->ExitGame();
+    };
     engine->mTimeSystem->mMeasuredSeconds = 0.05f;
     engine->Run();
     EXPECT_FALSE(engine->mIsRunning);
@@ -174,7 +177,9 @@ TEST_F(FrameLoopTest, SceneChangeReportedOncePerChange)
 TEST_F(FrameLoopTest, PassesAreMeasuredWithTheCounter)
 {
     TimeSystem& time = *engine->mTimeSystem;
-    scripts->onUpdate = [this] { platform.AdvanceSeconds(0.25); };
+    scripts->onUpdate = [this] {
+        platform.AdvanceSeconds(0.25);
+    };
     PassAfter(0.02f);
     EXPECT_FLOAT_EQ(time.mMeasuredSeconds, 0.25f);
     EXPECT_EQ(time.mFrameSeconds, time.mMeasuredSeconds);

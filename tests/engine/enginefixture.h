@@ -31,8 +31,7 @@ protected:
     }
 
     // Swaps one of the engine's systems for another object, in its pointer and in the system list.
-    template <class System, class Replacement>
-    void Replace(System*& slot, Replacement* replacement)
+    template <class System, class Replacement> void Replace(System*& slot, Replacement* replacement)
     {
         for (ISystem*& listed : engine->mSystems)
             if (listed == slot)

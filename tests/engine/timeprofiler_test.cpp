@@ -45,7 +45,7 @@ TEST_F(FakeClockTest, ProfilerKeepsTheLastHundredSamples)
 {
     ProfilerSystem profiler;
     for (int i = 1; i <= 101; ++i)
-        profiler.Record("Scope", static_cast<uint64_t>(i) * 1000000);  // i milliseconds
+        profiler.Record("Scope", static_cast<uint64_t>(i) * 1000000); // i milliseconds
     const auto& samples = profiler.mHistory.at("Scope");
     EXPECT_FLOAT_EQ(samples.front(), 2.0f) << "the first sample is dropped";
     EXPECT_FLOAT_EQ(samples.back(), 101.0f);
@@ -132,7 +132,7 @@ TEST(AssertReportTest, UnwritableLogDropsTheReportAndTheNextOneTriesAgain)
     Engine engine(platform, {});
     fs::path folder = fs::temp_directory_path() / ("vessin_log2_" + std::to_string(::getpid()));
     fs::remove_all(folder);
-    fs::create_directories(folder / "engine.log");  // a folder where the file should be
+    fs::create_directories(folder / "engine.log"); // a folder where the file should be
     engine.mLog.SetFileName((folder / "engine.log").string());
     gEngine = &engine;
     AssertReport("x", 1, "dropped");

@@ -52,7 +52,8 @@ TEST_F(FakeContextTest, ContextWithoutGLRunsWithoutDrawing)
     engine.Init();
     const std::string errors = testing::internal::GetCapturedStderr();
     ASSERT_FALSE(engine.StartFailed());
-    EXPECT_NE(errors.find("[OpenGL][ERROR] glewInit() failed to initialize"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("[OpenGL][ERROR] glewInit() failed to initialize"), std::string::npos)
+        << errors;
     EXPECT_FALSE(engine.mGraphicsSystem->HasGL());
     EXPECT_EQ(engine.mGuiHost, nullptr);
 

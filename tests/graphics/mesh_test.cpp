@@ -30,7 +30,8 @@ TEST(MeshTest, CubeHasSixOutwardFacesWithinTheUnitBox)
     cube.MakeCube();
     ASSERT_EQ(cube.vertices.size(), 24u);
     ASSERT_EQ(cube.indices.size(), 36u);
-    const glm::vec3 normals[6] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    const glm::vec3 normals[6] = {{0, 0, 1},  {0, 0, -1}, {1, 0, 0},
+                                  {-1, 0, 0}, {0, 1, 0},  {0, -1, 0}};
     for (size_t face = 0; face < 6; ++face)
         for (size_t corner = 0; corner < 4; ++corner) {
             const Vertex& vertex = cube.vertices[face * 4 + corner];
@@ -58,7 +59,8 @@ TEST(MeshTest, DegenerateTrianglesAreLeftOut)
         {"corners 0 and 1 together",
          {{0.5f, 0.5f, 0}, {0.5f, 0.500009f, 0}, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}},
          {1, 2, 3}},
-        {"corners just apart", {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}, {-0.5f, -0.49998f, 0}},
+        {"corners just apart",
+         {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}, {-0.5f, -0.49998f, 0}},
          {0, 2, 1, 1, 2, 3}},
     };
     for (const Case& c : cases) {
@@ -88,16 +90,16 @@ TEST(MeshTest, ModelFileFillsVerticesAndIndices)
 TEST(MeshTest, BadModelFilesThrow)
 {
     const char* const cases[] = {
-        R"({"v": [[0, 0, 0, 0, 0, 1, 0, 0]]})",                              // no "i"
-        R"({"i": [0]})",                                                     // no "v"
-        R"({"v": 3, "i": []})",                                              // "v" not an array
-        R"({"v": [[0, 0, 0, 0, 0, 1, 0]], "i": [0]})",                       // seven numbers
-        R"({"v": [[0, 0, 0, 0, 0, 1, 0, 0, 9]], "i": [0]})",                 // nine numbers
-        R"({"v": [[0, 0, 0, 0, 0, 1, 0, "x"]], "i": [0]})",                  // not a number
-        R"({"v": [[0, 0, 0, 0, 0, 1, 0, 0]], "i": [1]})",                    // past the vertices
-        R"({"v": [[0, 0, 0, 0, 0, 1, 0, 0]], "i": [-1]})",                   // negative
-        R"({"v": [[0, 0, 0, 0, 0, 1, 0, 0]], "i": ["0"]})",                  // not a number
-        R"({"v": [[0, 0, 0, 0, 0, 1, 0, 0]], "i": 0})",                      // not an array
+        R"({"v": [[0, 0, 0, 0, 0, 1, 0, 0]]})", // no "i"
+        R"({"i": [0]})", // no "v"
+        R"({"v": 3, "i": []})", // "v" not an array
+        R"({"v": [[0, 0, 0, 0, 0, 1, 0]], "i": [0]})", // seven numbers
+        R"({"v": [[0, 0, 0, 0, 0, 1, 0, 0, 9]], "i": [0]})", // nine numbers
+        R"({"v": [[0, 0, 0, 0, 0, 1, 0, "x"]], "i": [0]})", // not a number
+        R"({"v": [[0, 0, 0, 0, 0, 1, 0, 0]], "i": [1]})", // past the vertices
+        R"({"v": [[0, 0, 0, 0, 0, 1, 0, 0]], "i": [-1]})", // negative
+        R"({"v": [[0, 0, 0, 0, 0, 1, 0, 0]], "i": ["0"]})", // not a number
+        R"({"v": [[0, 0, 0, 0, 0, 1, 0, 0]], "i": 0})", // not an array
     };
     for (const char* text : cases) {
         Mesh mesh;

@@ -72,10 +72,11 @@ std::vector<uint8_t> FillNoise(const Framebuffer& target)
 
 TEST_F(GraphicsTest, SplashCoversTheWindowAtOnce)
 {
-    const uint8_t red[4 * 4 * 3] = {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0,
-                                    255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0,
-                                    255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};
-    ASSERT_TRUE(stbi_write_png(folder.Path("resource/textures/SplashScreen.png").c_str(), 4, 4, 3, red, 12));
+    const uint8_t red[4 * 4 * 3] = {
+        255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0,
+        255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};
+    ASSERT_TRUE(stbi_write_png(folder.Path("resource/textures/SplashScreen.png").c_str(), 4, 4, 3,
+                               red, 12));
     OpenWindow(800, 600);
     StartGraphics();
 

@@ -5,8 +5,8 @@
 namespace Vessin {
 namespace {
 
-const std::set<std::string> kBuiltIns = {"Default", "DebugLine", "DebugPoint", "DebugTriangle",
-                                         "Text", "PP_default", "Selected", "Grayscale",
+const std::set<std::string> kBuiltIns = {"Default", "DebugLine",  "DebugPoint", "DebugTriangle",
+                                         "Text",    "PP_default", "Selected",   "Grayscale",
                                          "PP_blur", "PP_pixelate"};
 const char* const kManifestError = "[Resource] Error Parsing manifest : config/shader.manifest";
 
@@ -56,19 +56,23 @@ const char* const kTwoPrograms = R"({"Shader": [
 INSTANTIATE_TEST_SUITE_P(
     Manifests, ShaderManifestTest,
     testing::Values(
-        ManifestCase{"Missing", nullptr, true, {}},
-        ManifestCase{"EmptyObject", "{}", false, {}},
+        ManifestCase{"Missing", nullptr, true, {}}, ManifestCase{"EmptyObject", "{}", false, {}},
         ManifestCase{"Null", "null", false, {}},
         ManifestCase{"BrokenJson", R"({"Shader": [)", true, {}},
         ManifestCase{"TopLevelArray", "[]", true, {}},
-        ManifestCase{"ListIsNotAnArray", R"({"Shader": {"Name": "A", "VS": "a", "FS": "b"}})", true, {}},
-        ManifestCase{"OneProgram",
-                     R"({"Shader": [{"Name": "Wavy", "VS": "default.vert.glsl", "FS": "greyscale.frag.glsl"}]})",
-                     false, {"Wavy"}},
+        ManifestCase{
+            "ListIsNotAnArray", R"({"Shader": {"Name": "A", "VS": "a", "FS": "b"}})", true, {}},
+        ManifestCase{
+            "OneProgram",
+            R"({"Shader": [{"Name": "Wavy", "VS": "default.vert.glsl", "FS": "greyscale.frag.glsl"}]})",
+            false,
+            {"Wavy"}},
         ManifestCase{"SecondEntryLacksFragment", kTwoPrograms, true, {"First"}},
-        ManifestCase{"NameIsANumber",
-                     R"({"Shader": [{"Name": 42, "VS": "default.vert.glsl", "FS": "default.frag.glsl"}]})",
-                     true, {}}),
+        ManifestCase{
+            "NameIsANumber",
+            R"({"Shader": [{"Name": 42, "VS": "default.vert.glsl", "FS": "default.frag.glsl"}]})",
+            true,
+            {}}),
     [](const testing::TestParamInfo<ManifestCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GraphicsTest, ManifestProgramReplacesEarlierBuiltInAndIsReplacedByLaterOne)
@@ -96,7 +100,8 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& piec
 
 TEST_F(GraphicsTest, BrokenAndMissingShaderFilesAreReportedAndTheirProgramsStay)
 {
-    folder.Write("resource/shader/broken.frag.glsl", "#version 330 core\nvoid main() { nonsense }\n");
+    folder.Write("resource/shader/broken.frag.glsl",
+                 "#version 330 core\nvoid main() { nonsense }\n");
     folder.Write("config/shader.manifest", R"({"Shader": [
         {"Name": "Broken", "VS": "default.vert.glsl", "FS": "broken.frag.glsl"},
         {"Name": "NoVertex", "VS": "missing.vert.glsl", "FS": "default.frag.glsl"}]})");
@@ -105,14 +110,14 @@ TEST_F(GraphicsTest, BrokenAndMissingShaderFilesAreReportedAndTheirProgramsStay)
     StartGraphics();
     const std::string output = testing::internal::GetCapturedStdout();
 
-    ExpectInOrder(output, {"[Graphics][Shader] Load Success! resource/shader/default.vert.glsl\n",
-                           "[Graphics][Shader] Compile Error! : ",
-                           "[Graphics][Shader] Load Success! resource/shader/broken.frag.glsl\n",
-                           "[Graphics][Shader] Shader Program Link Error! : ",
-                           "[Graphics][Shader] Cannot open shader file : resource/shader/missing.vert.glsl\n",
-                           "[Graphics][Shader] Load Success! resource/shader/default.frag.glsl\n",
-                           "[Graphics][Shader] Shader Program Link Error! : ",
-                           "ShaderManager::Init() : "});
+    ExpectInOrder(
+        output, {"[Graphics][Shader] Load Success! resource/shader/default.vert.glsl\n",
+                 "[Graphics][Shader] Compile Error! : ",
+                 "[Graphics][Shader] Load Success! resource/shader/broken.frag.glsl\n",
+                 "[Graphics][Shader] Shader Program Link Error! : ",
+                 "[Graphics][Shader] Cannot open shader file : resource/shader/missing.vert.glsl\n",
+                 "[Graphics][Shader] Load Success! resource/shader/default.frag.glsl\n",
+                 "[Graphics][Shader] Shader Program Link Error! : ", "ShaderManager::Init() : "});
     for (const char* name : {"Broken", "NoVertex"}) {
         const Shader* shader = graphics->mShaderManager.Find(name);
         ASSERT_NE(shader, nullptr) << name;

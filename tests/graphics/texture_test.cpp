@@ -1,9 +1,9 @@
 #include "support/graphicsfixture.h"
 
-#include "engine/files/directorynode.h"
 #include "engine/events/eventmanager.h"
-#include "engine/files/filesystem.h"
 #include "engine/events/filesystemevents.h"
+#include "engine/files/directorynode.h"
+#include "engine/files/filesystem.h"
 
 #include <GL/glew.h>
 #include <stb_image_write.h>
@@ -27,12 +27,14 @@ void WritePng(const std::filesystem::path& path, int width, int height, int chan
               const std::vector<uint8_t>& pixels)
 {
     std::filesystem::create_directories(path.parent_path());
-    ASSERT_TRUE(stbi_write_png(path.c_str(), width, height, channels, pixels.data(), width * channels));
+    ASSERT_TRUE(
+        stbi_write_png(path.c_str(), width, height, channels, pixels.data(), width * channels));
 }
 
 void WriteSolidPng(const std::filesystem::path& path, uint8_t red, uint8_t green, uint8_t blue)
 {
-    WritePng(path, 2, 2, 3, {red, green, blue, red, green, blue, red, green, blue, red, green, blue});
+    WritePng(path, 2, 2, 3,
+             {red, green, blue, red, green, blue, red, green, blue, red, green, blue});
 }
 
 // The texture's level 0 as stored, rows bottom-up, in the given format.
@@ -47,7 +49,8 @@ std::vector<uint8_t> ReadTexture(const Texture& texture, GLenum format, int chan
 }
 
 // The file's rows in the opposite order: textures hold the bottom row first.
-std::vector<uint8_t> Flipped(const std::vector<uint8_t>& pixels, int width, int height, int channels)
+std::vector<uint8_t> Flipped(const std::vector<uint8_t>& pixels, int width, int height,
+                             int channels)
 {
     std::vector<uint8_t> flipped(pixels.size());
     const size_t row = static_cast<size_t>(width * channels);
@@ -74,13 +77,15 @@ TEST_F(GraphicsTest, UploadsRgbAndRgbaImagesOfAnyWidthRowForRow)
         GLenum format;
     };
     // Rows of 9 and 15 bytes are not a multiple of four.
-    const Case cases[] = {{5, 3, 4, GL_RGBA}, {3, 2, 3, GL_RGB}, {5, 5, 3, GL_RGB}, {4, 4, 3, GL_RGB}};
+    const Case cases[] = {
+        {5, 3, 4, GL_RGBA}, {3, 2, 3, GL_RGB}, {5, 5, 3, GL_RGB}, {4, 4, 3, GL_RGB}};
     Start();
     for (const Case& c : cases) {
         const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + "_" +
                                  std::to_string(c.channels);
         const std::vector<uint8_t> pixels = Pattern(c.width, c.height, c.channels);
-        WritePng(folder.Path("resource/test/" + name + ".png"), c.width, c.height, c.channels, pixels);
+        WritePng(folder.Path("resource/test/" + name + ".png"), c.width, c.height, c.channels,
+                 pixels);
 
         Texture* texture = graphics->mTextureManager.Load(name, "resource/test/" + name + ".png");
         ASSERT_NE(texture, nullptr);
@@ -89,7 +94,8 @@ TEST_F(GraphicsTest, UploadsRgbAndRgbaImagesOfAnyWidthRowForRow)
         EXPECT_EQ(texture->mChannels, c.channels) << name;
         EXPECT_TRUE(texture->mFlipped) << name;
         EXPECT_EQ(texture->mKey, name);
-        EXPECT_EQ(ReadTexture(*texture, c.format, c.channels), Flipped(pixels, c.width, c.height, c.channels))
+        EXPECT_EQ(ReadTexture(*texture, c.format, c.channels),
+                  Flipped(pixels, c.width, c.height, c.channels))
             << name;
     }
 }
@@ -121,9 +127,11 @@ TEST_F(GraphicsTest, UnreadableImageIsReportedAndStillStoredUnderItsKey)
         testing::internal::CaptureStdout();
         Texture* texture = graphics->mTextureManager.Load(path, path);
         const std::string output = testing::internal::GetCapturedStdout();
-        EXPECT_NE(output.find(std::string("TEXTURE MANAGER : Texture Load FAILED!\nTEXTURE MANAGER : Key: ") +
-                              path + "\nTEXTURE MANAGER : Path: " + path + "\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            output.find(
+                std::string("TEXTURE MANAGER : Texture Load FAILED!\nTEXTURE MANAGER : Key: ") +
+                path + "\nTEXTURE MANAGER : Path: " + path + "\n"),
+            std::string::npos)
             << output;
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(graphics->mTextureManager.Find(path), texture);
@@ -131,8 +139,10 @@ TEST_F(GraphicsTest, UnreadableImageIsReportedAndStillStoredUnderItsKey)
         EXPECT_NE(texture->mTexture, 0u);
     }
     const std::string log = ReadFile(folder.Path("temp/engine.log"));
-    EXPECT_NE(log.find("texturemanager\nLine Number:\n176\nMessage:\nTEXTURE MANAGER : Texture Load FAILED!"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find(
+            "texturemanager\nLine Number:\n176\nMessage:\nTEXTURE MANAGER : Texture Load FAILED!"),
+        std::string::npos)
         << log;
 }
 
@@ -164,7 +174,8 @@ TEST_F(GraphicsTest, EveryPngUnderTheResourceFolderIsFoundByItsName)
     const TextureManager& textures = graphics->mTextureManager;
     const Texture* player = textures.Find("Player");
     ASSERT_NE(player, nullptr);
-    EXPECT_NE(player->mPath.find("resource/a/Player.png"), std::string::npos) << "the first found keeps the key";
+    EXPECT_NE(player->mPath.find("resource/a/Player.png"), std::string::npos)
+        << "the first found keeps the key";
     EXPECT_EQ(player->mRefCount, 2);
     EXPECT_EQ(ReadTexture(*player, GL_RGB, 3)[0], 255);
     EXPECT_NE(textures.Find("Upper"), nullptr);
@@ -173,7 +184,8 @@ TEST_F(GraphicsTest, EveryPngUnderTheResourceFolderIsFoundByItsName)
     EXPECT_NE(textures.Find("editor_no_texture"), nullptr);
     const Texture* splash = textures.Find("SplashScreen");
     ASSERT_NE(splash, nullptr);
-    EXPECT_EQ(splash->mRefCount, 2) << "the early texture keeps its key when the scan finds its file";
+    EXPECT_EQ(splash->mRefCount, 2)
+        << "the early texture keeps its key when the scan finds its file";
 }
 
 TEST_F(GraphicsTest, MissingNoTextureImageGetsAMagentaStandIn)
@@ -225,7 +237,8 @@ TEST_F(GraphicsTest, BadEarlyTextureManifestIsReportedAndTheStartGoesOn)
         EXPECT_NE(errors.find("[Resource] Error Parsing manifest : config/early_texture.manifest"),
                   std::string::npos)
             << errors;
-        EXPECT_EQ(errors.find("No \"SplashScreen\" texture") == std::string::npos, c.splashLoaded) << errors;
+        EXPECT_EQ(errors.find("No \"SplashScreen\" texture") == std::string::npos, c.splashLoaded)
+            << errors;
         EXPECT_NE(graphics->mShaderManager.Find("PP_default"), nullptr);
         Stop();
     }

@@ -96,10 +96,11 @@ TEST_F(FactoryTest, FailingSceneIsRetriedEveryUpdateUntilAnotherRequestReplacesI
     GetFactory().ChangeScene("resource/scene/missing.scene");
     for (int i = 0; i < 2; ++i) {
         const std::string out = Update();
-        EXPECT_EQ(out.rfind("[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!\n"
-                            "File is : resource/scene/missing.scene\n",
-                            0),
-                  0u)
+        EXPECT_EQ(
+            out.rfind("[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!\n"
+                      "File is : resource/scene/missing.scene\n",
+                      0),
+            0u)
             << out;
         EXPECT_EQ(GetFactory().GetRequestedScenePath(), "resource/scene/missing.scene");
     }
@@ -161,12 +162,14 @@ TEST_F(FactoryTest, TimedRemovalsCountDownOncePerUpdate)
 
     GetFactory().RemoveGameObjectTimed(1.0f, -1);
     EXPECT_TRUE(GetFactory().GetTimedRemovals().empty());
-    EXPECT_NE(ReadWholeFile("temp/engine.log").find("RemoveGameObjectTimed: Trying to remove an invalid index."),
+    EXPECT_NE(ReadWholeFile("temp/engine.log")
+                  .find("RemoveGameObjectTimed: Trying to remove an invalid index."),
               std::string::npos);
 
     GetFactory().RemoveGameObjectTimed(0.0f, 5000);
     Update();
-    EXPECT_TRUE(GetFactory().GetTimedRemovals().empty()) << "an id outside the slots is dropped quietly";
+    EXPECT_TRUE(GetFactory().GetTimedRemovals().empty())
+        << "an id outside the slots is dropped quietly";
 }
 
 TEST_F(FactoryTest, TimedRemovalSparesTheObjectThatReusedItsSlot)
@@ -218,7 +221,8 @@ TEST_F(FactoryTest, CreateRemoveAndLookUpObjectsOfTheLiveScene)
     EXPECT_TRUE(GetFactory().RemoveGameObject(empty + 100));
     EXPECT_TRUE(GetFactory().RemoveGameObject(full));
     EXPECT_EQ(Object(full).mState, kStateDestroyed);
-    EXPECT_EQ(GetFactory().GetGameObject(full), &Object(full)) << "destroyed objects stay reachable";
+    EXPECT_EQ(GetFactory().GetGameObject(full), &Object(full))
+        << "destroyed objects stay reachable";
 }
 
 TEST_F(FactoryTest, SceneManagerForwardsChangesAndPauses)
@@ -239,7 +243,10 @@ TEST_F(FactoryTest, SceneManagerForwardsChangesAndPauses)
 class StartSceneTest : public FactoryTest {
 protected:
     StartSceneTest() { gameMode = true; }
-    void WriteFiles() override { folder->Write("resource/scene/logo.scene", ReadWholeFile(kFixture)); }
+    void WriteFiles() override
+    {
+        folder->Write("resource/scene/logo.scene", ReadWholeFile(kFixture));
+    }
 };
 
 TEST_F(StartSceneTest, FirstSteppedPassLoadsTheLogoScene)
@@ -249,7 +256,8 @@ TEST_F(StartSceneTest, FirstSteppedPassLoadsTheLogoScene)
     engine->mTimeSystem->mMeasuredSeconds = 0.0f;
     engine->mTimeSystem->mFrameSeconds = 0.0f;
     engine->RunPass();
-    EXPECT_EQ(Live().GetObjectHolder().Size(), 0u) << "a pass without a step does not update the factory";
+    EXPECT_EQ(Live().GetObjectHolder().Size(), 0u)
+        << "a pass without a step does not update the factory";
 
     engine->mTimeSystem->mMeasuredSeconds = Engine::kFixedStep;
     engine->mTimeSystem->mFrameSeconds = Engine::kFixedStep;

@@ -11,10 +11,7 @@ namespace {
 
 class GameObjectTest : public ::testing::Test {
 protected:
-    GameObject& Create()
-    {
-        return *scene.GetObjectHolder().Get(scene.CreateGameObject());
-    }
+    GameObject& Create() { return *scene.GetObjectHolder().Get(scene.CreateGameObject()); }
 
     // Runs the action and returns what it printed.
     static std::string Printed(const std::function<void()>& action)
@@ -27,8 +24,10 @@ protected:
     Scene scene{""};
 };
 
-const std::string kAlreadyExists = "[Factory][WARNING] Attempted to add component that already exists.\n";
-const std::string kDoesNotExist = "[Factory][WARNING] Attempted to remove component that dont exist.\n";
+const std::string kAlreadyExists =
+    "[Factory][WARNING] Attempted to add component that already exists.\n";
+const std::string kDoesNotExist =
+    "[Factory][WARNING] Attempted to remove component that dont exist.\n";
 const std::string kInvalidType = "[GameObject] AddComponent(COMPONENT_TYPES type) : Invalid Type\n";
 
 TEST_F(GameObjectTest, AddComponentByTypeRefusesDuplicatesAndUnknownTypes)
@@ -142,13 +141,18 @@ TEST_F(GameObjectTest, ObjectWithoutSceneDoesNothing)
 TEST_F(GameObjectTest, EveryClassClonesItsOwnType)
 {
     GameObject& object = Create();
-    IComponent* components[] = {
-        object.AddComponent<TransformComponent>(),       object.AddComponent<SpriteComponent>(),
-        object.AddComponent<RigidbodyComponent>(),       object.AddComponent<LuaScriptComponent>(),
-        object.AddComponent<CameraComponent>(),          object.AddComponent<SpriteAnimationComponent>(),
-        object.AddComponent<UIComponent>(),              object.AddComponent<UITextComponent>(),
-        object.AddComponent<AIStateComponent>(),         object.AddComponent<AINavigationComponent>(),
-        object.AddComponent<DirectionalLightComponent>(), object.AddComponent<AudioSourceComponent>()};
+    IComponent* components[] = {object.AddComponent<TransformComponent>(),
+                                object.AddComponent<SpriteComponent>(),
+                                object.AddComponent<RigidbodyComponent>(),
+                                object.AddComponent<LuaScriptComponent>(),
+                                object.AddComponent<CameraComponent>(),
+                                object.AddComponent<SpriteAnimationComponent>(),
+                                object.AddComponent<UIComponent>(),
+                                object.AddComponent<UITextComponent>(),
+                                object.AddComponent<AIStateComponent>(),
+                                object.AddComponent<AINavigationComponent>(),
+                                object.AddComponent<DirectionalLightComponent>(),
+                                object.AddComponent<AudioSourceComponent>()};
     for (int type = 0; type < 12; ++type) {
         IComponent* component = components[type];
         EXPECT_EQ(component->GetType(), type);
@@ -208,7 +212,8 @@ TEST(Component, EnabledReadsAndWrites)
         ADD_FAILURE();
     } catch (const nlohmann::json::type_error& error) {
         EXPECT_EQ(error.id, 302);
-        EXPECT_NE(std::string(error.what()).find("type must be boolean, but is number"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("type must be boolean, but is number"),
+                  std::string::npos);
     }
     EXPECT_FALSE(ui.mEnabled);
 }

@@ -57,7 +57,10 @@ TEST_F(GameObjectJsonTest, ObjectWithoutComponentsWritesNullAndReadsBackQuietly)
     object.mTag = "Marker";
     object.mPrefabName = "Spawner";
     const json data = Write(object);
-    EXPECT_EQ(data, json::parse(R"({"Components": null, "Name": "Empty", "Prefab": "Spawner", "Tag": "Marker"})"));
+    EXPECT_EQ(
+        data,
+        json::parse(
+            R"({"Components": null, "Name": "Empty", "Prefab": "Spawner", "Tag": "Marker"})"));
 
     GameObject* copy = nullptr;
     EXPECT_EQ(Printed([&] { copy = &Read(data); }), "");
@@ -83,8 +86,8 @@ TEST_F(GameObjectJsonTest, ScriptsAreWrittenUnderBehaviorsInOrderAndReadInEveryF
 {
     const json first = {{"Enabled", true}, {"Name", "first"}};
     const json second = {{"Enabled", false}, {"Name", "second"}};
-    GameObject& object = Read({{"Name", "A"}, {"Tag", ""}, {"Prefab", ""},
-                               {"Behaviors", {{"Script", {first, second}}}}});
+    GameObject& object = Read(
+        {{"Name", "A"}, {"Tag", ""}, {"Prefab", ""}, {"Behaviors", {{"Script", {first, second}}}}});
     ASSERT_EQ(object.mBehaviors.size(), 2u);
     EXPECT_TRUE(object.mComponentMask.test(SCRIPT));
     EXPECT_TRUE(object.mComponents.empty());
@@ -92,11 +95,13 @@ TEST_F(GameObjectJsonTest, ScriptsAreWrittenUnderBehaviorsInOrderAndReadInEveryF
     const json data = Write(object);
     EXPECT_TRUE(data.at("Components").is_null()) << "scripts are not components";
     EXPECT_EQ(data.at("Behaviors"), json({{"Script", {first, second}}}));
-    EXPECT_EQ(Write(Read(data)).at("Behaviors"), data.at("Behaviors")) << "read back in the same order";
+    EXPECT_EQ(Write(Read(data)).at("Behaviors"), data.at("Behaviors"))
+        << "read back in the same order";
 
     // Older files: a single object, under "Components" or under "Behaviors".
     for (const char* place : {"Components", "Behaviors"}) {
-        GameObject& old = Read({{"Name", "B"}, {"Tag", ""}, {"Prefab", ""}, {place, {{"Script", first}}}});
+        GameObject& old =
+            Read({{"Name", "B"}, {"Tag", ""}, {"Prefab", ""}, {place, {{"Script", first}}}});
         ASSERT_EQ(old.mBehaviors.size(), 1u) << place;
         EXPECT_TRUE(old.mComponents.empty()) << place;
         EXPECT_EQ(Write(old).at("Behaviors"), json({{"Script", {first}}})) << place;
@@ -109,17 +114,18 @@ TEST_F(GameObjectJsonTest, ComponentsAreReadInTypeOrderWhateverTheFileOrder)
     // "Audio Source" first and "Transform" last.
     const json enabled = {{"Enabled", true}};
     json components = {{"Transform", Transform(0, 0)}};
-    for (const char* key : {"Audio Source", "Sprite", "Rigidbody", "Camera", "SpriteAnimation", "UI",
-                            "UIText", "AI_State", "AI_Navigation", "Directional Light"})
+    for (const char* key : {"Audio Source", "Sprite", "Rigidbody", "Camera", "SpriteAnimation",
+                            "UI", "UIText", "AI_State", "AI_Navigation", "Directional Light"})
         components[key] = enabled;
-    GameObject& object = Read({{"Name", "All"}, {"Tag", ""}, {"Prefab", ""}, {"Components", components}});
+    GameObject& object =
+        Read({{"Name", "All"}, {"Tag", ""}, {"Prefab", ""}, {"Components", components}});
 
     std::vector<COMPONENT_TYPES> types;
     for (IComponent* component : object.mComponents)
         types.push_back(component->GetType());
-    EXPECT_EQ(types, (std::vector<COMPONENT_TYPES>{TRANSFORM, SPRITE, RIGIDBODY, CAMERA,
-                                                   NEW_SPRITE_ANIMATION, UI, UI_TEXT, AI_STATE,
-                                                   AI_NAVIGATION, DIRECTIONAL_LIGHT, AUDIO_SOURCE}));
+    EXPECT_EQ(types, (std::vector<COMPONENT_TYPES>{
+                         TRANSFORM, SPRITE, RIGIDBODY, CAMERA, NEW_SPRITE_ANIMATION, UI, UI_TEXT,
+                         AI_STATE, AI_NAVIGATION, DIRECTIONAL_LIGHT, AUDIO_SOURCE}));
     EXPECT_EQ(object.mComponentMask.to_ulong(), 0xFF7u) << "every bit but the script's";
     EXPECT_EQ(Write(object).at("Components"), components);
 }
@@ -143,7 +149,9 @@ TEST_F(GameObjectJsonTest, ChildrenAreCreatedDepthFirstAndLinkedToTheParentTrans
                             "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}}}}
         ]})");
     GameObject& root = Read(data);
-    auto named = [&](int32_t id) { return scene.GetObjectHolder().Get(id)->mName; };
+    auto named = [&](int32_t id) {
+        return scene.GetObjectHolder().Get(id)->mName;
+    };
     ASSERT_EQ(scene.GetObjectHolder().Size(), 5u);
     EXPECT_EQ((std::vector<std::string>{named(0), named(1), named(2), named(3), named(4)}),
               (std::vector<std::string>{"Root", "A", "A1", "B", "C"}));
@@ -158,7 +166,8 @@ TEST_F(GameObjectJsonTest, ChildrenAreCreatedDepthFirstAndLinkedToTheParentTrans
     EXPECT_EQ(scene.GetObjectHolder().Get(3)->GetComponentTransform(), nullptr);
     EXPECT_EQ(scene.GetObjectHolder().Get(4)->GetComponentTransform()->parent, rootTransform);
     // Stored values are local: A1 sits at (10, 0) + 2 x ((1, 0) + (0, 1)).
-    const glm::vec3 world = scene.GetObjectHolder().Get(2)->GetComponentTransform()->GetWorldPosition();
+    const glm::vec3 world =
+        scene.GetObjectHolder().Get(2)->GetComponentTransform()->GetWorldPosition();
     EXPECT_TRUE(glm::all(glm::epsilonEqual(world, glm::vec3(12.0f, 2.0f, 0.0f), 1e-5f)));
 
     EXPECT_EQ(Write(root), data) << "the tree writes back as it was read";
@@ -201,7 +210,8 @@ TEST_F(GameObjectJsonTest, UnexpectedValuesRaiseTheLibraryErrors)
         EXPECT_LE(scene.GetObjectHolder().Size(), before + 2) << text;
     }
     ::testing::internal::CaptureStdout();
-    EXPECT_THROW(Read(json::parse(R"({"Components": {"Transform": {"Enabled": true}}})")), json::out_of_range);
+    EXPECT_THROW(Read(json::parse(R"({"Components": {"Transform": {"Enabled": true}}})")),
+                 json::out_of_range);
     ::testing::internal::GetCapturedStdout();
 }
 
@@ -211,7 +221,9 @@ TEST_F(GameObjectJsonTest, AFullComponentPoolFailsTheRead)
     for (std::size_t i = 0; i < capacity; ++i)
         Create().AddComponent<TransformComponent>();
     ::testing::internal::CaptureStderr();
-    EXPECT_THROW(Read({{"Name", "One too many"}, {"Tag", ""}, {"Prefab", ""},
+    EXPECT_THROW(Read({{"Name", "One too many"},
+                       {"Tag", ""},
+                       {"Prefab", ""},
                        {"Components", {{"Transform", Transform(0, 0)}}}}),
                  std::length_error);
     ::testing::internal::GetCapturedStderr();

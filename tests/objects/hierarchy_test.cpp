@@ -45,7 +45,9 @@ TEST_F(Hierarchy, RefusesCyclesAndDuplicates)
     GameObject& c = Create("C");
     Link(a, b);
     Link(b, c);
-    const auto children = [](const GameObject& o) { return o.mChildren; };
+    const auto children = [](const GameObject& o) {
+        return o.mChildren;
+    };
 
     c.AddChild(a.GetID()); // A is an ancestor of C
     b.AddChild(a.GetID()); // A is B's parent
@@ -55,7 +57,7 @@ TEST_F(Hierarchy, RefusesCyclesAndDuplicates)
     a.SetParent(b.GetID()); // B is a child of A
     a.SetParent(a.GetID()); // itself
     c.SetParent(b.GetID()); // already its parent
-    c.SetParent(99);        // no such object
+    c.SetParent(99); // no such object
 
     EXPECT_EQ(children(a), std::vector<int32_t>{b.GetID()});
     EXPECT_EQ(children(b), std::vector<int32_t>{c.GetID()});

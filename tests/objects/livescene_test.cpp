@@ -35,10 +35,7 @@ class LiveScene : public EngineFixture {
 protected:
     Scene& Live() { return engine->mFactory->GetLiveScene(); }
 
-    GameObject& Create()
-    {
-        return *Live().GetObjectHolder().Get(Live().CreateGameObject());
-    }
+    GameObject& Create() { return *Live().GetObjectHolder().Get(Live().CreateGameObject()); }
 
     // One pass that takes exactly one step.
     void Step()

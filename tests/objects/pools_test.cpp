@@ -59,25 +59,48 @@ TEST_P(ComponentRecycling, HandsOutSlotsInOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pools, ComponentRecycling,
-    ::testing::Values(
-        PoolCase{"DestroyedSlotWaitsForRebuild",
-                 {{Step::Create, 0}, {Step::Create, 1}, {Step::Destroy, 0}, {Step::Create, 2},
-                  {Step::Rebuild, 0}, {Step::Create, 0}, {Step::Create, 3}}},
-        PoolCase{"LowestDestroyedSlotFirst",
-                 {{Step::Create, 0}, {Step::Create, 1}, {Step::Create, 2}, {Step::Create, 3},
-                  {Step::Create, 4}, {Step::Create, 5}, {Step::Create, 6}, {Step::Destroy, 5},
-                  {Step::Destroy, 2}, {Step::Rebuild, 0}, {Step::Create, 2}, {Step::Create, 5},
-                  {Step::Create, 7}}},
-        PoolCase{"DestroyedAfterRebuildIsNotListed",
-                 {{Step::Create, 0}, {Step::Create, 1}, {Step::Rebuild, 0}, {Step::Destroy, 1},
-                  {Step::Create, 2}, {Step::Rebuild, 0}, {Step::Create, 1}}},
-        PoolCase{"RebuildForgetsSlotsAlreadyReused",
-                 {{Step::Create, 0}, {Step::Create, 1}, {Step::Destroy, 0}, {Step::Destroy, 1},
-                  {Step::Rebuild, 0}, {Step::Create, 0}, {Step::Rebuild, 0}, {Step::Create, 1},
-                  {Step::Create, 2}}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Pools, ComponentRecycling,
+                         ::testing::Values(PoolCase{"DestroyedSlotWaitsForRebuild",
+                                                    {{Step::Create, 0},
+                                                     {Step::Create, 1},
+                                                     {Step::Destroy, 0},
+                                                     {Step::Create, 2},
+                                                     {Step::Rebuild, 0},
+                                                     {Step::Create, 0},
+                                                     {Step::Create, 3}}},
+                                           PoolCase{"LowestDestroyedSlotFirst",
+                                                    {{Step::Create, 0},
+                                                     {Step::Create, 1},
+                                                     {Step::Create, 2},
+                                                     {Step::Create, 3},
+                                                     {Step::Create, 4},
+                                                     {Step::Create, 5},
+                                                     {Step::Create, 6},
+                                                     {Step::Destroy, 5},
+                                                     {Step::Destroy, 2},
+                                                     {Step::Rebuild, 0},
+                                                     {Step::Create, 2},
+                                                     {Step::Create, 5},
+                                                     {Step::Create, 7}}},
+                                           PoolCase{"DestroyedAfterRebuildIsNotListed",
+                                                    {{Step::Create, 0},
+                                                     {Step::Create, 1},
+                                                     {Step::Rebuild, 0},
+                                                     {Step::Destroy, 1},
+                                                     {Step::Create, 2},
+                                                     {Step::Rebuild, 0},
+                                                     {Step::Create, 1}}},
+                                           PoolCase{"RebuildForgetsSlotsAlreadyReused",
+                                                    {{Step::Create, 0},
+                                                     {Step::Create, 1},
+                                                     {Step::Destroy, 0},
+                                                     {Step::Destroy, 1},
+                                                     {Step::Rebuild, 0},
+                                                     {Step::Create, 0},
+                                                     {Step::Rebuild, 0},
+                                                     {Step::Create, 1},
+                                                     {Step::Create, 2}}}),
+                         [](const auto& info) { return info.param.name; });
 
 class ObjectRecycling : public ::testing::TestWithParam<PoolCase> {};
 
@@ -110,25 +133,51 @@ TEST_P(ObjectRecycling, ReusesOnlyOldIdsOldestFirst)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pools, ObjectRecycling,
-    ::testing::Values(
-        PoolCase{"TenPassesAreNotEnough",
-                 {{Step::Create, 0}, {Step::Create, 1}, {Step::Destroy, 0}, {Step::Age, 10},
-                  {Step::Create, 2}, {Step::Age, 1}, {Step::Create, 0}, {Step::Create, 3}}},
-        PoolCase{"OldestRemovedFirst",
-                 {{Step::Create, 0}, {Step::Create, 1}, {Step::Create, 2}, {Step::Create, 3},
-                  {Step::Create, 4}, {Step::Create, 5}, {Step::Create, 6}, {Step::Create, 7},
-                  {Step::Destroy, 7}, {Step::Destroy, 4}, {Step::Age, 11}, {Step::Create, 7},
-                  {Step::Create, 4}, {Step::Create, 8}}},
-        PoolCase{"YoungerIdWaitsBehindOlder",
-                 {{Step::Create, 0}, {Step::Create, 1}, {Step::Destroy, 1}, {Step::Age, 5},
-                  {Step::Destroy, 0}, {Step::Age, 6}, {Step::Create, 1}, {Step::Create, 2},
-                  {Step::Age, 5}, {Step::Create, 0}}},
-        PoolCase{"RemovingTwiceQueuesOnce",
-                 {{Step::Create, 0}, {Step::Create, 1}, {Step::Destroy, 0}, {Step::Destroy, 0},
-                  {Step::Age, 11}, {Step::Create, 0}, {Step::Create, 2}}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Pools, ObjectRecycling,
+                         ::testing::Values(PoolCase{"TenPassesAreNotEnough",
+                                                    {{Step::Create, 0},
+                                                     {Step::Create, 1},
+                                                     {Step::Destroy, 0},
+                                                     {Step::Age, 10},
+                                                     {Step::Create, 2},
+                                                     {Step::Age, 1},
+                                                     {Step::Create, 0},
+                                                     {Step::Create, 3}}},
+                                           PoolCase{"OldestRemovedFirst",
+                                                    {{Step::Create, 0},
+                                                     {Step::Create, 1},
+                                                     {Step::Create, 2},
+                                                     {Step::Create, 3},
+                                                     {Step::Create, 4},
+                                                     {Step::Create, 5},
+                                                     {Step::Create, 6},
+                                                     {Step::Create, 7},
+                                                     {Step::Destroy, 7},
+                                                     {Step::Destroy, 4},
+                                                     {Step::Age, 11},
+                                                     {Step::Create, 7},
+                                                     {Step::Create, 4},
+                                                     {Step::Create, 8}}},
+                                           PoolCase{"YoungerIdWaitsBehindOlder",
+                                                    {{Step::Create, 0},
+                                                     {Step::Create, 1},
+                                                     {Step::Destroy, 1},
+                                                     {Step::Age, 5},
+                                                     {Step::Destroy, 0},
+                                                     {Step::Age, 6},
+                                                     {Step::Create, 1},
+                                                     {Step::Create, 2},
+                                                     {Step::Age, 5},
+                                                     {Step::Create, 0}}},
+                                           PoolCase{"RemovingTwiceQueuesOnce",
+                                                    {{Step::Create, 0},
+                                                     {Step::Create, 1},
+                                                     {Step::Destroy, 0},
+                                                     {Step::Destroy, 0},
+                                                     {Step::Age, 11},
+                                                     {Step::Create, 0},
+                                                     {Step::Create, 2}}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Pools, ComponentPoolRefusesPastItsCapacityAndKeepsAddresses)
 {
@@ -225,8 +274,10 @@ TEST(Pools, SceneWalksEveryPool)
     object.RemoveComponent<TransformComponent>();
     object.RemoveComponent<AudioSourceComponent>();
     scene.RebuildFreeLists();
-    EXPECT_EQ(scene.GetComponentHolder<TransformComponent>().GetFreeSlots(), std::vector<int32_t>{0});
-    EXPECT_EQ(scene.GetComponentHolder<AudioSourceComponent>().GetFreeSlots(), std::vector<int32_t>{0});
+    EXPECT_EQ(scene.GetComponentHolder<TransformComponent>().GetFreeSlots(),
+              std::vector<int32_t>{0});
+    EXPECT_EQ(scene.GetComponentHolder<AudioSourceComponent>().GetFreeSlots(),
+              std::vector<int32_t>{0});
     EXPECT_TRUE(scene.GetComponentHolder<LuaScriptComponent>().GetFreeSlots().empty());
     EXPECT_EQ(object.AddComponent<TransformComponent>(), transform);
     EXPECT_EQ(object.AddComponent<AudioSourceComponent>(), audio);

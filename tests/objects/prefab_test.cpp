@@ -33,8 +33,8 @@ const char* const kCrate = R"({
 // Records the script hooks that instantiation calls; its copies record into the same log.
 class RecordingBehavior : public IBehavior {
 public:
-    RecordingBehavior(std::vector<std::string>& log, std::vector<std::unique_ptr<RecordingBehavior>>& copies,
-                      std::string name)
+    RecordingBehavior(std::vector<std::string>& log,
+                      std::vector<std::unique_ptr<RecordingBehavior>>& copies, std::string name)
         : mLog(&log), mCopies(&copies)
     {
         Name = std::move(name);
@@ -65,7 +65,8 @@ protected:
         folder->Write("resource/prefabs/Broken.prefab", R"({"Name": "Broken", "Tag": )");
         folder->Write("resource/prefabs/Crate.prefab", kCrate);
         // Fails inside its child, after the child's name was read.
-        folder->Write("resource/prefabs/Missing.prefab", R"({"Name": "Ghost", "Tag": "", "Prefab": "",
+        folder->Write("resource/prefabs/Missing.prefab",
+                      R"({"Name": "Ghost", "Tag": "", "Prefab": "",
             "Children": [{"Name": "Orphan", "Tag": "", "Prefab": "",
                           "Components": {"Transform": {"Enabled": true}}}]})");
         folder->Write("resource/prefabs/WrongType.prefab", R"({"Name": "Odd", "Tag": 5})");
@@ -115,15 +116,24 @@ TEST_F(PrefabTest, StartUpLoadsEveryPrefabFileAndCountsTheNames)
     ASSERT_NE(found, std::string::npos) << initOutput;
     EXPECT_LT(init, found);
     const std::string loading = initOutput.substr(init, found - init);
-    EXPECT_NE(loading.find("[json.exception.parse_error.101] parse error at line 1"), std::string::npos) << loading;
+    EXPECT_NE(loading.find("[json.exception.parse_error.101] parse error at line 1"),
+              std::string::npos)
+        << loading;
     const std::string broken = (folder->Path() / "resource/prefabs/Broken.prefab").string();
     EXPECT_NE(loading.find("\nSerialization : PARSE ERROR ! File is Invalid or Corrupted!\n"
-                           "[Prefab Resource Manager] Not loaded : " + broken + "\n"),
-              std::string::npos) << loading;
-    EXPECT_NE(loading.find("[json.exception.out_of_range.403] key 'Position' not found\nOUT_OF_RANGE ERROR !!\n"),
-              std::string::npos) << loading;
-    EXPECT_NE(loading.find("Not loaded : " + (folder->Path() / "resource/prefabs/WrongType.prefab").string()),
-              std::string::npos) << loading;
+                           "[Prefab Resource Manager] Not loaded : " +
+                           broken + "\n"),
+              std::string::npos)
+        << loading;
+    EXPECT_NE(
+        loading.find(
+            "[json.exception.out_of_range.403] key 'Position' not found\nOUT_OF_RANGE ERROR !!\n"),
+        std::string::npos)
+        << loading;
+    EXPECT_NE(loading.find("Not loaded : " +
+                           (folder->Path() / "resource/prefabs/WrongType.prefab").string()),
+              std::string::npos)
+        << loading;
 
     // Named after the file, whatever the file's "Name"; the first Crate loaded keeps the name.
     const auto& ids = Registry().GetPrefabIds();
@@ -133,7 +143,8 @@ TEST_F(PrefabTest, StartUpLoadsEveryPrefabFileAndCountsTheNames)
     EXPECT_EQ(crate->mTag, "Loot");
     EXPECT_EQ(Prefabs().FindGameObject("Crate"), crate);
     ASSERT_EQ(Registry().GetPrefabs().size(), 3u) << "Barrel and both Crates";
-    EXPECT_EQ(Registry().GetPrefabs()[2]->path, (folder->Path() / "resource/zother/Crate.prefab").string());
+    EXPECT_EQ(Registry().GetPrefabs()[2]->path,
+              (folder->Path() / "resource/zother/Crate.prefab").string());
 }
 
 TEST_F(PrefabTest, NothingOfABrokenPrefabCanBeFound)
@@ -175,30 +186,33 @@ TEST_F(PrefabTest, InstantiateClonesThePrefabTreeIntoTheLiveScene)
 
 TEST_F(PrefabTest, InstantiateLoadsAwakensAndStartsOnlyTheRootScripts)
 {
-    RecordingBehavior first(log, copies, "first"), second(log, copies, "second"), child(log, copies, "child");
+    RecordingBehavior first(log, copies, "first"), second(log, copies, "second"),
+        child(log, copies, "child");
     GameObject& crate = *Prefabs().FindGameObject("Crate");
     crate.AttachBehavior(&first);
     crate.AttachBehavior(&second);
     Prefabs().FindGameObject("Lid")->AttachBehavior(&child);
 
     ASSERT_NE(GetFactory().Instantiate("Crate"), -1);
-    EXPECT_EQ(log, (std::vector<std::string>{"load first", "awake first", "load second", "awake second",
-                                             "start first", "start second"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"load first", "awake first", "load second",
+                                             "awake second", "start first", "start second"}));
     EXPECT_EQ(copies.size(), 3u) << "the child's script is copied, not started";
 }
 
 TEST_F(PrefabTest, InstantiateWithPlacementMovesTheCopyAfterItsScriptsStarted)
 {
     const float half = 0.70710677f;
-    const int32_t id =
-        GetFactory().Instantiate("Crate", Vector3(5.0f, 6.0f, 7.0f), Quaternion(0.0f, 0.0f, half, half));
+    const int32_t id = GetFactory().Instantiate("Crate", Vector3(5.0f, 6.0f, 7.0f),
+                                                Quaternion(0.0f, 0.0f, half, half));
     ASSERT_NE(id, -1);
     TransformComponent* transform = Live().GetObjectHolder().Get(id)->GetComponentTransform();
     EXPECT_EQ(transform->position, glm::vec3(5.0f, 6.0f, 7.0f));
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(transform->rotation, glm::vec3(0.0f, 0.0f, 90.0f), 1e-3f)));
+    EXPECT_TRUE(
+        glm::all(glm::epsilonEqual(transform->rotation, glm::vec3(0.0f, 0.0f, 90.0f), 1e-3f)));
     EXPECT_EQ(GetFactory().Instantiate("Nothing", Vector3(), Quaternion()), -1);
 
-    const int32_t barrel = GetFactory().Instantiate("Barrel", Vector3(1.0f, 1.0f, 1.0f), Quaternion());
+    const int32_t barrel =
+        GetFactory().Instantiate("Barrel", Vector3(1.0f, 1.0f, 1.0f), Quaternion());
     ASSERT_NE(barrel, -1) << "a prefab without a transform is placed nowhere but still made";
     EXPECT_EQ(Live().GetObjectHolder().Get(barrel)->GetComponentTransform(), nullptr);
 }
@@ -212,7 +226,8 @@ TEST_F(PrefabTest, SavePrefabAppendsASuffixWhileTheNameIsTaken)
 
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(GetFactory().SavePrefab(object));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "[Factory] Prefab Name Already exist for : Crate\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "[Factory] Prefab Name Already exist for : Crate\n");
     EXPECT_EQ(object.mName, "Crate");
     const std::string text = ReadWholeFile("resource/prefabs/Crate (1) (1).prefab");
     ASSERT_FALSE(text.empty());
@@ -235,8 +250,8 @@ TEST_F(PrefabTest, SavePrefabRefusesNamesThatWouldLeaveThePrefabFolder)
 {
     GameObject& object = *Live().GetObjectHolder().Get(GetFactory().CreateEmptyGameObject());
     const std::set<std::string> before = Files();
-    const std::vector<std::string> names = {"../../escape", "sub/dir", "..\\up", "", "..", ".",
-                                            std::string("nul\0/x", 6)};
+    const std::vector<std::string> names = {
+        "../../escape", "sub/dir", "..\\up", "", "..", ".", std::string("nul\0/x", 6)};
     for (const std::string& name : names) {
         object.mName = name;
         ::testing::internal::CaptureStderr();
@@ -258,7 +273,8 @@ TEST_F(PrefabTest, ShutdownReturnsEveryRecord)
 TEST_F(PrefabTest, RecordsRunOutAfterThreeHundredPrefabs)
 {
     for (int i = 0; i <= static_cast<int>(PrefabResourceManager::kMaxPrefabs); ++i)
-        folder->Write("many/p" + std::to_string(1000 + i) + ".prefab", R"({"Name": "", "Tag": "", "Prefab": ""})");
+        folder->Write("many/p" + std::to_string(1000 + i) + ".prefab",
+                      R"({"Name": "", "Tag": "", "Prefab": ""})");
     engine->mFileSystem->BuildTree((folder->Path() / "many").string());
     Scene scene("");
     PrefabResourceManager registry(scene);
@@ -268,7 +284,8 @@ TEST_F(PrefabTest, RecordsRunOutAfterThreeHundredPrefabs)
     EXPECT_EQ(registry.GetPrefabs().size(), PrefabResourceManager::kMaxPrefabs);
     EXPECT_NE(out.find("[Prefab Resource Manager][ERROR] More than 300 prefabs; not loaded : " +
                        (folder->Path() / "many/p1300.prefab").string()),
-              std::string::npos) << out;
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("[Prefab Resource Manager] Prefabs Found : 300\n"), std::string::npos);
 }
 

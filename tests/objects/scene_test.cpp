@@ -76,7 +76,8 @@ TEST_F(SceneFileTest, FixtureLoadsWithItsHierarchyAndSavesTheSameBytes)
     // The child, at (1, 0) under a parent at (2, 3) turned 90 degrees and scaled 2.
     TransformComponent* childTransform = child.GetComponentTransform();
     ASSERT_EQ(childTransform->parent, parent.GetComponentTransform());
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(childTransform->GetWorldPosition(), glm::vec3(2.0f, 5.0f, 0.0f), 1e-5f)));
+    EXPECT_TRUE(glm::all(
+        glm::epsilonEqual(childTransform->GetWorldPosition(), glm::vec3(2.0f, 5.0f, 0.0f), 1e-5f)));
 
     ASSERT_TRUE(scene->Save("saved.scene"));
     EXPECT_EQ(ReadWholeFile("saved.scene"), ReadWholeFile(kFixture));
@@ -176,7 +177,8 @@ TEST_F(SceneFileTest, EmptyObjectGivesAnEmptyScene)
 // Every broken file fails with the matching report, and the engine goes on.
 TEST_F(SceneFileTest, BrokenFilesReportTheirErrorAndFail)
 {
-    const std::string parseError = "[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!\n";
+    const std::string parseError =
+        "[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!\n";
     const std::string outOfRange = "[Serialization][ERROR] Deserialization Error! Out of Range!\n";
     const std::string unknown = "[Serialization][ERROR] Unknown Error...\n";
     const std::string fixture = ReadWholeFile(kFixture);
@@ -210,8 +212,10 @@ TEST_F(SceneFileTest, BrokenFilesReportTheirErrorAndFail)
         if (test.firstLine == unknown) {
             EXPECT_EQ(out, unknown) << test.name;
         } else {
-            EXPECT_NE(out.find("File is : broken.scene\n\tException Message:\n\t[json.exception."), std::string::npos)
-                << test.name << "\n" << out;
+            EXPECT_NE(out.find("File is : broken.scene\n\tException Message:\n\t[json.exception."),
+                      std::string::npos)
+                << test.name << "\n"
+                << out;
         }
         EXPECT_EQ(scene->GetObjectHolder().Size() == 4u, test.sceneKept) << test.name;
         if (test.sceneKept) {
@@ -227,7 +231,9 @@ TEST_F(SceneFileTest, BrokenFilesReportTheirErrorAndFail)
 
 TEST_F(SceneFileTest, ObjectsReadBeforeAFailureStay)
 {
-    folder.Write("half.scene", R"({"Scene": [{"Name": "Good"}, {"Name": "Bad", "Components": {"Transform": {}}}]})");
+    folder.Write(
+        "half.scene",
+        R"({"Scene": [{"Name": "Good"}, {"Name": "Bad", "Components": {"Transform": {}}}]})");
     std::string out;
     EXPECT_EQ(Load("half.scene", out), -1);
     EXPECT_NE(scene->FindGameObject("Good"), nullptr);
@@ -241,7 +247,10 @@ TEST_F(SceneFileTest, MoreObjectsThanThePoolHoldsFailTheLoad)
                             {"Rotation", {{"x", 0}, {"y", 0}, {"z", 0}}},
                             {"Scale", {{"x", 1}, {"y", 1}, {"z", 1}}}};
     for (std::size_t i = 0; i <= ComponentHolder<TransformComponent>::kCapacity; ++i)
-        roots.push_back({{"Name", "O"}, {"Tag", ""}, {"Prefab", ""}, {"Components", {{"Transform", transform}}}});
+        roots.push_back({{"Name", "O"},
+                         {"Tag", ""},
+                         {"Prefab", ""},
+                         {"Components", {{"Transform", transform}}}});
     folder.Write("big.scene", json({{"Scene", roots}}).dump());
     std::string out;
     ::testing::internal::CaptureStderr();
@@ -254,13 +263,16 @@ TEST_F(SceneFileTest, NonFiniteNumbersAreWrittenAsZeroWithAWarning)
 {
     GameObject& object = Create();
     object.mName = "Lost";
-    object.AddComponent<TransformComponent>()->position =
-        glm::vec3(std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 4.0f);
+    object.AddComponent<TransformComponent>()->position = glm::vec3(
+        std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 4.0f);
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(scene->Save("nan.scene"));
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("nan.scene : the number at /Scene/0/Components/Transform/Position/x is not finite"),
-              std::string::npos) << err;
+    EXPECT_NE(
+        err.find(
+            "nan.scene : the number at /Scene/0/Components/Transform/Position/x is not finite"),
+        std::string::npos)
+        << err;
     EXPECT_NE(err.find("/Position/y"), std::string::npos) << err;
 
     std::string out;
@@ -290,7 +302,8 @@ TEST_F(SceneFileTest, FailedSaveKeepsTheOldFileAndNamesThePath)
     std::signal(SIGXFSZ, previous);
 
     EXPECT_FALSE(saved_ok);
-    EXPECT_NE(err.find("[Serialization][ERROR] Could not save level.scene : "), std::string::npos) << err;
+    EXPECT_NE(err.find("[Serialization][ERROR] Could not save level.scene : "), std::string::npos)
+        << err;
     EXPECT_EQ(ReadWholeFile("level.scene"), old);
     std::vector<std::string> left;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))

@@ -14,7 +14,8 @@ class SceneTestFolder {
 public:
     SceneTestFolder() : mSaved(std::filesystem::current_path())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vessin_scenes_XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vessin_scenes_XXXXXX").string();
         mPath = mkdtemp(pattern.data());
         std::filesystem::current_path(mPath);
     }

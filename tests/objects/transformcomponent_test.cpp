@@ -203,8 +203,9 @@ TEST(Transform, JsonRoundTrip)
     TransformComponent fresh;
     nlohmann::json components;
     fresh.Serialize(components);
-    EXPECT_EQ(components.dump(), R"({"Transform":{"Enabled":true,"Position":{"x":0.0,"y":0.0,"z":0.0},)"
-                                 R"("Rotation":{"x":0.0,"y":0.0,"z":0.0},"Scale":{"x":1.0,"y":1.0,"z":1.0}}})");
+    EXPECT_EQ(components.dump(),
+              R"({"Transform":{"Enabled":true,"Position":{"x":0.0,"y":0.0,"z":0.0},)"
+              R"("Rotation":{"x":0.0,"y":0.0,"z":0.0},"Scale":{"x":1.0,"y":1.0,"z":1.0}}})");
 
     TransformComponent source;
     source.mEnabled = false;
@@ -235,7 +236,8 @@ TEST(Transform, MissingMemberFailsAfterTheEarlierOnes)
     EXPECT_EQ(t.position, glm::vec3(4, 5, 6));
     EXPECT_EQ(t.rotation, glm::vec3(0, 0, 0));
 
-    const auto text = nlohmann::json::parse(R"({"Enabled": true, "Position": {"x": "a", "y": 0, "z": 0}})");
+    const auto text =
+        nlohmann::json::parse(R"({"Enabled": true, "Position": {"x": "a", "y": 0, "z": 0}})");
     EXPECT_THROW(t.Deserialize(text), nlohmann::json::type_error);
 }
 

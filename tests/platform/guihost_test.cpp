@@ -80,7 +80,8 @@ TEST(GuiHostEngineTest, FrameInEveryPassWithAStepAndGoneBeforeTheContext)
         int framesAfter;
     };
     // The clock stands still: only what is put in the accumulator makes steps.
-    const Pass passes[] = {{0.0f, 0}, {Engine::kFixedStep, 1}, {0.0f, 1}, {3 * Engine::kFixedStep, 2}};
+    const Pass passes[] = {
+        {0.0f, 0}, {Engine::kFixedStep, 1}, {0.0f, 1}, {3 * Engine::kFixedStep, 2}};
     for (const Pass& pass : passes) {
         engine.mAccumulator = pass.accumulated;
         engine.RunPass();

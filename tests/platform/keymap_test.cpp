@@ -20,7 +20,8 @@ TEST(KeyMap, MapsScancodeAndKeycodeToVirtualKey)
         {"letter on an OEM position (AZERTY M)", SDL_SCANCODE_SEMICOLON, SDLK_m, 'M'},
         {"non-Latin letter falls back to the position", SDL_SCANCODE_F, 0x430, 'F'},
         {"digit, US", SDL_SCANCODE_1, SDLK_1, '1'},
-        {"digit row without digits (AZERTY) keeps the position", SDL_SCANCODE_1, SDLK_AMPERSAND, '1'},
+        {"digit row without digits (AZERTY) keeps the position", SDL_SCANCODE_1, SDLK_AMPERSAND,
+         '1'},
         {"zero comes after nine in the scancodes", SDL_SCANCODE_0, '\xe0', '0'},
         {"F1", SDL_SCANCODE_F1, SDLK_F1, 0x70},
         {"F11", SDL_SCANCODE_F11, SDLK_F11, 122},
@@ -79,7 +80,8 @@ TEST(KeyMap, GenericModifiersFollowEitherSide)
         keys[c.sideKey] = 0x80;
         SetGenericModifierKeys(keys);
         for (int generic : {0x10, 0x11, 0x12})
-            EXPECT_EQ(keys[generic], generic == c.genericKey ? 0x80 : 0) << c.sideKey << " " << generic;
+            EXPECT_EQ(keys[generic], generic == c.genericKey ? 0x80 : 0)
+                << c.sideKey << " " << generic;
         EXPECT_EQ(keys[c.sideKey], 0x80);
     }
 }
@@ -90,7 +92,7 @@ TEST(KeyMap, MouseButtonsAtTheirWindowsCodes)
         uint32_t mask;
         int key;
     } cases[] = {
-        {SDL_BUTTON_LMASK, 1}, {SDL_BUTTON_RMASK, 2}, {SDL_BUTTON_MMASK, 4},
+        {SDL_BUTTON_LMASK, 1},  {SDL_BUTTON_RMASK, 2},  {SDL_BUTTON_MMASK, 4},
         {SDL_BUTTON_X1MASK, 5}, {SDL_BUTTON_X2MASK, 6},
     };
     for (const auto& c : cases) {

@@ -20,9 +20,12 @@ namespace fs = std::filesystem;
 
 TEST(PathSearch, TakesTheFirstAbsoluteEntryThatHasTheProgram)
 {
-    const std::set<std::string> executables = {"/usr/bin/gedit", "/opt/bin/gedit", "/home/u/bin/tool",
-                                               "./gedit", "bin/gedit", "/bin/xdg-open"};
-    auto isExecutable = [&](const std::string& path) { return executables.count(path) > 0; };
+    const std::set<std::string> executables = {"/usr/bin/gedit",   "/opt/bin/gedit",
+                                               "/home/u/bin/tool", "./gedit",
+                                               "bin/gedit",        "/bin/xdg-open"};
+    auto isExecutable = [&](const std::string& path) {
+        return executables.count(path) > 0;
+    };
     const struct {
         const char* path;
         const char* name;

@@ -10,7 +10,8 @@ class ArgumentTest : public BoundTest {
 protected:
     ArgumentTest()
     {
-        lua.Set("Equal", [](float a, float b, float tolerance) { return tolerance >= std::fabs(a - b); });
+        lua.Set("Equal",
+                [](float a, float b, float tolerance) { return tolerance >= std::fabs(a - b); });
         lua.Set("Echo", [](const std::string& text) { return text; });
         lua.Set("Half", [](int value) { return value / 2; });
         lua.Set("Byte", [](unsigned char value) { return value; });
@@ -26,9 +27,9 @@ protected:
         lua.Set("LengthRef", [](const Vec2& v) { return v.Length(); });
         lua.Set("Grow", [](Vec2& v) { v.Scale(2); });
         lua.Set("Pick", Overload([](const std::string&, float) { return "number"; },
-                            [](const std::string&, bool) { return "boolean"; },
-                            [](const std::string&, float, bool) { return "both"; },
-                            [](const std::string&) { return "name"; }));
+                                 [](const std::string&, bool) { return "boolean"; },
+                                 [](const std::string&, float, bool) { return "both"; },
+                                 [](const std::string&) { return "name"; }));
     }
 };
 
@@ -42,11 +43,16 @@ TEST_F(ArgumentTest, ArgumentsAreCheckedWithoutConversion)
         {"Echo(42)", "bad argument #1 to 'Echo' (string expected, got number)"},
         {"Echo()", "bad argument #1 to 'Echo' (string expected, got no value)"},
         {"Half('4')", "bad argument #1 to 'Half' (integer expected, got string)"},
-        {"Half(0/0)", "bad argument #1 to 'Half' (integer expected, got nan, which no integer holds)"},
-        {"Half(1e300)", "bad argument #1 to 'Half' (integer expected, got 1e+300, which no integer holds)"},
-        {"Half(-1/0)", "bad argument #1 to 'Half' (integer expected, got -inf, which no integer holds)"},
-        {"Byte(256)", "bad argument #1 to 'Byte' (integer expected, got 256, which no integer holds)"},
-        {"Byte(-1)", "bad argument #1 to 'Byte' (integer expected, got -1, which no integer holds)"},
+        {"Half(0/0)",
+         "bad argument #1 to 'Half' (integer expected, got nan, which no integer holds)"},
+        {"Half(1e300)",
+         "bad argument #1 to 'Half' (integer expected, got 1e+300, which no integer holds)"},
+        {"Half(-1/0)",
+         "bad argument #1 to 'Half' (integer expected, got -inf, which no integer holds)"},
+        {"Byte(256)",
+         "bad argument #1 to 'Byte' (integer expected, got 256, which no integer holds)"},
+        {"Byte(-1)",
+         "bad argument #1 to 'Byte' (integer expected, got -1, which no integer holds)"},
         {"Equal(1, '1', 0)", "bad argument #2 to 'Equal' (number expected, got string)"},
         {"LengthRef(nil)", "bad argument #1 to 'LengthRef' (Vec2 expected, got nil)"},
         {"LengthRef(Counted.new())", "bad argument #1 to 'LengthRef' (Vec2 expected, got Counted)"},
@@ -84,8 +90,10 @@ TEST_F(ArgumentTest, BooleansAreStrictOnlyWhenChoosingAnOverload)
     EXPECT_EQ(String("Pick('a', true)"), "boolean");
     EXPECT_EQ(String("Pick('a', 0.5, false)"), "both");
     EXPECT_EQ(String("Pick('a')"), "name");
-    const char* noMatch = "sol: no matching function call takes this number of arguments and the specified types";
-    for (const char* call : {"Pick('a', nil)", "Pick('a', 'b')", "Pick()", "Pick('a', 1, 2)", "Pick(1, 2)", "Pick('a', 1, true, 4)"}) {
+    const char* noMatch =
+        "sol: no matching function call takes this number of arguments and the specified types";
+    for (const char* call : {"Pick('a', nil)", "Pick('a', 'b')", "Pick()", "Pick('a', 1, 2)",
+                             "Pick(1, 2)", "Pick('a', 1, true, 4)"}) {
         EXPECT_NE(Run(call).find(noMatch), std::string::npos) << call;
     }
 }
@@ -133,7 +141,8 @@ TEST_F(ArgumentTest, AWrongSelfIsAnArgumentError)
         {"Vec2.Length(nil)", "bad argument #1 to 'Length' (Vec2 expected, got nil)"},
         {"Vec2.Length(5)", "bad argument #1 to 'Length' (Vec2 expected, got number)"},
         {"Vec2.Length(Counted.new())", "bad argument #1 to 'Length' (Vec2 expected, got Counted)"},
-        {"local l = Vec2.new().Length l('x')", "bad argument #1 to 'l' (Vec2 expected, got string)"},
+        {"local l = Vec2.new().Length l('x')",
+         "bad argument #1 to 'l' (Vec2 expected, got string)"},
         {"Component.Enable(Plain)", "bad argument #1 to 'Enable' (Component expected, got table)"},
     };
     for (const Case& c : cases) {
@@ -141,8 +150,10 @@ TEST_F(ArgumentTest, AWrongSelfIsAnArgumentError)
         EXPECT_NE(error.find(c.message), std::string::npos) << c.call << " -> " << error;
     }
     // Called with a colon on the wrong object, the message names the bad self.
-    EXPECT_NE(Run("local c = Counted.new() c.Length = nil").find("Counted has no such property"), std::string::npos);
-    EXPECT_NE(Run("local s = 'x' s.Length = Vec2.Length s:Length()").find("attempt to index"), std::string::npos);
+    EXPECT_NE(Run("local c = Counted.new() c.Length = nil").find("Counted has no such property"),
+              std::string::npos);
+    EXPECT_NE(Run("local s = 'x' s.Length = Vec2.Length s:Length()").find("attempt to index"),
+              std::string::npos);
 }
 
 TEST_F(ArgumentTest, ResultsOfEveryKind)
@@ -186,7 +197,9 @@ TEST_F(ArgumentTest, ExceptionsBecomeLuaErrorsAfterTheirLocalsAreGone)
         Guard guard;
         throw 42;
     });
-    lua.NewUsertype<Guard>("Guard", "Fail", [](Guard&) -> int { throw std::out_of_range("invalid bitset<N> position"); });
+    lua.NewUsertype<Guard>("Guard", "Fail", [](Guard&) -> int {
+        throw std::out_of_range("invalid bitset<N> position");
+    });
     EXPECT_EQ(Run("ThrowStd()"), "the engine said no");
     EXPECT_EQ(Run("ThrowOther()"), "caught (...) exception");
     EXPECT_EQ(Guard::destroyed, 2);
@@ -213,7 +226,8 @@ TEST_F(ArgumentTest, ExceptionsInConstructorsAndPropertiesAreLuaErrors)
         int Get() const { throw std::logic_error("unreadable"); }
         void Set(int) { throw std::logic_error("unwritable"); }
     };
-    lua.NewUsertype<Fragile>("Fragile", Constructors<Fragile(int)>(), "value", Property(&Fragile::Get, &Fragile::Set));
+    lua.NewUsertype<Fragile>("Fragile", Constructors<Fragile(int)>(), "value",
+                             Property(&Fragile::Get, &Fragile::Set));
     EXPECT_EQ(Run("Fragile.new(-1)"), "negative");
     EXPECT_EQ(Run("local f = Fragile.new(1) local x = f.value"), "unreadable");
     EXPECT_EQ(Run("local f = Fragile.new(1) f.value = 3"), "unwritable");

@@ -5,7 +5,8 @@ namespace {
 
 TEST_F(LuaTest, OpensOnlyTheEngineLibraries)
 {
-    for (const char* present : {"coroutine", "string", "io", "package", "math", "table", "print", "pcall"}) {
+    for (const char* present :
+         {"coroutine", "string", "io", "package", "math", "table", "print", "pcall"}) {
         EXPECT_NE(Type(present), "nil") << present;
     }
     for (const char* absent : {"os", "debug", "bit", "ffi", "jit"}) {
@@ -50,14 +51,18 @@ using TableTest = BoundTest;
 
 TEST_F(TableTest, EnumerationTablesAreReadOnly)
 {
-    lua.NewEnum("COMPONENT_TYPES", {{"TRANSFORM", 0}, {"SPRITE", 1}, {"SCRIPT", 3}, {"UI_COMPONENT", 6}});
+    lua.NewEnum("COMPONENT_TYPES",
+                {{"TRANSFORM", 0}, {"SPRITE", 1}, {"SCRIPT", 3}, {"UI_COMPONENT", 6}});
     EXPECT_DOUBLE_EQ(Number("COMPONENT_TYPES.UI_COMPONENT"), 6.0);
     EXPECT_EQ(Type("COMPONENT_TYPES.KEY_F1"), "nil");
     std::string error = Run("COMPONENT_TYPES.SCRIPT = 9");
-    EXPECT_NE(error.find("[string \"chunk\"]:1: sol: cannot modify the elements of an enumeration table"), std::string::npos)
+    EXPECT_NE(
+        error.find("[string \"chunk\"]:1: sol: cannot modify the elements of an enumeration table"),
+        std::string::npos)
         << error;
-    EXPECT_NE(Run("COMPONENT_TYPES.NEW = 1").find("sol: cannot modify the elements of an enumeration table"),
-        std::string::npos);
+    EXPECT_NE(Run("COMPONENT_TYPES.NEW = 1")
+                  .find("sol: cannot modify the elements of an enumeration table"),
+              std::string::npos);
     EXPECT_DOUBLE_EQ(Number("COMPONENT_TYPES.SCRIPT"), 3.0);
     // The table itself holds nothing: raw reads and pairs see it empty.
     EXPECT_EQ(Type("rawget(COMPONENT_TYPES, 'SCRIPT')"), "nil");
@@ -80,14 +85,15 @@ TEST_F(TableTest, PlainTablesAndGlobalFunctions)
     Ok("Console.WriteLine = nil");
     EXPECT_TRUE(console.Get("WriteLine").IsNil());
 
-    lua.Set("IsInRange", [](float value, float low, float high) { return !(value < low || value > high); });
+    lua.Set("IsInRange",
+            [](float value, float low, float high) { return !(value < low || value > high); });
     EXPECT_TRUE(Bool("IsInRange(5, 5, 10)"));
     EXPECT_FALSE(Bool("IsInRange(10.5, 5, 10)"));
     // A lua_CFunction is stored as it is.
     lua.Set("RawTop", static_cast<lua_CFunction>([](lua_State* L) {
-        lua_pushnumber(L, lua_gettop(L));
-        return 1;
-    }));
+                lua_pushnumber(L, lua_gettop(L));
+                return 1;
+            }));
     EXPECT_DOUBLE_EQ(Number("RawTop(1, 2, 3)"), 3.0);
     EXPECT_EQ(lua.Get("RawTop").Type(), LUA_TFUNCTION);
     EXPECT_EQ(lua.Globals().Get("IsInRange").Type(), LUA_TFUNCTION);

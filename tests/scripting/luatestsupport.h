@@ -16,8 +16,9 @@ class LuaTest : public ::testing::Test {
 protected:
     LuaTest()
     {
-        lua.OpenLibraries({LuaLibrary::Base, LuaLibrary::Coroutine, LuaLibrary::String, LuaLibrary::Io,
-            LuaLibrary::Package, LuaLibrary::Math, LuaLibrary::Table});
+        lua.OpenLibraries({LuaLibrary::Base, LuaLibrary::Coroutine, LuaLibrary::String,
+                           LuaLibrary::Io, LuaLibrary::Package, LuaLibrary::Math,
+                           LuaLibrary::Table});
     }
 
     lua_State* L() const { return lua.Handle(); }
@@ -52,8 +53,7 @@ private:
     }
     static std::string TypeName(lua_State* L, int index) { return luaL_typename(L, index); }
 
-    template <typename R>
-    R Evaluate(const std::string& expression, R (*convert)(lua_State*, int))
+    template <typename R> R Evaluate(const std::string& expression, R (*convert)(lua_State*, int))
     {
         std::string code = "return " + expression;
         int top = lua_gettop(L());
@@ -98,7 +98,10 @@ struct Vec2 {
     Vec2() = default;
     Vec2(float ax, float ay) : x(ax), y(ay) {}
     Vec2(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
-    explicit Vec2(float degrees) : x(std::cos(degrees / 180.0f * 3.1415927f)), y(std::sin(degrees / 180.0f * 3.1415927f)) {}
+    explicit Vec2(float degrees)
+        : x(std::cos(degrees / 180.0f * 3.1415927f)), y(std::sin(degrees / 180.0f * 3.1415927f))
+    {
+    }
 
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
     float Distance(const Vec2& o) const { return Vec2(o.x - x, o.y - y, o.z - z).Length(); }
@@ -131,16 +134,46 @@ struct Vec2 {
     bool operator==(const Vec2& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
-inline Vec2 operator+(const Vec2& a, const Vec2& b) { return Vec2(a.x + b.x, a.y + b.y, a.z + b.z); }
-inline Vec2 operator-(const Vec2& a, const Vec2& b) { return Vec2(a.x - b.x, a.y - b.y, a.z - b.z); }
-inline Vec2 operator-(const Vec2& a) { return Vec2(-a.x, -a.y, -a.z); }
-inline Vec2 operator*(const Vec2& a, float s) { return Vec2(a.x * s, a.y * s, a.z * s); }
-inline Vec2 operator*(float s, const Vec2& a) { return Vec2(a.x * s, a.y * s, a.z * s); }
-inline float operator*(const Vec2& a, const Vec2& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec2 operator/(const Vec2& a, float s) { return Vec2(a.x / s, a.y / s, a.z / s); }
-inline float Cross(const Vec2& a, const Vec2& b) { return a.x * b.y - a.y * b.x; }
-inline Vec2 Cross(const Vec2& v, float s) { return Vec2(s * v.y, -s * v.x, 0.0f); }
-inline Vec2 Cross(float s, const Vec2& v) { return Vec2(-s * v.y, s * v.x, 0.0f); }
+inline Vec2 operator+(const Vec2& a, const Vec2& b)
+{
+    return Vec2(a.x + b.x, a.y + b.y, a.z + b.z);
+}
+inline Vec2 operator-(const Vec2& a, const Vec2& b)
+{
+    return Vec2(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+inline Vec2 operator-(const Vec2& a)
+{
+    return Vec2(-a.x, -a.y, -a.z);
+}
+inline Vec2 operator*(const Vec2& a, float s)
+{
+    return Vec2(a.x * s, a.y * s, a.z * s);
+}
+inline Vec2 operator*(float s, const Vec2& a)
+{
+    return Vec2(a.x * s, a.y * s, a.z * s);
+}
+inline float operator*(const Vec2& a, const Vec2& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec2 operator/(const Vec2& a, float s)
+{
+    return Vec2(a.x / s, a.y / s, a.z / s);
+}
+inline float Cross(const Vec2& a, const Vec2& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+inline Vec2 Cross(const Vec2& v, float s)
+{
+    return Vec2(s * v.y, -s * v.x, 0.0f);
+}
+inline Vec2 Cross(float s, const Vec2& v)
+{
+    return Vec2(-s * v.y, s * v.x, 0.0f);
+}
 
 enum class BodyKind { Static = 0, Kinematic = 1, Dynamic = 2 };
 
@@ -202,8 +235,14 @@ struct Wrapped : Plain {
     int extra = 9;
 };
 
-inline bool IsEnabledAt(const Component& component) { return component.enabled; }
-inline int TagOf(const Plain* plain) { return plain ? plain->tag : -1; }
+inline bool IsEnabledAt(const Component& component)
+{
+    return component.enabled;
+}
+inline int TagOf(const Plain* plain)
+{
+    return plain ? plain->tag : -1;
+}
 
 } // namespace Vessin::Lua::Testing
 
@@ -215,58 +254,49 @@ protected:
     BoundTest()
     {
         Counted::Reset();
-        lua.NewUsertype<Vec2>("Vec2",
-            Constructors<Vec2(), Vec2(float, float), Vec2(float, float, float), Vec2(const Vec2&), Vec2(float)>(),
-            "x", &Vec2::x, "y", &Vec2::y, "z", &Vec2::z,
-            "r", &Vec2::x, "g", &Vec2::y, "b", &Vec2::z,
-            "Length", &Vec2::Length,
-            "Distance", &Vec2::Distance,
-            "Scale", &Vec2::Scale,
-            "Translate", &Vec2::Translate, "Add", &Vec2::Translate,
-            "Angle", Overload(Resolve<float() const>(&Vec2::Angle), Resolve<float(const Vec2&) const>(&Vec2::Angle)),
-            "Lerp", &Vec2::Lerp,
-            "Unit", 1.0, "Label", "two floats and a z",
-            "Origin", Vec2(),
-            "Up", ReadOnly([] { return Vec2(0, 1); }),
-            MetaFunction::Add, [](const Vec2& a, const Vec2& b) { return a + b; },
-            MetaFunction::Sub, [](const Vec2& a, const Vec2& b) { return a - b; },
-            MetaFunction::Mul, Overload([](const Vec2& a, float s) { return a * s; },
-                                   [](float s, const Vec2& a) { return s * a; },
-                                   [](const Vec2& a, const Vec2& b) { return a * b; }),
-            MetaFunction::Div, [](const Vec2& a, float s) { return a / s; },
-            MetaFunction::Pow, Overload(Resolve<float(const Vec2&, const Vec2&)>(&Cross),
-                                   Resolve<Vec2(const Vec2&, float)>(&Cross), Resolve<Vec2(float, const Vec2&)>(&Cross)),
-            MetaFunction::Unm, [](const Vec2& a) { return -a; },
-            MetaFunction::ToString, &Vec2::ToString);
+        lua.NewUsertype<Vec2>(
+            "Vec2",
+            Constructors<Vec2(), Vec2(float, float), Vec2(float, float, float), Vec2(const Vec2&),
+                         Vec2(float)>(),
+            "x", &Vec2::x, "y", &Vec2::y, "z", &Vec2::z, "r", &Vec2::x, "g", &Vec2::y, "b",
+            &Vec2::z, "Length", &Vec2::Length, "Distance", &Vec2::Distance, "Scale", &Vec2::Scale,
+            "Translate", &Vec2::Translate, "Add", &Vec2::Translate, "Angle",
+            Overload(Resolve<float() const>(&Vec2::Angle),
+                     Resolve<float(const Vec2&) const>(&Vec2::Angle)),
+            "Lerp", &Vec2::Lerp, "Unit", 1.0, "Label", "two floats and a z", "Origin", Vec2(), "Up",
+            ReadOnly([] { return Vec2(0, 1); }), MetaFunction::Add,
+            [](const Vec2& a, const Vec2& b) { return a + b; }, MetaFunction::Sub,
+            [](const Vec2& a, const Vec2& b) { return a - b; }, MetaFunction::Mul,
+            Overload([](const Vec2& a, float s) { return a * s; },
+                     [](float s, const Vec2& a) { return s * a; },
+                     [](const Vec2& a, const Vec2& b) { return a * b; }),
+            MetaFunction::Div, [](const Vec2& a, float s) { return a / s; }, MetaFunction::Pow,
+            Overload(Resolve<float(const Vec2&, const Vec2&)>(&Cross),
+                     Resolve<Vec2(const Vec2&, float)>(&Cross),
+                     Resolve<Vec2(float, const Vec2&)>(&Cross)),
+            MetaFunction::Unm, [](const Vec2& a) { return -a; }, MetaFunction::ToString,
+            &Vec2::ToString);
 
-        lua.NewUsertype<Counted>("Counted", Constructors<Counted(), Counted(int)>(), "value", &Counted::value);
+        lua.NewUsertype<Counted>("Counted", Constructors<Counted(), Counted(int)>(), "value",
+                                 &Counted::value);
 
-        lua.NewUsertype<Body>("Body", Constructors<Body()>(),
-            "velocity", &Body::velocity,
-            "position", &Body::position,
-            "mass", Property(&Body::GetMass, &Body::SetMass),
-            "rawMass", ReadOnly(&Body::mass),
-            "id", &Body::id,
-            "awake", &Body::awake,
-            "kind", &Body::kind,
-            "name", &Body::name,
-            "maxContacts", &Body::maxContacts,
-            "points", &Body::points,
-            "counted", &Body::counted,
-            "GetVelocity", &Body::GetVelocity,
-            "Self", &Body::Self,
-            "Nothing", &Body::Nothing);
+        lua.NewUsertype<Body>("Body", Constructors<Body()>(), "velocity", &Body::velocity,
+                              "position", &Body::position, "mass",
+                              Property(&Body::GetMass, &Body::SetMass), "rawMass",
+                              ReadOnly(&Body::mass), "id", &Body::id, "awake", &Body::awake, "kind",
+                              &Body::kind, "name", &Body::name, "maxContacts", &Body::maxContacts,
+                              "points", &Body::points, "counted", &Body::counted, "GetVelocity",
+                              &Body::GetVelocity, "Self", &Body::Self, "Nothing", &Body::Nothing);
 
-        lua.NewUsertype<Component>("Component",
-            "Enable", &Component::Enable,
-            "Disable", &Component::Disable,
-            "IsEnabled", &Component::IsEnabled);
+        lua.NewUsertype<Component>("Component", "Enable", &Component::Enable, "Disable",
+                                   &Component::Disable, "IsEnabled", &Component::IsEnabled);
         lua.NewUsertype<Transform>("Transform", Base<Component>(), Constructors<Transform()>(),
-            "position", &Transform::position,
-            "Move", &Transform::Move);
-        lua.NewUsertype<Sprite>("Sprite", Base<Component>(), Constructors<Sprite()>(), "texture", &Sprite::texture);
+                                   "position", &Transform::position, "Move", &Transform::Move);
+        lua.NewUsertype<Sprite>("Sprite", Base<Component>(), Constructors<Sprite()>(), "texture",
+                                &Sprite::texture);
         lua.NewUsertype<Plain>("Plain", "tag", &Plain::tag, "GetTag", &Plain::GetTag);
-        lua.NewUsertype<Wrapped>("Wrapped", Base<Plain>(), Constructors<Wrapped()>(), "extra", &Wrapped::extra);
+        lua.NewUsertype<Wrapped>("Wrapped", Base<Plain>(), Constructors<Wrapped()>(), "extra",
+                                 &Wrapped::extra);
         lua.Set("IsEnabledAt", &IsEnabledAt);
         lua.Set("TagOf", &TagOf);
     }

@@ -13,14 +13,8 @@ TEST_F(MetamethodTest, ArithmeticOperandsArriveInSourceOrder)
         float x, y, z;
     };
     const Case vectors[] = {
-        {"a + b", 4, 6, 0},
-        {"b - a", 2, 2, 0},
-        {"a * 2", 2, 4, 0},
-        {"3 * a", 3, 6, 0},
-        {"b / 2", 1.5f, 2, 0},
-        {"a ^ 2", 4, -2, 0},
-        {"2 ^ a", -4, 2, 0},
-        {"-a", -1, -2, -0.0f},
+        {"a + b", 4, 6, 0},    {"b - a", 2, 2, 0},  {"a * 2", 2, 4, 0},  {"3 * a", 3, 6, 0},
+        {"b / 2", 1.5f, 2, 0}, {"a ^ 2", 4, -2, 0}, {"2 ^ a", -4, 2, 0}, {"-a", -1, -2, -0.0f},
     };
     for (const Case& c : vectors) {
         Ok(std::string("r = ") + c.expression);
@@ -32,14 +26,17 @@ TEST_F(MetamethodTest, ArithmeticOperandsArriveInSourceOrder)
     EXPECT_DOUBLE_EQ(Number("a ^ b"), -2.0);
     // The operands are unchanged.
     EXPECT_FLOAT_EQ(Number("a.x + a.y + b.x + b.y"), 10.0f);
-    EXPECT_NE(Run("local r = a / b").find("(number expected, got Vec2)"), std::string::npos) << Run("local r = a / b");
-    EXPECT_NE(Run("local r = a + 1").find("(Vec2 expected, got number)"), std::string::npos) << Run("local r = a + 1");
+    EXPECT_NE(Run("local r = a / b").find("(number expected, got Vec2)"), std::string::npos)
+        << Run("local r = a / b");
+    EXPECT_NE(Run("local r = a + 1").find("(Vec2 expected, got number)"), std::string::npos)
+        << Run("local r = a + 1");
     EXPECT_NE(Run("local r = a * 'x'").find("sol: no matching function call"), std::string::npos);
 }
 
 TEST_F(MetamethodTest, LerpChunkInterpolatesNumbersAndVectors)
 {
-    const char* lerp = "\n\t\tfunction Lerp(a, b, t)\n\t\t\tif t > 1 then\n\t\t\t\tt = 1\n\t\t\telseif t < 0 then\n"
+    const char* lerp = "\n\t\tfunction Lerp(a, b, t)\n\t\t\tif t > 1 then\n\t\t\t\tt = "
+                       "1\n\t\t\telseif t < 0 then\n"
                        "\t\t\t\tt = 0\n\t\t\tend\n\t\t\treturn a + (b - a) * t\n\t\tend\n\t";
     ASSERT_TRUE(lua.RunString(lerp).Valid());
     EXPECT_DOUBLE_EQ(Number("Lerp(2, 4, 0.5)"), 3.0);
@@ -76,8 +73,9 @@ TEST_F(MetamethodTest, UnaryMetamethodsSeeOneOperand)
         int value = 4;
     };
     lua.NewUsertype<Signed>("Signed", Constructors<Signed()>(), "value", &Signed::value,
-        MetaFunction::Unm, Overload([](const Signed& s) { return Signed{-s.value}; }),
-        MetaFunction::Len, [](const Signed& s) { return s.value * 10; });
+                            MetaFunction::Unm,
+                            Overload([](const Signed& s) { return Signed{-s.value}; }),
+                            MetaFunction::Len, [](const Signed& s) { return s.value * 10; });
     EXPECT_DOUBLE_EQ(Number("(-Signed.new()).value"), -4.0);
     EXPECT_DOUBLE_EQ(Number("#Signed.new()"), 40.0);
 }

@@ -21,12 +21,9 @@ std::string FirstLine(const std::string& message)
 TEST_F(ProtectedCallTest, StatusNames)
 {
     const std::pair<CallStatus, const char*> names[] = {
-        {CallStatus::Ok, "ok"},
-        {CallStatus::Yielded, "yielded"},
-        {CallStatus::Runtime, "runtime"},
-        {CallStatus::Syntax, "syntax"},
-        {CallStatus::Memory, "memory"},
-        {CallStatus::Handler, "handler"},
+        {CallStatus::Ok, "ok"},           {CallStatus::Yielded, "yielded"},
+        {CallStatus::Runtime, "runtime"}, {CallStatus::Syntax, "syntax"},
+        {CallStatus::Memory, "memory"},   {CallStatus::Handler, "handler"},
         {CallStatus::File, "file"},
     };
     for (const auto& [status, name] : names) {
@@ -71,10 +68,12 @@ TEST_F(ProtectedCallTest, TheDefaultHandlerNamesUnknownErrorsAndAddsATraceback)
     EXPECT_NE(text.message.find("in function 'error'"), std::string::npos) << text.message;
     for (int kind : {2, 3}) {
         CallResult unknown = fails.Call(kind);
-        EXPECT_EQ(FirstLine(unknown.message), "An unknown error has triggered the default error handler");
+        EXPECT_EQ(FirstLine(unknown.message),
+                  "An unknown error has triggered the default error handler");
         EXPECT_NE(unknown.message.find("stack traceback:"), std::string::npos);
     }
-    EXPECT_NE(FirstLine(fails.Call(4).message).find("attempt to index local 'x' (a nil value)"), std::string::npos);
+    EXPECT_NE(FirstLine(fails.Call(4).message).find("attempt to index local 'x' (a nil value)"),
+              std::string::npos);
     // A bound function's own error passes through the handler too.
     Ok("Distance = Vec2.new().Distance");
     CallResult bad = ProtectedFunction(lua.Get("Distance")).Call(Vec2(), 3);
@@ -85,7 +84,9 @@ TEST_F(ProtectedCallTest, TheDefaultHandlerNamesUnknownErrorsAndAddsATraceback)
 TEST_F(ProtectedCallTest, EnvironmentsIsolateGlobals)
 {
     lua.Set("Shared", 5);
-    LoadResult first = LoadBuffer(L(), "counter = Shared + 1 function Bump() counter = counter + 1 return counter end", "first");
+    LoadResult first = LoadBuffer(
+        L(), "counter = Shared + 1 function Bump() counter = counter + 1 return counter end",
+        "first");
     LoadResult second = LoadBuffer(L(), "counter = 100 Shared = 'shadowed'", "second");
     ASSERT_TRUE(first.Valid());
     ASSERT_TRUE(second.Valid());
@@ -206,7 +207,8 @@ TEST_F(ProtectedCallTest, ReferencesTakenInsideACoroutineOutliveIt)
 {
     LuaRef kept;
     lua.Set("Keep", [&kept](LuaRef value) { kept = std::move(value); });
-    Ok("local co = coroutine.create(function() Keep(function(x) return x end) coroutine.yield() end) "
+    Ok("local co = coroutine.create(function() Keep(function(x) return x end) coroutine.yield() "
+       "end) "
        "coroutine.resume(co) co = nil");
     Collect();
     EXPECT_EQ(kept.Type(), LUA_TFUNCTION);

@@ -19,11 +19,14 @@ TEST_F(ReferenceTest, VectorMembersAreBoundsCheckedContainerViews)
     EXPECT_FLOAT_EQ(body.points[0].x, 10.0f);
     Ok("local v = Vec2.new(7, 7) body.points[2] = v v.x = 0");
     EXPECT_FLOAT_EQ(body.points[1].x, 7.0f);
-    for (const char* outside : {"body.points[0]", "body.points[3]", "body.points[1.5]", "body.points.x", "body.points[-1]"}) {
+    for (const char* outside : {"body.points[0]", "body.points[3]", "body.points[1.5]",
+                                "body.points.x", "body.points[-1]"}) {
         EXPECT_EQ(Type(outside), "nil") << outside;
     }
-    EXPECT_NE(Run("body.points[3] = Vec2.new()").find("cannot write to index 3 of a"), std::string::npos);
-    EXPECT_NE(Run("body.points.x = Vec2.new()").find("cannot write to index x of a"), std::string::npos);
+    EXPECT_NE(Run("body.points[3] = Vec2.new()").find("cannot write to index 3 of a"),
+              std::string::npos);
+    EXPECT_NE(Run("body.points.x = Vec2.new()").find("cannot write to index x of a"),
+              std::string::npos);
     EXPECT_NE(Run("body.points[1] = 5").find("Vec2 expected, got number"), std::string::npos);
     EXPECT_EQ(body.points.size(), 2u);
     // A whole vector assigned to the property is copied in.
@@ -54,7 +57,8 @@ TEST_F(ReferenceTest, ExpiredReferencesAreLuaErrors)
 {
     Body manifold;
     manifold.points = {Vec2(1, 1)};
-    Ok("function Hook(m) saved = m savedNormal = m.velocity savedPoints = m.points savedPoint = m.points[1] "
+    Ok("function Hook(m) saved = m savedNormal = m.velocity savedPoints = m.points savedPoint = "
+       "m.points[1] "
        "return m.id end");
     ProtectedFunction hook(lua.Get("Hook"));
     {
@@ -62,13 +66,16 @@ TEST_F(ReferenceTest, ExpiredReferencesAreLuaErrors)
         EXPECT_TRUE(hook.Call(ref).Valid());
         EXPECT_DOUBLE_EQ(Number("saved.id"), 7.0);
     }
-    for (const char* late : {"return saved.id", "saved.id = 1", "return savedNormal.x", "savedNormal.x = 3",
-             "return #savedPoints", "return savedPoints[1]", "return savedPoint.x"}) {
+    for (const char* late :
+         {"return saved.id", "saved.id = 1", "return savedNormal.x", "savedNormal.x = 3",
+          "return #savedPoints", "return savedPoints[1]", "return savedPoint.x"}) {
         std::string error = Run(late);
         EXPECT_NE(error.find("no longer exists"), std::string::npos) << late << " -> " << error;
     }
-    EXPECT_NE(Run("TagOf(saved)").find("got a Body that no longer exists"), std::string::npos) << Run("TagOf(saved)");
-    EXPECT_NE(Run("Vec2.Length(savedNormal)").find("(Vec2 expected, got a Vec2 that no longer exists)"),
+    EXPECT_NE(Run("TagOf(saved)").find("got a Body that no longer exists"), std::string::npos)
+        << Run("TagOf(saved)");
+    EXPECT_NE(
+        Run("Vec2.Length(savedNormal)").find("(Vec2 expected, got a Vec2 that no longer exists)"),
         std::string::npos);
     EXPECT_EQ(manifold.velocity.x, 0.0f);
 }
@@ -77,18 +84,16 @@ TEST_F(ReferenceTest, ClassifiesUserdataWithoutMetamethods)
 {
     Transform transform;
     lua.Set("engineTransform", &transform);
-    Ok("owned = Transform.new() sprite = Sprite.new() number = 4 file = io.stdout vec = Vec2.new()");
+    Ok("owned = Transform.new() sprite = Sprite.new() number = 4 file = io.stdout vec = "
+       "Vec2.new()");
     struct Case {
         const char* global;
         bool transform, component, vec;
     };
     const Case cases[] = {
-        {"engineTransform", true, true, false},
-        {"owned", true, true, false},
-        {"sprite", false, true, false},
-        {"vec", false, false, true},
-        {"number", false, false, false},
-        {"file", false, false, false},
+        {"engineTransform", true, true, false}, {"owned", true, true, false},
+        {"sprite", false, true, false},         {"vec", false, false, true},
+        {"number", false, false, false},        {"file", false, false, false},
         {"missing", false, false, false},
     };
     for (const Case& c : cases) {
@@ -124,8 +129,9 @@ struct Engine {
 TEST_F(ReferenceTest, InstanceGlobalsAcceptBothCallStyles)
 {
     Engine engine;
-    lua.NewUsertype<Engine>("Engine", "ExitGame", &Engine::ExitGame, "Add", &Engine::Add, "Version", &Engine::Version,
-        "running", &Engine::running, Constructors<Engine()>());
+    lua.NewUsertype<Engine>("Engine", "ExitGame", &Engine::ExitGame, "Add", &Engine::Add, "Version",
+                            &Engine::Version, "running", &Engine::running,
+                            Constructors<Engine()>());
     EXPECT_EQ(Type("Engine"), "table");
     lua.SetInstance("Engine", &engine);
     EXPECT_EQ(Type("Engine"), "userdata");
@@ -146,7 +152,8 @@ TEST_F(ReferenceTest, InstanceGlobalsAcceptBothCallStyles)
     EXPECT_DOUBLE_EQ(Number("Engine.Add(GetEngine(), 1, 1)"), 2.0);
     EXPECT_NE(Run("Engine.Add('x', 1)").find("integer expected, got string"), std::string::npos);
     // Other references keep the strict self check.
-    EXPECT_NE(Run("local e = GetEngine() e.ExitGame()").find("Engine expected, got no value"), std::string::npos);
+    EXPECT_NE(Run("local e = GetEngine() e.ExitGame()").find("Engine expected, got no value"),
+              std::string::npos);
     lua.SetInstance<Engine>("NoEngine", nullptr);
     EXPECT_EQ(Type("NoEngine"), "nil");
 }

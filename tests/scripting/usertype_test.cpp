@@ -14,8 +14,10 @@ TEST_F(UsertypeTest, ClassTableHoldsConstructorsStaticsAndValues)
     EXPECT_EQ(String("Vec2.Label"), "two floats and a z");
     EXPECT_EQ(Type("Vec2.new()"), "userdata");
     EXPECT_EQ(Type("Vec2.nothing"), "nil");
-    EXPECT_NE(Run("Vec2.Unit = 2").find("cannot modify the usertype table 'Vec2'"), std::string::npos);
-    EXPECT_NE(Run("Vec2.new = nil").find("cannot modify the usertype table 'Vec2'"), std::string::npos);
+    EXPECT_NE(Run("Vec2.Unit = 2").find("cannot modify the usertype table 'Vec2'"),
+              std::string::npos);
+    EXPECT_NE(Run("Vec2.new = nil").find("cannot modify the usertype table 'Vec2'"),
+              std::string::npos);
     EXPECT_DOUBLE_EQ(Number("Vec2.Unit"), 1.0);
     // The members are reachable through instances too.
     EXPECT_FLOAT_EQ(Number("Vec2.new(1, 0).new(0, 2):Length()"), 2.0f);
@@ -28,9 +30,11 @@ TEST_F(UsertypeTest, StaticUsertypeValuesAreFreshCopies)
     EXPECT_FLOAT_EQ(Number("Vec2.Up.y"), 1.0f);
     EXPECT_FALSE(Bool("rawequal(Vec2.Origin, Vec2.Origin)"));
     EXPECT_FLOAT_EQ(Number("Vec2.new(3, 3).Up.y"), 1.0f);
-    EXPECT_NE(Run("Vec2.Origin = Vec2.new(1, 1)").find("cannot modify the usertype table 'Vec2'"), std::string::npos);
-    EXPECT_NE(Run("local v = Vec2.new() v.Up = v").find("cannot write to the read-only property 'Up' of Vec2"),
-        std::string::npos);
+    EXPECT_NE(Run("Vec2.Origin = Vec2.new(1, 1)").find("cannot modify the usertype table 'Vec2'"),
+              std::string::npos);
+    EXPECT_NE(Run("local v = Vec2.new() v.Up = v")
+                  .find("cannot write to the read-only property 'Up' of Vec2"),
+              std::string::npos);
 }
 
 TEST_F(UsertypeTest, ConstructorsAreChosenByCountThenType)
@@ -52,8 +56,10 @@ TEST_F(UsertypeTest, ConstructorsAreChosenByCountThenType)
         EXPECT_FLOAT_EQ(Number("v.y"), c.y) << c.expression;
         EXPECT_FLOAT_EQ(Number("v.z"), c.z) << c.expression;
     }
-    EXPECT_NE(Run("Vec2.new('a')").find("sol: no matching function call takes this number of arguments and the specified types"),
-        std::string::npos);
+    EXPECT_NE(Run("Vec2.new('a')")
+                  .find("sol: no matching function call takes this number of arguments and the "
+                        "specified types"),
+              std::string::npos);
 }
 
 TEST_F(UsertypeTest, InstancesFindMethodsPropertiesAndBaseMembers)
@@ -182,8 +188,9 @@ TEST_F(UsertypeTest, OwnedValuesRespectOverAlignment)
     struct alignas(64) Wide {
         float value = 1.5f;
     };
-    lua.NewUsertype<Wide>("Wide", Constructors<Wide()>(), "value", &Wide::value,
-        "Aligned", [](const Wide& w) { return reinterpret_cast<std::uintptr_t>(&w) % 64 == 0; });
+    lua.NewUsertype<Wide>(
+        "Wide", Constructors<Wide()>(), "value", &Wide::value, "Aligned",
+        [](const Wide& w) { return reinterpret_cast<std::uintptr_t>(&w) % 64 == 0; });
     for (int i = 0; i < 8; ++i) {
         EXPECT_TRUE(Bool("Wide.new():Aligned()"));
     }

@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 std::array<uint8_t, 4> Image::At(int x, int y) const
 {
-    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    const size_t at =
+        (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
     return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
 }
 
@@ -88,8 +89,8 @@ void ReadbackPlatform::SwapBuffers()
 void GraphicsTest::OpenWindow(int width, int height)
 {
     folder.Write("config/config.config", "{\"WindowWidth\": " + std::to_string(width) +
-                                              ", \"WindowHeight\": " + std::to_string(height) +
-                                              ", \"isMaximized\": false, \"isFullScreen\": false}");
+                                             ", \"WindowHeight\": " + std::to_string(height) +
+                                             ", \"isMaximized\": false, \"isFullScreen\": false}");
     engine = std::make_unique<Engine>(platform, std::vector<std::string>{});
     gEngine = engine.get();
     engine->mEventManager = new EventManager();

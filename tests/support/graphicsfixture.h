@@ -43,7 +43,10 @@ public:
     // Writes a file under the folder, creating its folders.
     void Write(const std::string& relativePath, const std::string& text) const;
     void Remove(const std::string& relativePath) const;
-    std::filesystem::path Path(const std::string& relativePath) const { return mGame / relativePath; }
+    std::filesystem::path Path(const std::string& relativePath) const
+    {
+        return mGame / relativePath;
+    }
 
 private:
     std::filesystem::path mRoot;

@@ -211,7 +211,7 @@ TEST_F(EventManagerTest, DroppedFilesReachSubscribersAfterThePrintedLines)
                       "[App][Drag Drop] : /home/a b/one.png\n"
                       "[App][Drag Drop] : /tmp/two.wav\n"
                       "[App][Drag Drop] : /x/three.lua\n");
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "fs:3 /home/a b/one.png /tmp/two.wav /x/three.lua",
-                       "editor:3 /home/a b/one.png /tmp/two.wav /x/three.lua"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"fs:3 /home/a b/one.png /tmp/two.wav /x/three.lua",
+                                        "editor:3 /home/a b/one.png /tmp/two.wav /x/three.lua"}));
 }

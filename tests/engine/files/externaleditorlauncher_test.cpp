@@ -36,7 +36,8 @@ std::string Probe(ExternalEditorLauncher& launcher)
 TEST(ExternalEditorLauncher, ProbePrintsTheFallbackThenThePreferredEditor)
 {
     FakeSpawner spawner;
-    spawner.programs = {{"xdg-open", "/usr/bin/xdg-open"}, {"kate", "/usr/bin/kate"},
+    spawner.programs = {{"xdg-open", "/usr/bin/xdg-open"},
+                        {"kate", "/usr/bin/kate"},
                         {"mousepad", "/usr/bin/mousepad"}};
     ExternalEditorLauncher launcher(spawner);
     EXPECT_EQ(Probe(launcher), "[Engine][Launcher] Successfully Found : xdg-open\n"
@@ -58,17 +59,27 @@ TEST(ExternalEditorLauncher, OpenFileStartsThePreferredEditorElseTheFallback)
         const char* what;
         std::map<std::string, std::string> programs;
         const char* path;
-        std::vector<std::string> program;  // empty: nothing is started
+        std::vector<std::string> program; // empty: nothing is started
     } cases[] = {
-        {"preferred", {{"xdg-open", "/bin/xdg-open"}, {"gedit", "/usr/bin/gedit"}}, "resource/a.lua",
+        {"preferred",
+         {{"xdg-open", "/bin/xdg-open"}, {"gedit", "/usr/bin/gedit"}},
+         "resource/a.lua",
          {"/usr/bin/gedit", "gedit", "resource/a.lua"}},
-        {"fallback only", {{"xdg-open", "/bin/xdg-open"}}, "/game/resource/a.lua",
+        {"fallback only",
+         {{"xdg-open", "/bin/xdg-open"}},
+         "/game/resource/a.lua",
          {"/bin/xdg-open", "xdg-open", "/game/resource/a.lua"}},
-        {"preferred without fallback", {{"code", "/snap/bin/code"}}, "a.lua",
+        {"preferred without fallback",
+         {{"code", "/snap/bin/code"}},
+         "a.lua",
          {"/snap/bin/code", "code", "a.lua"}},
-        {"a leading '-' is no option", {{"gedit", "/usr/bin/gedit"}}, "-rf.lua",
+        {"a leading '-' is no option",
+         {{"gedit", "/usr/bin/gedit"}},
+         "-rf.lua",
          {"/usr/bin/gedit", "gedit", "./-rf.lua"}},
-        {"shell syntax stays one argument", {{"gedit", "/usr/bin/gedit"}}, "a.lua; rm -rf ~",
+        {"shell syntax stays one argument",
+         {{"gedit", "/usr/bin/gedit"}},
+         "a.lua; rm -rf ~",
          {"/usr/bin/gedit", "gedit", "a.lua; rm -rf ~"}},
         {"no editor at all", {}, "a.lua", {}},
         {"empty path", {{"gedit", "/usr/bin/gedit"}}, "", {}},

@@ -2,9 +2,9 @@
 
 #include "engine/engine.h"
 #include "engine/events/eventmanager.h"
+#include "engine/events/filesystemevents.h"
 #include "engine/files/filepath.h"
 #include "engine/files/filesystem.h"
-#include "engine/events/filesystemevents.h"
 #include "platform/fakeplatform.h"
 
 #include <gtest/gtest.h>
@@ -82,8 +82,10 @@ TEST_F(FileSystemTest, FilesWithAnExtensionUnderTheRootOrADirectChild)
         const char* folder;
         std::vector<std::string> found;
     } cases[] = {
-        {".png", "resource", {"resource/a.png", "resource/textures.png", "resource/textures/b.png",
-                              "resource/textures/sub/c.png"}},
+        {".png",
+         "resource",
+         {"resource/a.png", "resource/textures.png", "resource/textures/b.png",
+          "resource/textures/sub/c.png"}},
         {".png", "textures", {"resource/textures/b.png", "resource/textures/sub/c.png"}},
         {".png", "sub", {}},
         {".PNG", "resource", {"resource/textures/D.PNG"}},
@@ -114,14 +116,15 @@ TEST_F(FileSystemTest, FilesWithAnExtensionUnderTheRootOrADirectChild)
 
 TEST_F(FileSystemTest, EachFolderIsListedInNameOrder)
 {
-    for (const char* file : {"b.txt", "a.txt", "Z.txt", "C.txt", "A.txt", "_x.txt", "9.txt", "10.txt",
-                             "zeta/f", "Alpha/f", "beta/f"})
+    for (const char* file : {"b.txt", "a.txt", "Z.txt", "C.txt", "A.txt", "_x.txt", "9.txt",
+                             "10.txt", "zeta/f", "Alpha/f", "beta/f"})
         Touch(file);
     Build(mResource);
     EXPECT_EQ(Names(fileSystem.mRoot->files),
               (std::vector<std::string>{"10.txt", "9.txt", "_x.txt", "A.txt", "a.txt", "b.txt",
                                         "C.txt", "Z.txt"}));
-    EXPECT_EQ(Names(fileSystem.mRoot->folders), (std::vector<std::string>{"Alpha", "beta", "zeta"}));
+    EXPECT_EQ(Names(fileSystem.mRoot->folders),
+              (std::vector<std::string>{"Alpha", "beta", "zeta"}));
 }
 
 TEST_F(FileSystemTest, NamesAndExtensions)
@@ -134,11 +137,8 @@ TEST_F(FileSystemTest, NamesAndExtensions)
         const char* extension;
         const char* withoutExtension;
     } cases[] = {
-        {"README", "", "README"},
-        {"a.b.c", ".c", "a.b"},
-        {".hidden", ".hidden", ""},
-        {"plain.png", ".png", "plain"},
-        {"dir.v2", "", "dir.v2"},
+        {"README", "", "README"},       {"a.b.c", ".c", "a.b"},   {".hidden", ".hidden", ""},
+        {"plain.png", ".png", "plain"}, {"dir.v2", "", "dir.v2"},
     };
     for (const auto& c : cases) {
         DirectoryNode* node = fileSystem.mRoot->FindChild(c.name);
@@ -169,9 +169,10 @@ TEST_F(FileSystemTest, AMissingFolderListsNothingAndReportsItsWatch)
     EXPECT_EQ(fileSystem.mRoot->isFile, 0);
     EXPECT_TRUE(fileSystem.mRoot->files.empty());
     EXPECT_TRUE(fileSystem.mRoot->folders.empty());
-    EXPECT_EQ(out, "\n ERROR: FindFirstChangeNotification FOLDER failed.\n" + missing.string() + "\n" +
-                       "\n ERROR: FindFirstChangeNotification FILE failed.\n" + missing.string() + "\n" +
-                       "\n ERROR: FindFirstChangeNotification FILE failed.\n" + missing.string() + "\n");
+    EXPECT_EQ(out,
+              "\n ERROR: FindFirstChangeNotification FOLDER failed.\n" + missing.string() + "\n" +
+                  "\n ERROR: FindFirstChangeNotification FILE failed.\n" + missing.string() + "\n" +
+                  "\n ERROR: FindFirstChangeNotification FILE failed.\n" + missing.string() + "\n");
     EXPECT_TRUE(fileSystem.GetFilesWithExtension(".png", "resource").empty());
 }
 
@@ -186,13 +187,15 @@ TEST_F(FileSystemTest, SymlinkedFoldersAreLeavesSoALoopEnds)
     EXPECT_EQ(Build(mResource), "");
 
     EXPECT_EQ(ResourcePaths(fileSystem.GetFilesWithExtension(".png", "resource")),
-              (std::vector<std::string>{"resource/linked.png", "resource/real.png", "resource/sub/a.png"}));
+              (std::vector<std::string>{"resource/linked.png", "resource/real.png",
+                                        "resource/sub/a.png"}));
     DirectoryNode* loop = fileSystem.mRoot->FindChild("loop");
     ASSERT_NE(loop, nullptr);
     EXPECT_EQ(loop->isFile, 0);
     EXPECT_TRUE(loop->folders.empty());
     EXPECT_TRUE(loop->files.empty());
-    EXPECT_EQ(Names(fileSystem.mRoot->folders), (std::vector<std::string>{"broken", "loop", "sub"}));
+    EXPECT_EQ(Names(fileSystem.mRoot->folders),
+              (std::vector<std::string>{"broken", "loop", "sub"}));
 
     // The root itself may be a link: a game can share its resources.
     fs::path linkedRoot = mDir / "linked-resource";
@@ -215,9 +218,10 @@ TEST_F(FileSystemTest, RunningOutOfNodesStopsAddingWithOneReport)
         ::testing::internal::CaptureStderr();
         Build(mResource);
         std::string errors = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(errors, "[File System] The resource folder holds more than 1500 files and folders; "
-                          "the rest are left out, from " +
-                              (mResource / "a" / "1498.txt").string() + " on.\n");
+        EXPECT_EQ(errors,
+                  "[File System] The resource folder holds more than 1500 files and folders; "
+                  "the rest are left out, from " +
+                      (mResource / "a" / "1498.txt").string() + " on.\n");
         // The root and the folder a take two nodes.
         std::vector<DirectoryNode*> texts = fileSystem.GetFilesWithExtension(".txt", "resource");
         ASSERT_EQ(texts.size(), FileSystem::kMaxNodes - 2);
@@ -300,7 +304,8 @@ TEST_F(FileSystemTest, AnUnreadableWorkingDirectoryEndsTheStart)
         fs::remove(doomed);
         ::testing::internal::CaptureStderr();
         fileSystem.Init();
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[File System] Unable to get directory.\n");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "[File System] Unable to get directory.\n");
     }
     gEngine = nullptr;
     EXPECT_TRUE(engine.StartFailed());
@@ -313,7 +318,9 @@ TEST_F(FileSystemInEngineTest, BuildsTheTreeAndSubscribesToDroppedFiles)
 {
     ASSERT_NE(engine->mFileSystem->mRoot, nullptr);
     EXPECT_EQ(engine->mFileSystem->mRoot->fullPath, (fs::current_path() / "resource").string());
-    EXPECT_EQ(engine->mEventManager->mSubscribers.Count(typeid(FileSystemEvents::DragFileExternEvent)), 1u);
+    EXPECT_EQ(
+        engine->mEventManager->mSubscribers.Count(typeid(FileSystemEvents::DragFileExternEvent)),
+        1u);
     engine->mEventManager->Dispatch(FileSystemEvents::DragFileExternEvent({"/tmp/a.png"}, 1));
 }
 
@@ -327,7 +334,8 @@ TEST(FilePath, BothSeparatorsOpenTheSameFile)
     fs::path dir = pattern;
     fs::create_directories(dir / "scene");
     std::ofstream(dir / "scene" / "a.scene") << "{}";
-    for (const std::string& path : {dir.string() + "\\scene\\a.scene", dir.string() + "/scene/a.scene"}) {
+    for (const std::string& path :
+         {dir.string() + "\\scene\\a.scene", dir.string() + "/scene/a.scene"}) {
         std::ifstream file = OpenInputFile(path);
         std::string text;
         EXPECT_TRUE(std::getline(file, text)) << path;

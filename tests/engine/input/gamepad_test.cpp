@@ -44,9 +44,9 @@ TEST_F(GamepadTest, RawValuesThroughDeadZonesAndTriggerScaling)
         int16_t raw;
         double value;
     } sticks[] = {
-        {0, 0.0},         {7499, 0.0},          {-7499, 0.0},   {7500, 0.0},
-        {-7500, 0.0},     {7501, 1.0 / 25267.0}, {32767, 1.0}, {-32767, -1.0},
-        {-32768, -25268.0 / 25267.0},
+        {0, 0.0},     {7499, 0.0},    {-7499, 0.0},
+        {7500, 0.0},  {-7500, 0.0},   {7501, 1.0 / 25267.0},
+        {32767, 1.0}, {-32767, -1.0}, {-32768, -25268.0 / 25267.0},
     };
     Plug(true);
     for (const auto& t : triggers) {
@@ -185,8 +185,13 @@ TEST_F(GamepadTest, VibrateStoresClampedSpeedsWhileConnected)
         float left;
         uint16_t speed;
     } cases[] = {
-        {0.5f, 32767}, {1.0f, 65535}, {2.0f, 65535}, {-1.0f, 0}, {0.0f, 0},
-        {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 65535},
+        {0.5f, 32767},
+        {1.0f, 65535},
+        {2.0f, 65535},
+        {-1.0f, 0},
+        {0.0f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 65535},
     };
     for (const auto& c : cases) {
         pad.Vibrate(c.left, 0.25f);

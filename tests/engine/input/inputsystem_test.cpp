@@ -56,12 +56,9 @@ TEST_F(InputSystemTest, KeyEdgesAndHeldDurationsOverPasses)
         bool released;
         float duration;
     } passes[] = {
-        {true, true, true, false, 0.0f},
-        {true, false, true, false, kStep},
-        {true, false, true, false, 2 * kStep},
-        {false, false, false, true, 2 * kStep},
-        {false, false, false, false, 2 * kStep},
-        {true, true, true, false, 0.0f},
+        {true, true, true, false, 0.0f},         {true, false, true, false, kStep},
+        {true, false, true, false, 2 * kStep},   {false, false, false, true, 2 * kStep},
+        {false, false, false, false, 2 * kStep}, {true, true, true, false, 0.0f},
     };
     Init();
     int n = 0;
@@ -79,8 +76,8 @@ TEST_F(InputSystemTest, KeyEdgesAndHeldDurationsOverPasses)
 TEST_F(InputSystemTest, OnlyTheHighBitMeansDown)
 {
     Init();
-    platform.keys[20] = 0x01;  // a toggle state, not a press
-    platform.keys[1] = 0x80;   // the left mouse button
+    platform.keys[20] = 0x01; // a toggle state, not a press
+    platform.keys[1] = 0x80; // the left mouse button
     Step();
     EXPECT_FALSE(input.KeyHeld(20));
     EXPECT_TRUE(input.KeyTriggered(1));
@@ -171,7 +168,8 @@ TEST_F(InputSystemTest, IndicesOutsideTheTablesReadAsNothing)
         std::string line = ::testing::internal::GetCapturedStdout();
         ASSERT_EQ(pad, &input.mGamepads[index]);
         EXPECT_EQ(pad->mUserIndex, static_cast<uint32_t>(index));
-        EXPECT_EQ(line.rfind("[Input] Get Gamepad : " + std::to_string(index) + " , 0x", 0), 0u) << line;
+        EXPECT_EQ(line.rfind("[Input] Get Gamepad : " + std::to_string(index) + " , 0x", 0), 0u)
+            << line;
     }
 }
 
