@@ -1,0 +1,96 @@
+#include "engine/files/datafile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace Vessin {
+namespace {
+
+class DataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mDir = std::filesystem::temp_directory_path() /
+               ("vessin_datafile_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(mDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(mDir); }
+
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        const std::string path = (mDir / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    std::filesystem::path mDir;
+};
+
+TEST_F(DataFileTest, OnlyRegularFilesAreReadAndNothingBlocks)
+{
+    const std::string fifo = (mDir / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path zero = mDir / "zero";
+    std::filesystem::create_symlink("/dev/zero", zero);
+
+    struct Case {
+        std::string path;
+        bool read;
+        std::string contents;
+    };
+    const Case cases[] = {
+        {Write("a.json", "{\"a\": 1}"), true, "{\"a\": 1}"},
+        {Write("empty.json", ""), true, ""},
+        {mDir.string(), false, ""},
+        {fifo, false, ""},
+        {zero.string(), false, ""},
+        {(mDir / "missing.json").string(), false, ""},
+    };
+    for (const Case& c : cases) {
+        std::string contents = "stale";
+        std::string error;
+        EXPECT_EQ(ReadDataFile(c.path, contents, error), c.read) << c.path;
+        EXPECT_EQ(contents, c.contents) << c.path;
+        EXPECT_EQ(error.empty(), c.read) << c.path << ": " << error;
+    }
+}
+
+TEST_F(DataFileTest, JsonErrorsAreReturnedNotThrown)
+{
+    struct Case {
+        std::string text;
+        bool parsed;
+    };
+    const Case cases[] = {
+        {"{\"z\": 1.5}", true},
+        {"{\"z\": 1e309}", false},
+        {"{\"z\": ", false},
+        {"", false},
+        {std::string(10000, '[') + std::string(10000, ']'), false},
+        {"{\"a\": \"" + std::string(10000, '[') + "\"}", true},
+        {std::string(200, '[') + std::string(200, ']'), true},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json value;
+        std::string error;
+        EXPECT_EQ(ParseJsonText(c.text, value, error), c.parsed) << c.text.substr(0, 40);
+        EXPECT_EQ(error.empty(), c.parsed) << error;
+    }
+}
+
+TEST_F(DataFileTest, ReadJsonFileReadsAndParses)
+{
+    nlohmann::json value;
+    std::string error;
+    ASSERT_TRUE(ReadJsonFile(Write("a.json", "{\"x\": [1, 2]}"), value, error)) << error;
+    EXPECT_EQ(value["x"][1], 2);
+    EXPECT_FALSE(ReadJsonFile(mDir.string(), value, error));
+    EXPECT_EQ(error, "is a folder, not a file");
+}
+
+} // namespace
+} // namespace Vessin
