@@ -1,3 +1,5 @@
+// audio/: the audio system, sound sources and our sound layer in sound/.
+// Includes engine/ and objects/; never editor/.
 #pragma once
 #include "engine/isystem.h"
 

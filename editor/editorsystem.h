@@ -1,3 +1,5 @@
+// editor/: the level editor, its windows, commands and event hub, and the play/pause/step flags.
+// May include every other folder; nothing below it includes editor/ (engine.cpp aside).
 #pragma once
 #include "editor/editorcommandsystem.h"
 #include "editor/editoreventmanager.h"

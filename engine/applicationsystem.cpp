@@ -88,7 +88,7 @@ void ApplicationSystem::Init()
     if (!mPlatform.CreateMainWindow("Vessin", x, y, gAppConfig.windowWidth,
                                     gAppConfig.windowHeight)) {
         std::cerr << "[App][ERROR] hWnd is nullptr !" << std::endl;
-        AssertReport("applicationsystem", 129, "InitInstance Failed.");
+        AssertReport(AssertSites::kInitInstanceFailed, "InitInstance Failed.");
         std::cerr << "[App][ERROR] InitInstance() Failed !" << std::endl;
         if (gEngine)
             gEngine->FailStart(

@@ -1,7 +1,5 @@
 #include "engine/assertreport.h"
 
-#include "engine/engine.h"
-
 #include <iostream>
 
 namespace Vessin {
@@ -15,6 +13,21 @@ std::wstring Widen(const std::string& text)
         wide.push_back(static_cast<wchar_t>(c));
     return wide;
 }
+
+void ReportToStandardError(const std::string& file, int line, const std::string& message)
+{
+    std::cerr << "File:\n"
+              << file << "\nLine Number:\n"
+              << line << "\nMessage:\n"
+              << message << "\n"
+              << std::endl;
+}
+
+AssertHandler& InstalledHandler()
+{
+    static AssertHandler handler = ReportToStandardError;
+    return handler;
+}
 } // namespace
 
 std::wstring AssertReportText(const std::string& file, int line, const std::string& message)
@@ -25,15 +38,17 @@ std::wstring AssertReportText(const std::string& file, int line, const std::stri
 
 void AssertReport(const std::string& file, int line, const std::string& message)
 {
-    if (gEngine) {
-        gEngine->mLog.WriteLine(AssertReportText(file, line, message));
-        return;
-    }
-    std::cerr << "File:\n"
-              << file << "\nLine Number:\n"
-              << line << "\nMessage:\n"
-              << message << "\n"
-              << std::endl;
+    InstalledHandler()(file, line, message);
+}
+
+void AssertReport(const AssertSite& site, const std::string& message)
+{
+    AssertReport(site.file, site.line, message);
+}
+
+void SetAssertHandler(AssertHandler handler)
+{
+    InstalledHandler() = handler ? std::move(handler) : AssertHandler(ReportToStandardError);
 }
 
 } // namespace Vessin

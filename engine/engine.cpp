@@ -3,6 +3,7 @@
 #include "audio/audiosystem.h"
 #include "editor/editorsystem.h"
 #include "engine/applicationsystem.h"
+#include "engine/assertreport.h"
 #include "engine/debugsystem.h"
 #include "engine/events/eventmanager.h"
 #include "engine/files/filesystem.h"
@@ -36,13 +37,51 @@ Engine* gEngine = nullptr;
 Engine::Engine(Platform& platform, std::vector<std::string> commandLine)
     : mLog("temp/engine.log"), mPlatform(&platform), mCommandLine(std::move(commandLine))
 {
+    SetAssertHandler([this](const std::string& file, int line, const std::string& message) {
+        mLog.WriteLine(AssertReportText(file, line, message));
+    });
 }
 
-Engine::~Engine() = default;
+Engine::~Engine()
+{
+    SetAssertHandler(nullptr);
+}
+
+Engine& TheEngine()
+{
+    if (!gEngine) {
+        std::cerr << "[Engine] No engine: build it (EngineMain, or set gEngine in a test) before "
+                     "reaching its systems."
+                  << std::endl;
+        std::abort();
+    }
+    return *gEngine;
+}
 
 bool Engine::EditorRequested() const
 {
     return std::find(mCommandLine.begin(), mCommandLine.end(), "--editor") != mCommandLine.end();
+}
+
+bool Engine::IsPlaying() const
+{
+    return mEditorSystem && mEditorSystem->playing;
+}
+
+bool Engine::SimulationGateOpen() const
+{
+    return mEditorSystem && mEditorSystem->SimulationGateOpen();
+}
+
+bool Engine::ScriptGateOpen() const
+{
+    return mEditorSystem && mEditorSystem->ScriptGateOpen();
+}
+
+void Engine::SetPaused(bool paused)
+{
+    if (mEditorSystem)
+        mEditorSystem->paused = paused;
 }
 
 void Engine::FailStart(const std::string& message)
@@ -73,23 +112,23 @@ void Engine::CreateSystems()
 
     mEditorSystem = new EditorSystem();
     mFactory = new Factory(this);
-    mSceneManager = new SceneManager(this);
+    mSceneManager = new SceneManager();
     mProfilerSystem = new ProfilerSystem();
 }
 
 void Engine::Init()
 {
+    // 1. The window; nothing else starts without it.
     mIsGameMode = !EditorRequested();
     std::cout << "[Engine] Initializing Game Engine" << std::endl;
     mLauncher.Probe();
-
     mApplicationSystem->Init();
     if (mStartFailed)
         return;
     mApplicationSystem->SetFullScreen(true);
 
+    // 2. The systems, then the ones a failed start stops at: files and the GL context.
     CreateSystems();
-
     mDebugSystem->Init();
     mFileSystem->Init();
     if (mStartFailed)
@@ -100,6 +139,8 @@ void Engine::Init()
     mGuiHost = mPlatform->CreateGuiHost();
     if (mGuiHost)
         mPlatform->SetNativeEventSink(mGuiHost.get());
+
+    // 3. Every other system, in the order their start-up lines are printed.
     mAnimationSystem->Init();
     mProfilerSystem->Init();
     mTimeSystem->Init();
@@ -112,6 +153,7 @@ void Engine::Init()
     mUISystem->Init();
     mAudioSystem->Init();
 
+    // 4. Running: the game starts on its first scene; the editor waits for Play.
     mIsRunning = true;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     mHardwareThreads = static_cast<int>(std::thread::hardware_concurrency());
@@ -151,7 +193,7 @@ void Engine::RunPass()
     mAccumulator += mTimeSystem->mMeasuredSeconds;
     int n = 0;
     while (mAccumulator >= dt) {
-        mAccumulator = mAccumulator + (-0.016666668f);
+        mAccumulator -= dt;
         ++n;
     }
     mFrameTime = mTimeSystem->mFrameSeconds;

@@ -1,3 +1,6 @@
+// engine/: the engine, its frame loop and the small systems every other folder builds on (time,
+// profiler, debug log, application window, timers, assertion reports). Includes platform/ and
+// its own subfolders; only engine.cpp reaches the subsystems above it, to create and run them.
 #pragma once
 #include "engine/enginelog.h"
 #include "engine/files/externaleditorlauncher.h"
@@ -48,6 +51,14 @@ public:
 
     // True when the command line asks for the editor.
     bool EditorRequested() const;
+
+    // The play, pause and step state, for the systems below the editor (false or no effect
+    // before the editor exists). Physics and animation advance only while the simulation gate
+    // is open; the scripts' per-step hooks only while the script gate is.
+    bool IsPlaying() const;
+    bool SimulationGateOpen() const;
+    bool ScriptGateOpen() const;
+    void SetPaused(bool paused);
     // Ends the start with a message and a non-zero exit code (no window, no GL context).
     void FailStart(const std::string& message);
     bool StartFailed() const { return mStartFailed; }
@@ -96,6 +107,9 @@ private:
 
 // The one engine of the process; null before it is built and after it is deleted.
 extern Engine* gEngine;
+
+// The engine, for code that only runs while it exists; asserts when it does not.
+Engine& TheEngine();
 
 // The program: builds the engine on the platform, runs it and returns the exit code.
 int EngineMain(Platform& platform, std::vector<std::string> commandLine);

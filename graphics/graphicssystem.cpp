@@ -1,12 +1,12 @@
 #include "graphics/graphicssystem.h"
 
-#include "editor/editorsystem.h"
 #include "engine/applicationsystem.h"
 #include "engine/assertreport.h"
 #include "engine/engine.h"
 #include "engine/files/filepath.h"
 #include "engine/profilescope.h"
 #include "engine/scopetimer.h"
+#include "engine/steptimer.h"
 #include "platform/platform.h"
 
 #include <GL/glew.h>
@@ -46,56 +46,40 @@ bool GraphicsSystem::InitOpenGLContext()
 
 void GraphicsSystem::Init()
 {
-    ScopeTimer total(nullptr, [](float ms) {
-        std::cout << "GraphicsSystem::Init() : TOTAL : " << ms << " ms" << std::endl;
-    });
-    total.Start();
+    StepTimer total("GraphicsSystem::Init() : TOTAL : ");
 
-    ScopeTimer openGL(nullptr, [](float ms) {
-        std::cout << "GraphicsSystem::Init() : OpenGL : " << ms << " ms" << std::endl;
-    });
-    openGL.Start();
+    // 1. The context and the GL entry points; without either nothing later may run.
+    StepTimer openGL("GraphicsSystem::Init() : OpenGL : ");
     if (!InitOpenGLContext()) {
-        AssertReport("graphicssystem", 58, "Initialize Open GL Failed!");
+        AssertReport(AssertSites::kOpenGLInitFailed, "Initialize Open GL Failed!");
         mEngine->FailStart("[Graphics][ERROR] No OpenGL context could be created on the window; "
                            "the engine cannot draw and stops.");
         return;
     }
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK) {
-        AssertReport("graphicssystem", 63, "Initialize GLEW Failed!");
+        AssertReport(AssertSites::kGlewInitFailed, "Initialize GLEW Failed!");
         std::cerr << "[OpenGL][ERROR] glewInit() failed to initialize" << std::endl;
     } else {
         mGLReady = true;
     }
-    openGL.Stop();
+    openGL.Report();
     if (!mGLReady) {
         // Without the GL entry points every later step would call through null pointers.
-        total.Stop();
+        total.Report();
         return;
     }
 
+    // 2. What the splash screen needs: its shader, its texture and the default meshes.
     mShaderManager.PreInit();
-
-    ScopeTimer earlyTextures(nullptr, [](float ms) {
-        std::cout << "TextureManager::PreInit() : " << ms << " ms" << std::endl;
-    });
-    earlyTextures.Start();
+    StepTimer earlyTextures("TextureManager::PreInit() : ");
     mTextureManager.PreInit(kEarlyTextureManifest);
-    earlyTextures.Stop();
+    earlyTextures.Report();
+    StepTimer primitives("GraphicsSystem::Init() : Default Primitive : ", "");
+    CreateDefaultMeshes();
+    primitives.Report();
 
-    ScopeTimer primitives(nullptr, [](float ms) {
-        std::cout << "GraphicsSystem::Init() : Default Primitive : " << ms << std::endl;
-    });
-    primitives.Start();
-    mDefaultQuad = new Mesh();
-    mDefaultQuad->MakeQuad().Upload();
-    mDefaultCube = new Mesh();
-    mDefaultCube->MakeCube().Upload();
-    AddModel("Default Rect", mDefaultQuad);
-    AddModel("Default Cube", mDefaultCube);
-    primitives.Stop();
-
+    // 3. Render targets and the fullscreen quad.
     mGameView.Create();
     mGameViewPost.Create();
     mSceneView.Create();
@@ -103,24 +87,31 @@ void GraphicsSystem::Init()
     CreateFullscreenQuad();
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 
-    ScopeTimer splash(nullptr, [](float ms) {
-        std::cout << "GraphicsSystem::Init() : Splash : " << ms << " ms" << std::endl;
-    });
-    splash.Start();
+    // 4. The splash, shown while the rest loads.
+    StepTimer splash("GraphicsSystem::Init() : Splash : ");
     ShowSplash();
-    splash.Stop();
+    splash.Report();
 
+    // 5. Every other texture, shader and model.
     mTextureManager.Init();
     mShaderManager.Init();
-
-    ScopeTimer models(nullptr, [](float ms) {
-        std::cout << "GraphicsSystem::Init() : Model : " << ms << " ms" << std::endl;
-    });
-    models.Start();
+    StepTimer models("GraphicsSystem::Init() : Model : ");
     LoadModels();
-    models.Stop();
+    models.Report();
 
-    total.Stop();
+    total.Report();
+}
+
+void GraphicsSystem::CreateDefaultMeshes()
+{
+    auto quad = std::make_unique<Mesh>();
+    quad->MakeQuad().Upload();
+    auto cube = std::make_unique<Mesh>();
+    cube->MakeCube().Upload();
+    mDefaultQuad = quad.get();
+    mDefaultCube = cube.get();
+    AddModel("Default Rect", quad);
+    AddModel("Default Cube", cube);
 }
 
 void GraphicsSystem::CreateFullscreenQuad()
@@ -227,7 +218,7 @@ void GraphicsSystem::RenderFrame(float)
         PostProcessPass(mSceneViewPost, mSceneView, pixelate);
     }
 
-    const bool playing = mEngine->mEditorSystem && mEngine->mEditorSystem->playing;
+    const bool playing = mEngine->IsPlaying();
     const Framebuffer& shown =
         playing ? (usepp ? mGameViewPost : mGameView) : (usepp ? mSceneViewPost : mSceneView);
     Present(shown.texture);
@@ -281,9 +272,12 @@ void GraphicsSystem::Present(uint32_t texture)
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-bool GraphicsSystem::AddModel(const std::string& name, Mesh* mesh)
+bool GraphicsSystem::AddModel(const std::string& name, std::unique_ptr<Mesh>& mesh)
 {
-    return mModels.emplace(name, mesh).second;
+    if (mModels.count(name))
+        return false;
+    mModels.emplace(name, std::move(mesh));
+    return true;
 }
 
 void GraphicsSystem::LoadModels()
@@ -318,9 +312,7 @@ void GraphicsSystem::LoadModels()
             std::cout << "[Resource][Model] Json Load Time : " << elapsed << " ms" << std::endl;
             mesh->Upload();
             const std::string name = entry.at("Name").get<std::string>();
-            if (AddModel(name, mesh.get()))
-                mesh.release();
-            else
+            if (!AddModel(name, mesh))
                 mesh->ReleaseGL();
         } catch (const std::exception&) {
             if (mesh)
@@ -332,8 +324,6 @@ void GraphicsSystem::LoadModels()
 
 void GraphicsSystem::DeleteModels()
 {
-    for (auto& entry : mModels)
-        delete entry.second;
     mModels.clear();
     mDefaultQuad = nullptr;
     mDefaultCube = nullptr;

@@ -1,3 +1,5 @@
+// graphics/: the renderer, its resources (shaders, textures, meshes), cameras, sprites,
+// animation and UI. Includes engine/ and objects/; asks the engine for the play state.
 #pragma once
 #include "engine/isystem.h"
 #include "graphics/camerasystem.h"
@@ -10,6 +12,7 @@
 #include <glm/vec4.hpp>
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace Vessin {
@@ -49,8 +52,8 @@ public:
     CameraSystem mCameraSystem;
     Mesh* mDefaultQuad = nullptr;
     Mesh* mDefaultCube = nullptr;
-    // Every mesh by name, the two defaults included; owned.
-    std::map<std::string, Mesh*> mModels;
+    // Every mesh by name, the two defaults included.
+    std::map<std::string, std::unique_ptr<Mesh>> mModels;
     glm::vec4 mClearColor{0.2f, 0.2f, 0.2f, 1.0f};
     PostProcessConvolution ppc;
     bool usepp = false;
@@ -62,9 +65,11 @@ public:
     uint32_t mQuadBuffer = 0;
 
 private:
+    void CreateDefaultMeshes();
     void CreateFullscreenQuad();
-    // Inserts the mesh under the name unless the name is taken; false when it was not stored.
-    bool AddModel(const std::string& name, Mesh* mesh);
+    // Takes the mesh under the name unless the name is taken; false (the mesh left with the
+    // caller) when it was not stored.
+    bool AddModel(const std::string& name, std::unique_ptr<Mesh>& mesh);
     void DeleteModels();
 
     Engine* mEngine;

@@ -39,7 +39,7 @@ Shader::~Shader()
 void Shader::Use()
 {
     if (mProgram == 0xFFFFFFFFu)
-        AssertReport("shader", 43, "Invalid Shader Program ID");
+        AssertReport(AssertSites::kInvalidShaderProgram, "Invalid Shader Program ID");
     glUseProgram(mProgram);
 }
 

@@ -1,7 +1,7 @@
 #include "graphics/shadermanager.h"
 
 #include "engine/files/filepath.h"
-#include "engine/scopetimer.h"
+#include "engine/steptimer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,33 +45,26 @@ ShaderManager::~ShaderManager()
 void ShaderManager::Add(const std::string& name, const std::string& vertexFile,
                         const std::string& fragmentFile)
 {
-    Shader*& slot = mShaders[name];
-    delete slot;
-    slot = new Shader();
-    mShaders[name]->Load(ShaderDirectory + vertexFile, ShaderDirectory + fragmentFile);
+    std::unique_ptr<Shader>& slot = mShaders[name];
+    slot = std::make_unique<Shader>();
+    slot->Load(ShaderDirectory + vertexFile, ShaderDirectory + fragmentFile);
 }
 
 void ShaderManager::PreInit()
 {
-    ScopeTimer timer(nullptr, [](float ms) {
-        std::cout << "ShaderManager::PreInit() : " << ms << " ms" << std::endl;
-    });
-    timer.Start();
+    StepTimer timer("ShaderManager::PreInit() : ");
     for (const BuiltIn& shader : kEarlyBuiltIns)
         Add(shader.name, shader.vertexFile, shader.fragmentFile);
-    timer.Stop();
+    timer.Report();
 }
 
 void ShaderManager::Init()
 {
-    ScopeTimer timer(nullptr, [](float ms) {
-        std::cout << "ShaderManager::Init() : " << ms << " ms" << std::endl;
-    });
-    timer.Start();
+    StepTimer timer("ShaderManager::Init() : ");
     LoadManifest(kManifestPath);
     for (const BuiltIn& shader : kLateBuiltIns)
         Add(shader.name, shader.vertexFile, shader.fragmentFile);
-    timer.Stop();
+    timer.Report();
 }
 
 void ShaderManager::LoadManifest(const std::string& path)
@@ -97,21 +90,19 @@ void ShaderManager::LoadManifest(const std::string& path)
     }
 }
 
-Shader*& ShaderManager::operator[](const std::string& name)
+Shader* ShaderManager::operator[](const std::string& name)
 {
-    return mShaders[name];
+    return mShaders[name].get();
 }
 
 Shader* ShaderManager::Find(const std::string& name) const
 {
     auto it = mShaders.find(name);
-    return it == mShaders.end() ? nullptr : it->second;
+    return it == mShaders.end() ? nullptr : it->second.get();
 }
 
 void ShaderManager::Clear()
 {
-    for (auto& entry : mShaders)
-        delete entry.second;
     mShaders.clear();
 }
 

@@ -24,14 +24,13 @@ public:
     void LoadManifest(const std::string& path);
 
     // The program under the name, adding an empty entry for a missing name.
-    Shader*& operator[](const std::string& name);
+    Shader* operator[](const std::string& name);
     // The program under the name, or null.
     Shader* Find(const std::string& name) const;
     // Deletes every program; the context must be current.
     void Clear();
 
-    // Owning.
-    std::map<std::string, Shader*> mShaders;
+    std::map<std::string, std::unique_ptr<Shader>> mShaders;
 
 private:
     // Creates a program under the name (deleting one stored there before) and loads its two files.

@@ -8,6 +8,7 @@
 #include "engine/files/filepath.h"
 #include "engine/files/filesystem.h"
 #include "engine/scopetimer.h"
+#include "engine/steptimer.h"
 
 #include <GL/glew.h>
 #include <nlohmann/json.hpp>
@@ -63,10 +64,11 @@ Texture* TextureManager::Load(const std::string& key, const std::string& path)
     auto found = mTextures.find(key);
     if (found != mTextures.end()) {
         found->second->AddRef();
-        return found->second;
+        return found->second.get();
     }
 
-    Texture* texture = new Texture(key, path);
+    auto owned = std::make_unique<Texture>(key, path);
+    Texture* texture = owned.get();
     glGenTextures(1, &texture->mTexture);
     glBindTexture(GL_TEXTURE_2D, texture->mTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_MIRRORED_REPEAT);
@@ -95,11 +97,11 @@ Texture* TextureManager::Load(const std::string& key, const std::string& path)
         std::cout << "TEXTURE MANAGER : Texture Load FAILED!"
                   << "\nTEXTURE MANAGER : Key: " << key << "\nTEXTURE MANAGER : Path: " << path
                   << std::endl;
-        AssertReport("texturemanager", 176, "TEXTURE MANAGER : Texture Load FAILED!");
+        AssertReport(AssertSites::kTextureLoadFailed, "TEXTURE MANAGER : Texture Load FAILED!");
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    mTextures[key] = texture;
+    mTextures[key] = std::move(owned);
     timer.Stop();
     texture->mLoadTime = elapsed;
     return texture;
@@ -108,7 +110,7 @@ Texture* TextureManager::Load(const std::string& key, const std::string& path)
 Texture* TextureManager::Find(const std::string& key) const
 {
     auto found = mTextures.find(key);
-    return found == mTextures.end() ? nullptr : found->second;
+    return found == mTextures.end() ? nullptr : found->second.get();
 }
 
 void TextureManager::PreInit(const std::string& manifestPath)
@@ -131,10 +133,7 @@ void TextureManager::PreInit(const std::string& manifestPath)
 
 void TextureManager::Init()
 {
-    ScopeTimer timer(nullptr, [](float ms) {
-        std::cout << "TextureManager::Init() : " << ms << " ms" << std::endl;
-    });
-    timer.Start();
+    StepTimer timer("TextureManager::Init() : ");
     if (gEngine && gEngine->mEventManager) {
         gEngine->mEventManager->Subscribe(this, &TextureManager::OnFileCreate);
         gEngine->mEventManager->Subscribe(this, &TextureManager::OnFileRename);
@@ -147,7 +146,7 @@ void TextureManager::Init()
                 Load(node->GetName(true), node->fullPath);
     }
     EnsureNoTextureFallback();
-    timer.Stop();
+    timer.Report();
 }
 
 void TextureManager::OnFileCreate(const FileSystemEvents::FileCreateEvent& event)
@@ -165,13 +164,13 @@ void TextureManager::OnFileRename(const FileSystemEvents::FileRenameEvent& event
     auto found = mTextures.find(oldKey);
     if (found == mTextures.end() || mTextures.count(newKey))
         return;
-    Texture* texture = found->second;
+    std::unique_ptr<Texture> texture = std::move(found->second);
     mTextures.erase(found);
     texture->mKey = newKey;
     const size_t slash = texture->mPath.find_last_of("/\\");
     texture->mPath =
         texture->mPath.substr(0, slash == std::string::npos ? 0 : slash + 1) + event.newName;
-    mTextures[newKey] = texture;
+    mTextures[newKey] = std::move(texture);
 }
 
 void TextureManager::OnFileDelete(const FileSystemEvents::FileDeleteEvent& event)
@@ -181,7 +180,7 @@ void TextureManager::OnFileDelete(const FileSystemEvents::FileDeleteEvent& event
     auto found = mTextures.find(KeyOf(event.name));
     if (found == mTextures.end())
         return;
-    mDropped.emplace_back(found->second);
+    mDropped.push_back(std::move(found->second));
     mTextures.erase(found);
 }
 
@@ -191,7 +190,8 @@ void TextureManager::EnsureNoTextureFallback()
         return;
     std::cerr << "[Graphics][Texture] No texture \"" << kNoTextureKey
               << "\" found; a magenta stand-in takes its place." << std::endl;
-    Texture* texture = new Texture(kNoTextureKey, "");
+    auto owned = std::make_unique<Texture>(kNoTextureKey, "");
+    Texture* texture = owned.get();
     const unsigned char magenta[4] = {255, 0, 255, 255};
     glGenTextures(1, &texture->mTexture);
     glBindTexture(GL_TEXTURE_2D, texture->mTexture);
@@ -202,13 +202,11 @@ void TextureManager::EnsureNoTextureFallback()
     texture->mWidth = 1;
     texture->mHeight = 1;
     texture->mChannels = 4;
-    mTextures[kNoTextureKey] = texture;
+    mTextures[kNoTextureKey] = std::move(owned);
 }
 
 void TextureManager::Clear()
 {
-    for (auto& entry : mTextures)
-        delete entry.second;
     mTextures.clear();
     mDropped.clear();
 }

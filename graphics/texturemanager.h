@@ -44,7 +44,7 @@ public:
     // Drops the texture of a deleted PNG file from the map.
     void OnFileDelete(const FileSystemEvents::FileDeleteEvent& event);
 
-    std::map<std::string, Texture*> mTextures;
+    std::map<std::string, std::unique_ptr<Texture>> mTextures;
 
 private:
     // Dropped textures live on until Clear: sprites may still point at them.

@@ -26,7 +26,8 @@ public:
     T* Create()
     {
         if (mElements.size() == mCapacity)
-            AssertReport("componentholder", 31, "Pointer Invalidation. Reserve larger size!");
+            AssertReport(AssertSites::kComponentPoolFull,
+                         "Pointer Invalidation. Reserve larger size!");
         if (!mFreeSlots.empty()) {
             T* slot = &mElements[mFreeSlots.back()];
             mFreeSlots.pop_back();

@@ -165,7 +165,8 @@ bool Factory::RemoveGameObject(int32_t id)
 void Factory::RemoveGameObjectTimed(float seconds, int32_t id)
 {
     if (id < 0) {
-        AssertReport("factory", 459, "RemoveGameObjectTimed: Trying to remove an invalid index.\n");
+        AssertReport(AssertSites::kRemoveTimedInvalidIndex,
+                     "RemoveGameObjectTimed: Trying to remove an invalid index.\n");
         return;
     }
     mTimedRemovals.push_back({seconds, id, mLiveScene.GetObjectHolder().GetGeneration(id)});

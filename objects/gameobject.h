@@ -1,3 +1,5 @@
+// objects/: game objects, components and their pools, transforms, scenes, the factory, prefabs.
+// Includes engine/ and the other subsystems' component headers; never editor/.
 #pragma once
 #include "objects/icomponent.h"
 

@@ -14,7 +14,7 @@ ObjectHolder::ObjectHolder() : mGenerations(kCapacity, 0)
 GameObject* ObjectHolder::Create()
 {
     if (mObjects.size() == mCapacity)
-        AssertReport("objectholder", 48, "Pointer Invalidation. Reserve larger size!");
+        AssertReport(AssertSites::kObjectPoolFull, "Pointer Invalidation. Reserve larger size!");
     if (mFreeHead < mFreeIds.size() && mAges[mFreeHead] > kReuseAge) {
         const int32_t id = mFreeIds[mFreeHead++];
         if (mFreeHead == mFreeIds.size()) {

@@ -5,13 +5,12 @@
 
 namespace Vessin {
 
-class Engine;
 class Scene;
 
 // The scripts' facade for scene changes and pausing.
 class SceneManager {
 public:
-    explicit SceneManager(Engine* engine);
+    SceneManager();
     ~SceneManager();
 
     // Asks the factory for the scene; it is loaded by the next factory update.
@@ -25,9 +24,6 @@ public:
     Scene* mCurrentScene = nullptr;
     Scene* mPreviousScene = nullptr;
     Scene* mNextScene = nullptr;
-
-private:
-    Engine* mEngine;
 };
 
 } // namespace Vessin

@@ -1,3 +1,5 @@
+// physics/: rigid bodies, shapes, collision tests and the physics step.
+// Includes engine/ and objects/; the simulation gate comes from the engine.
 #pragma once
 #include "engine/isystem.h"
 

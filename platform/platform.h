@@ -1,3 +1,5 @@
+// platform/: the one seam to the OS (SDL2 for real runs, a fake for tests) and the GUI host.
+// The only code that includes SDL; includes no engine headers.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -1,3 +1,5 @@
+// scripting/: the Lua script system, script and AI components, and the binding layer in lua/.
+// Includes engine/ and objects/; the play, pause and step state comes from the engine.
 #pragma once
 #include "engine/isystem.h"
 

@@ -1,3 +1,5 @@
+// engine/events/: the event hub, event types and subscriber tables.
+// Includes the standard library, engine/memory/, the system interface and the assertion report only.
 #pragma once
 #include "engine/events/ievent.h"
 #include "engine/events/subscribertable.h"

@@ -1,3 +1,5 @@
+// engine/files/: the watched file tree, paths, data, JSON and atomic files, the external editor
+// launcher. Includes engine/ (the engine for its events and a failed start) and platform/.
 #pragma once
 #include "engine/files/directorynode.h"
 #include "engine/isystem.h"

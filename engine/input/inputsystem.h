@@ -1,3 +1,5 @@
+// engine/input/: keyboard, mouse and gamepad state read from the platform once per step.
+// Includes engine/ and platform/.
 #pragma once
 #include "engine/input/gamepad.h"
 #include "engine/isystem.h"

@@ -1,3 +1,5 @@
+// engine/math/: vectors, matrices and quaternions of the engine's own maths.
+// Includes nothing but the standard library and itself.
 #pragma once
 #include "engine/math/matrix3x3.h"
 

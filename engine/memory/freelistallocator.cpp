@@ -52,7 +52,8 @@ void FreeListAllocator::Init(std::size_t totalSize)
 void* FreeListAllocator::Allocate(std::size_t size, std::size_t alignment)
 {
     if (!mStartPtr)
-        AssertReport("freelistallocator", 38, "mStartPtr is NULL. Did you forget to call Init()?");
+        AssertReport(AssertSites::kFreeListNotInitialised,
+                     "mStartPtr is NULL. Did you forget to call Init()?");
     if (alignment == 0) {
         AssertReport("freelistallocator", __LINE__, "Alignment must be at least 1 byte.");
         return nullptr;

@@ -1,3 +1,5 @@
+// engine/memory/: the pool and free-list allocators behind the object and event pools.
+// Includes the standard library, itself and the assertion report only.
 #pragma once
 #include <cstddef>
 

@@ -29,7 +29,7 @@ PoolAllocator::PoolAllocator(std::size_t totalBytes, std::size_t chunkBytes)
     : mBlock(static_cast<char*>(std::malloc(totalBytes))), mChunkSize(chunkBytes)
 {
     if (!mBlock) {
-        AssertReport("poolallocator", 29, "MALLOC FAILED");
+        AssertReport(AssertSites::kPoolMallocFailed, "MALLOC FAILED");
         return;
     }
     if (chunkBytes < sizeof(void*)) {

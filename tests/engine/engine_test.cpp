@@ -218,6 +218,33 @@ TEST_F(EngineStartTest, GameModeRequestsTheLogoSceneAndPlays)
     EXPECT_EQ(engine->mSystems.back(), engine->mAudioSystem);
 }
 
+// The systems below the editor read play, pause and step through the engine.
+TEST_F(EngineStartTest, GatesFollowTheEditorsFlags)
+{
+    struct Case {
+        bool playing, paused, step;
+    };
+    const Case cases[] = {{false, false, false},
+                          {true, false, false},
+                          {true, true, false},
+                          {true, true, true},
+                          {false, true, true}};
+    EditorSystem& editor = *engine->mEditorSystem;
+    for (const Case& c : cases) {
+        editor.playing = c.playing;
+        editor.paused = c.paused;
+        editor.step = c.step;
+        SCOPED_TRACE(testing::Message() << c.playing << c.paused << c.step);
+        EXPECT_EQ(engine->IsPlaying(), c.playing);
+        EXPECT_EQ(engine->SimulationGateOpen(), editor.SimulationGateOpen());
+        EXPECT_EQ(engine->ScriptGateOpen(), editor.ScriptGateOpen());
+    }
+    engine->SetPaused(true);
+    EXPECT_TRUE(editor.paused);
+    engine->SetPaused(false);
+    EXPECT_FALSE(editor.paused);
+}
+
 class EditorStartTest : public EngineFixture {
 protected:
     void SetUp() override

@@ -147,6 +147,23 @@ TEST(AssertReportTest, UnwritableLogDropsTheReportAndTheNextOneTriesAgain)
     fs::remove_all(folder);
 }
 
+TEST(AssertReportTest, AnEngineThatGoesRestoresStandardError)
+{
+    fs::path folder = fs::temp_directory_path() / ("vessin_log3_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    {
+        FakePlatform platform;
+        Engine engine(platform, {});
+        engine.mLog.SetFileName((folder / "engine.log").string());
+    }
+    testing::internal::CaptureStderr();
+    AssertReport("x", 3, "after");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "File:\nx\nLine Number:\n3\nMessage:\nafter\n\n");
+    EXPECT_FALSE(fs::exists(folder / "engine.log"));
+    fs::remove_all(folder);
+}
+
 TEST(AssertReportTest, WithoutAnEngineGoesToStandardError)
 {
     testing::internal::CaptureStderr();

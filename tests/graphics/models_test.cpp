@@ -71,8 +71,8 @@ TEST_P(ModelManifestTest, EachModelStandsOrFallsAlone)
         EXPECT_NE(mesh->vertexArray, 0u) << name << " was not uploaded";
     }
     EXPECT_EQ(loaded, expected);
-    EXPECT_EQ(graphics->mModels.at("Default Rect"), graphics->mDefaultQuad);
-    EXPECT_EQ(graphics->mModels.at("Default Cube"), graphics->mDefaultCube);
+    EXPECT_EQ(graphics->mModels.at("Default Rect").get(), graphics->mDefaultQuad);
+    EXPECT_EQ(graphics->mModels.at("Default Cube").get(), graphics->mDefaultCube);
 }
 
 std::string Manifest(const std::string& entries)

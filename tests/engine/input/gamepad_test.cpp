@@ -1,3 +1,4 @@
+#include "engine/engine.h"
 #include "engine/input/gamepad.h"
 #include "platform/fakeplatform.h"
 
@@ -10,7 +11,7 @@
 namespace Vessin {
 namespace {
 
-constexpr float kStep = 0.016666668f;
+constexpr float kStep = Engine::kFixedStep;
 
 class GamepadTest : public ::testing::Test {
 protected:

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace Vessin {
+
+// Where a report says it comes from. These names and numbers are part of the log's known text
+// (tools and players search for them); they are fixed values, not the caller's __LINE__.
+struct AssertSite {
+    const char* file;
+    int line;
+};
+
+namespace AssertSites {
+inline constexpr AssertSite kPoolMallocFailed{"poolallocator", 29};
+inline constexpr AssertSite kFreeListNotInitialised{"freelistallocator", 38};
+inline constexpr AssertSite kObjectPoolFull{"objectholder", 48};
+inline constexpr AssertSite kComponentPoolFull{"componentholder", 31};
+inline constexpr AssertSite kRemoveTimedInvalidIndex{"factory", 459};
+inline constexpr AssertSite kInitInstanceFailed{"applicationsystem", 129};
+inline constexpr AssertSite kInvalidShaderProgram{"shader", 43};
+inline constexpr AssertSite kTextureLoadFailed{"texturemanager", 176};
+inline constexpr AssertSite kOpenGLInitFailed{"graphicssystem", 58};
+inline constexpr AssertSite kGlewInitFailed{"graphicssystem", 63};
+} // namespace AssertSites
+
+} // namespace Vessin
