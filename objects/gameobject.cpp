@@ -70,121 +70,58 @@ template <class T> void GameObject::RemoveComponent()
     }
 }
 
-#define VESSIN_GAMEOBJECT_COMPONENT(T)                                                             \
+#define VESSIN_GAMEOBJECT_COMPONENT(name, type, T, key, byNumber)                                  \
+    static_assert(T::kType == name, #T " must return its own type number");                        \
     template T* GameObject::AddComponent<T>();                                                     \
     template T* GameObject::GetComponent<T>() const;                                               \
     template void GameObject::RemoveComponent<T>();
-VESSIN_GAMEOBJECT_COMPONENT(TransformComponent)
-VESSIN_GAMEOBJECT_COMPONENT(SpriteComponent)
-VESSIN_GAMEOBJECT_COMPONENT(RigidbodyComponent)
-VESSIN_GAMEOBJECT_COMPONENT(LuaScriptComponent)
-VESSIN_GAMEOBJECT_COMPONENT(CameraComponent)
-VESSIN_GAMEOBJECT_COMPONENT(SpriteAnimationComponent)
-VESSIN_GAMEOBJECT_COMPONENT(UIComponent)
-VESSIN_GAMEOBJECT_COMPONENT(UITextComponent)
-VESSIN_GAMEOBJECT_COMPONENT(AIStateComponent)
-VESSIN_GAMEOBJECT_COMPONENT(AINavigationComponent)
-VESSIN_GAMEOBJECT_COMPONENT(DirectionalLightComponent)
-VESSIN_GAMEOBJECT_COMPONENT(AudioSourceComponent)
+VESSIN_COMPONENT_KINDS(VESSIN_GAMEOBJECT_COMPONENT)
 #undef VESSIN_GAMEOBJECT_COMPONENT
 
 namespace {
-// The text scripts see for a type outside the mask; the library's own text differs between builds.
-void CheckMaskPosition(int type)
+// Whether the type's mask bit is as the operation needs; prints the warning when it is not. A type
+// outside the mask raises the text scripts see; the library's own text differs between builds.
+bool MaskBitIs(const std::bitset<32>& mask, int type, bool wanted, const char* warning)
 {
     if (type < 0 || type > 31)
         throw std::out_of_range("invalid bitset<N> position");
+    if (mask.test(type) == wanted)
+        return true;
+    std::cout << warning << std::endl;
+    return false;
+}
+
+// Runs the operation with the kind of that number when scripts reach it by number; false else.
+template <class Operation> bool ApplyByNumber(int type, Operation operation)
+{
+    return VisitComponentKind(type, [&](auto kind) {
+        if constexpr (decltype(kind)::kByNumber)
+            operation(kind);
+        return decltype(kind)::kByNumber;
+    });
 }
 } // namespace
 
 void GameObject::AddComponent(int type)
 {
-    CheckMaskPosition(type);
-    if (mComponentMask.test(type)) {
-        std::cout << "[Factory][WARNING] Attempted to add component that already exists."
-                  << std::endl;
+    if (!MaskBitIs(mComponentMask, type, false,
+                   "[Factory][WARNING] Attempted to add component that already exists."))
         return;
-    }
-    switch (type) {
-    case TRANSFORM:
-        AddComponent<TransformComponent>();
-        break;
-    case SPRITE:
-        AddComponent<SpriteComponent>();
-        break;
-    case RIGIDBODY:
-        AddComponent<RigidbodyComponent>();
-        break;
-    case SCRIPT:
-        AddComponent<LuaScriptComponent>();
-        break;
-    case CAMERA:
-        AddComponent<CameraComponent>();
-        break;
-    case NEW_SPRITE_ANIMATION:
-        AddComponent<SpriteAnimationComponent>();
-        break;
-    case UI:
-        AddComponent<UIComponent>();
-        break;
-    case UI_TEXT:
-        AddComponent<UITextComponent>();
-        break;
-    case AI_STATE:
-        AddComponent<AIStateComponent>();
-        break;
-    case AI_NAVIGATION:
-        AddComponent<AINavigationComponent>();
-        break;
-    default:
+    const bool added =
+        ApplyByNumber(type, [this](auto kind) { AddComponent<typename decltype(kind)::Class>(); });
+    if (!added)
         std::cout << "[GameObject] AddComponent(COMPONENT_TYPES type) : Invalid Type" << std::endl;
-        break;
-    }
 }
 
 void GameObject::RemoveComponent(int type)
 {
-    CheckMaskPosition(type);
-    if (!mComponentMask.test(type)) {
-        std::cout << "[Factory][WARNING] Attempted to remove component that dont exist."
-                  << std::endl;
+    if (!MaskBitIs(mComponentMask, type, true,
+                   "[Factory][WARNING] Attempted to remove component that dont exist."))
         return;
-    }
-    switch (type) {
-    case TRANSFORM:
-        RemoveComponent<TransformComponent>();
-        break;
-    case SPRITE:
-        RemoveComponent<SpriteComponent>();
-        break;
-    case RIGIDBODY:
-        RemoveComponent<RigidbodyComponent>();
-        break;
-    case SCRIPT:
-        RemoveComponent<LuaScriptComponent>();
-        break;
-    case CAMERA:
-        RemoveComponent<CameraComponent>();
-        break;
-    case NEW_SPRITE_ANIMATION:
-        RemoveComponent<SpriteAnimationComponent>();
-        break;
-    case UI:
-        RemoveComponent<UIComponent>();
-        break;
-    case UI_TEXT:
-        RemoveComponent<UITextComponent>();
-        break;
-    case AI_STATE:
-        RemoveComponent<AIStateComponent>();
-        break;
-    case AI_NAVIGATION:
-        RemoveComponent<AINavigationComponent>();
-        break;
-    default:
-        return;
-    }
-    mComponentMask.reset(type);
+    const bool removed = ApplyByNumber(
+        type, [this](auto kind) { RemoveComponent<typename decltype(kind)::Class>(); });
+    if (removed)
+        mComponentMask.reset(type);
 }
 
 void GameObject::AttachComponent(IComponent* component)
@@ -203,39 +140,6 @@ void GameObject::AttachBehavior(IBehavior* behavior)
     mBehaviors.push_back(behavior);
     mComponentMask.set(behavior->GetType());
     behavior->mOwnerID = mID;
-}
-
-TransformComponent* GameObject::GetComponentTransform() const
-{
-    return GetComponent<TransformComponent>();
-}
-SpriteComponent* GameObject::GetComponentGraphics() const
-{
-    return GetComponent<SpriteComponent>();
-}
-RigidbodyComponent* GameObject::GetComponentRigidbody() const
-{
-    return GetComponent<RigidbodyComponent>();
-}
-LuaScriptComponent* GameObject::GetComponentScript() const
-{
-    return GetComponent<LuaScriptComponent>();
-}
-CameraComponent* GameObject::GetComponentCamera() const
-{
-    return GetComponent<CameraComponent>();
-}
-SpriteAnimationComponent* GameObject::GetComponentAnimation() const
-{
-    return GetComponent<SpriteAnimationComponent>();
-}
-UITextComponent* GameObject::GetComponentText() const
-{
-    return GetComponent<UITextComponent>();
-}
-AINavigationComponent* GameObject::GetComponentAINavigation() const
-{
-    return GetComponent<AINavigationComponent>();
 }
 
 LuaScriptComponent* GameObject::GetComponentScript(const std::string& name) const
@@ -447,14 +351,6 @@ template <class T> T& AddForReading(GameObject& object)
     return *component;
 }
 
-template <class T>
-void ReadComponent(GameObject& object, const nlohmann::json& components, const char* key)
-{
-    const auto member = components.find(key);
-    if (member != components.end())
-        AddForReading<T>(object).Deserialize(*member);
-}
-
 // A missing key only warns: files saved by older versions lack it.
 void ReadName(const nlohmann::json& data, const char* key, std::string& into)
 {
@@ -499,19 +395,16 @@ void GameObject::DeserializeComponents(const nlohmann::json& components)
 {
     if (!components.is_object())
         ThrowWrongType(components, "object");
-    ReadComponent<TransformComponent>(*this, components, "Transform");
-    ReadComponent<SpriteComponent>(*this, components, "Sprite");
-    ReadComponent<RigidbodyComponent>(*this, components, "Rigidbody");
-    if (const auto scripts = components.find("Script"); scripts != components.end())
-        DeserializeScripts(*scripts);
-    ReadComponent<CameraComponent>(*this, components, "Camera");
-    ReadComponent<SpriteAnimationComponent>(*this, components, "SpriteAnimation");
-    ReadComponent<UIComponent>(*this, components, "UI");
-    ReadComponent<UITextComponent>(*this, components, "UIText");
-    ReadComponent<AIStateComponent>(*this, components, "AI_State");
-    ReadComponent<AINavigationComponent>(*this, components, "AI_Navigation");
-    ReadComponent<DirectionalLightComponent>(*this, components, "Directional Light");
-    ReadComponent<AudioSourceComponent>(*this, components, "Audio Source");
+    ForEachComponentKind([&](auto kind) {
+        using Class = typename decltype(kind)::Class;
+        const auto member = components.find(decltype(kind)::kKey);
+        if (member == components.end())
+            return;
+        if constexpr (std::is_base_of_v<IBehavior, Class>)
+            DeserializeScripts(*member);
+        else
+            AddForReading<Class>(*this).Deserialize(*member);
+    });
 }
 
 void GameObject::DeserializeBehaviors(const nlohmann::json& behaviors)

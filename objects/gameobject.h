@@ -12,14 +12,6 @@ namespace Vessin {
 
 class IBehavior;
 class Scene;
-class TransformComponent;
-class SpriteComponent;
-class RigidbodyComponent;
-class LuaScriptComponent;
-class CameraComponent;
-class SpriteAnimationComponent;
-class UITextComponent;
-class AINavigationComponent;
 
 // The entity of a scene: a plain record held by value in its scene's object pool and named by its
 // id. Its components live in the scene's pools; the record only points at them, so copying or
@@ -41,16 +33,23 @@ public:
     void AttachComponent(IComponent* component);
     void AttachBehavior(IBehavior* behavior);
 
-    TransformComponent* GetComponentTransform() const;
-    SpriteComponent* GetComponentGraphics() const;
-    RigidbodyComponent* GetComponentRigidbody() const;
-    LuaScriptComponent* GetComponentScript() const;
+    // The getters scripts know by name.
+    TransformComponent* GetComponentTransform() const { return GetComponent<TransformComponent>(); }
+    SpriteComponent* GetComponentGraphics() const { return GetComponent<SpriteComponent>(); }
+    RigidbodyComponent* GetComponentRigidbody() const { return GetComponent<RigidbodyComponent>(); }
+    LuaScriptComponent* GetComponentScript() const { return GetComponent<LuaScriptComponent>(); }
     // The first behaviour with that name.
     LuaScriptComponent* GetComponentScript(const std::string& name) const;
-    CameraComponent* GetComponentCamera() const;
-    SpriteAnimationComponent* GetComponentAnimation() const;
-    UITextComponent* GetComponentText() const;
-    AINavigationComponent* GetComponentAINavigation() const;
+    CameraComponent* GetComponentCamera() const { return GetComponent<CameraComponent>(); }
+    SpriteAnimationComponent* GetComponentAnimation() const
+    {
+        return GetComponent<SpriteAnimationComponent>();
+    }
+    UITextComponent* GetComponentText() const { return GetComponent<UITextComponent>(); }
+    AINavigationComponent* GetComponentAINavigation() const
+    {
+        return GetComponent<AINavigationComponent>();
+    }
 
     // Hierarchy. The requests that would make a cycle or a duplicate link are refused silently,
     // and so is everything on an object that belongs to no scene.

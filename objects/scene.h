@@ -80,13 +80,7 @@ private:
     }
 
     // In COMPONENT_TYPES order.
-    std::tuple<ComponentHolder<TransformComponent>, ComponentHolder<SpriteComponent>,
-               ComponentHolder<RigidbodyComponent>, ComponentHolder<LuaScriptComponent>,
-               ComponentHolder<CameraComponent>, ComponentHolder<SpriteAnimationComponent>,
-               ComponentHolder<UIComponent>, ComponentHolder<UITextComponent>,
-               ComponentHolder<AIStateComponent>, ComponentHolder<AINavigationComponent>,
-               ComponentHolder<DirectionalLightComponent>, ComponentHolder<AudioSourceComponent>>
-        mComponentHolders;
+    EachComponentClass<std::tuple, ComponentHolder> mComponentHolders;
     ObjectHolder mObjects;
     std::vector<GameObject*> mCreatedObjects;
     // Drawn in this order.
