@@ -6,7 +6,7 @@
 // Every component kind, once: X(enumerator, type number, class, JSON key, reached by number).
 // The type number is the component's bit in its object's component mask and selects the scene
 // pool that holds it, so it must never change for a class. "Reached by number" marks the kinds
-// the type-driven add and remove that scripts call will handle. The per-kind code of the game
+// that the type-driven add and remove, which scripts call, handle. The per-kind code of the game
 // object and the scene is generated from this table; a new kind is one row here and its class.
 #define VESSIN_COMPONENT_KINDS(X)                                                                  \
     X(TRANSFORM, 0, TransformComponent, "Transform", true)                                         \
