@@ -4,6 +4,8 @@
 #include "objects/factory.h"
 #include "objects/gameobject.h"
 
+#include <iostream>
+
 namespace Vessin {
 namespace Physics {
 
@@ -30,6 +32,12 @@ const char* LiveName(int32_t id)
 {
     const GameObject* object = LiveObject(id);
     return object ? object->mName.c_str() : "";
+}
+
+void ReportMissingComponent(const char* operation, const char* component, int32_t id)
+{
+    std::cout << operation << ": Received nullptr from GetComponent<" << component
+              << "> when calling collision scripts for object: " << LiveName(id) << std::endl;
 }
 
 } // namespace Physics

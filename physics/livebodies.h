@@ -17,6 +17,9 @@ RigidbodyComponent* LiveBody(int32_t id);
 TransformComponent* LiveTransform(int32_t id);
 // The object's name for a report; empty when there is no such object.
 const char* LiveName(int32_t id);
+// "<operation>: Received nullptr from GetComponent<<component>> when calling collision scripts
+// for object: <name of the object>" on the standard output.
+void ReportMissingComponent(const char* operation, const char* component, int32_t id);
 
 } // namespace Physics
 } // namespace Vessin

@@ -8,7 +8,6 @@
 #include "physics/rigidbodycomponent.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace Vessin {
 namespace PhysicsManifold {
@@ -35,10 +34,7 @@ bool FindBodies(const Collision::Manifold& m, const char* operation, Bodies& bod
     bodies.B = Physics::LiveBody(m.b);
     if (bodies.A && bodies.B)
         return true;
-    std::cout << operation
-              << ": Received nullptr from GetComponent<RigidbodyComponent> when calling collision "
-                 "scripts for object: "
-              << Physics::LiveName(bodies.A ? m.b : m.a) << std::endl;
+    Physics::ReportMissingComponent(operation, "RigidbodyComponent", bodies.A ? m.b : m.a);
     return false;
 }
 
@@ -164,9 +160,8 @@ void PositionalCorrection(Collision::Manifold& m)
     TransformComponent* tA = Physics::LiveTransform(m.a);
     TransformComponent* tB = Physics::LiveTransform(m.b);
     if (!tA || !tB) {
-        std::cout << "PhysicsManifold::PositionalCorrection: Received nullptr from "
-                     "GetComponent<TransformComponent> when calling collision scripts for object: "
-                  << Physics::LiveName(tA ? m.b : m.a) << std::endl;
+        Physics::ReportMissingComponent("PhysicsManifold::PositionalCorrection",
+                                        "TransformComponent", tA ? m.b : m.a);
         return;
     }
     if (!BothAwake(bodies))

@@ -170,9 +170,11 @@ void PhysicsSystem::CollectParticipants()
 {
     mParticipants.clear();
     ForEachActiveObject([this](GameObject& object) {
-        if (RigidbodyComponent* body = object.GetComponentRigidbody()) {
+        if (const RigidbodyComponent* body = object.GetComponentRigidbody()) {
             const RigidbodyComponent::Bounds bounds = body->GetColliderBounds();
-            mParticipants.push_back({object.mID, body, bounds.min, bounds.max});
+            mParticipants.push_back({object.mID,
+                                     Physics::InRange(body->mBodyType) == Physics::STATIC,
+                                     &FilterInEffect(*body), bounds.min, bounds.max});
         }
         return true;
     });
@@ -183,15 +185,12 @@ void PhysicsSystem::BroadPhase()
     // All pairs in slot order, the same pairs and order as a walk over every slot.
     for (std::size_t i = 0; i < mParticipants.size(); ++i) {
         const Participant& a = mParticipants[i];
-        const bool aStatic = Physics::InRange(a.body->mBodyType) == Physics::STATIC;
-        const CollisionFilter& filterA = FilterInEffect(*a.body);
         for (std::size_t j = i + 1; j < mParticipants.size(); ++j) {
             const Participant& b = mParticipants[j];
-            if (aStatic && Physics::InRange(b.body->mBodyType) == Physics::STATIC)
-                continue;
-            if (!filterA.Allows(FilterInEffect(*b.body)))
-                continue;
+            // Every test is pure, so the most selective one, the bounds, goes first.
             if (a.max.x < b.min.x || a.min.x > b.max.x || a.max.y < b.min.y || a.min.y > b.max.y)
+                continue;
+            if ((a.isStatic && b.isStatic) || !a.filter->Allows(*b.filter))
                 continue;
             mPairs.emplace_back(a.id, b.id);
         }
@@ -215,9 +214,7 @@ void PhysicsSystem::DeliverContacts(float dt)
         RigidbodyComponent* A = Physics::LiveBody(m.a);
         RigidbodyComponent* B = Physics::LiveBody(m.b);
         if (!A || !B) {
-            std::cout << "PhysicsSystem: Received nullptr from GetComponent<RigidbodyComponent> "
-                         "when calling collision scripts for object: "
-                      << Physics::LiveName(A ? m.b : m.a) << std::endl;
+            Physics::ReportMissingComponent("PhysicsSystem", "RigidbodyComponent", A ? m.b : m.a);
             continue;
         }
         if (Physics::InRange(A->mCollisionMode) == Physics::SLEEP ||

@@ -62,10 +62,11 @@ public:
     uint32_t mIterations = 1;
 
 private:
-    // A body that takes part in this iteration, with its object's slot and its bounds.
+    // A body that takes part in this iteration, with what the broad phase asks of it.
     struct Participant {
         int32_t id;
-        RigidbodyComponent* body;
+        bool isStatic;
+        const CollisionFilter* filter;
         Math::Vector2D min;
         Math::Vector2D max;
     };
