@@ -172,9 +172,9 @@ void PhysicsSystem::CollectParticipants()
     ForEachActiveObject([this](GameObject& object) {
         if (const RigidbodyComponent* body = object.GetComponentRigidbody()) {
             const RigidbodyComponent::Bounds bounds = body->GetColliderBounds();
-            mParticipants.push_back({object.mID,
-                                     Physics::InRange(body->mBodyType) == Physics::STATIC,
-                                     &FilterInEffect(*body), bounds.min, bounds.max});
+            mParticipants.push_back({bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y,
+                                     &FilterInEffect(*body), object.mID,
+                                     Physics::InRange(body->mBodyType) == Physics::STATIC});
         }
         return true;
     });
@@ -188,7 +188,7 @@ void PhysicsSystem::BroadPhase()
         for (std::size_t j = i + 1; j < mParticipants.size(); ++j) {
             const Participant& b = mParticipants[j];
             // Every test is pure, so the most selective one, the bounds, goes first.
-            if (a.max.x < b.min.x || a.min.x > b.max.x || a.max.y < b.min.y || a.min.y > b.max.y)
+            if (a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY)
                 continue;
             if ((a.isStatic && b.isStatic) || !a.filter->Allows(*b.filter))
                 continue;

@@ -64,11 +64,10 @@ public:
 private:
     // A body that takes part in this iteration, with what the broad phase asks of it.
     struct Participant {
+        float minX, minY, maxX, maxY;
+        const CollisionFilter* filter;
         int32_t id;
         bool isStatic;
-        const CollisionFilter* filter;
-        Math::Vector2D min;
-        Math::Vector2D max;
     };
 
     // Turns every active body's collider copy into its world-space collider.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <utility>
 
 namespace Vessin {
 
@@ -271,8 +272,9 @@ void RigidbodyComponent::UpdateCollisionExits(float dt)
             CallHooks(Contact::Exit, dt, exited);
         }
     }
-    previousContacts = std::move(currentContacts);
-    previousManifolds = std::move(currentManifolds);
+    // Swapped rather than moved, so that both lists keep their storage from step to step.
+    std::swap(previousContacts, currentContacts);
+    std::swap(previousManifolds, currentManifolds);
     currentContacts.clear();
     currentManifolds.clear();
 }
