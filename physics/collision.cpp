@@ -250,7 +250,7 @@ bool CircleVsCircle(Manifold& m)
     const float components[] = {m.normal.x, m.normal.y, m.normal.z};
     for (int i = 0; i < 3; ++i)
         if (std::isnan(components[i]))
-            AssertReport("collision", 224 + i, "OH NO");
+            AssertReport(AssertSites::kCircleNormalNaN[i], "OH NO");
     m.contactPoints.push_back(contact);
     return true;
 }

@@ -1,6 +1,5 @@
 #include "physics/physicssystem.h"
 
-#include "editor/editorsystem.h"
 #include "engine/engine.h"
 #include "objects/factory.h"
 #include "objects/gameobject.h"
@@ -74,8 +73,7 @@ const CollisionFilter& PhysicsSystem::FilterInEffect(const RigidbodyComponent& b
 
 bool PhysicsSystem::SimulationRuns() const
 {
-    return !bDisabled && gEngine && gEngine->mEditorSystem &&
-           gEngine->mEditorSystem->SimulationGateOpen();
+    return !bDisabled && gEngine && gEngine->SimulationGateOpen();
 }
 
 void PhysicsSystem::Update(float dt)
