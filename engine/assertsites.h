@@ -20,6 +20,9 @@ inline constexpr AssertSite kInvalidShaderProgram{"shader", 43};
 inline constexpr AssertSite kTextureLoadFailed{"texturemanager", 176};
 inline constexpr AssertSite kOpenGLInitFailed{"graphicssystem", 58};
 inline constexpr AssertSite kGlewInitFailed{"graphicssystem", 63};
+// A NaN in the x, y or z of a circle pair's contact normal.
+inline constexpr AssertSite kCircleNormalNaN[3] = {
+    {"collision", 224}, {"collision", 225}, {"collision", 226}};
 } // namespace AssertSites
 
 } // namespace Vessin

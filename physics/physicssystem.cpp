@@ -1,9 +1,284 @@
 #include "physics/physicssystem.h"
 
+#include "engine/engine.h"
+#include "objects/factory.h"
+#include "objects/gameobject.h"
+#include "objects/transformcomponent.h"
+#include "physics/livebodies.h"
+#include "physics/physicsmanifold.h"
+#include "physics/rigidbodycomponent.h"
+
+#include <iostream>
+
 namespace Vessin {
 
-void PhysicsSystem::Init() {}
+namespace {
 
-void PhysicsSystem::Update(float) {}
+ObjectHolder* LiveObjects()
+{
+    if (!gEngine || !gEngine->mFactory)
+        return nullptr;
+    return &gEngine->mFactory->GetLiveScene().GetObjectHolder();
+}
+
+// Calls the function on every active object of the live scene in slot order. By index: a hook
+// may create objects, which the pool never moves.
+template <class Function> void ForEachActiveObject(Function function)
+{
+    ObjectHolder* objects = LiveObjects();
+    if (!objects)
+        return;
+    for (std::size_t slot = 0; slot < objects->Size(); ++slot) {
+        GameObject& object = *objects->Get(static_cast<int32_t>(slot));
+        if (object.mActive && !function(object))
+            return;
+    }
+}
+
+glm::vec3 ToVec3(const Math::Vector2D& v)
+{
+    return glm::vec3(v.x, v.y, v.z);
+}
+
+} // namespace
+
+void PhysicsSystem::Init()
+{
+    mFilterPresets[0] = CollisionFilter("Custom Filter", 0, 1, 0xffff);
+    mFilterPresets[1] = CollisionFilter("Wall", 1, 1, 0xffff);
+    mFilterPresets[2] = CollisionFilter("Player", 2, 2, 0b11011);
+    mFilterPresets[3] = CollisionFilter("PlayerProjectile", 3, 4, 0b11101);
+    mFilterPresets[4] = CollisionFilter("Enemy", 4, 8, 0b01111);
+    mFilterPresets[5] = CollisionFilter("EnemyProjectile", 5, 16, 0b10111);
+    for (int32_t i = 6; i < kFilterCount; ++i)
+        mFilterPresets[i] = CollisionFilter();
+    mFilterBitNames = {"Wall", "Player", "PlayerProjectile", "Enemy", "EnemyProjectile"};
+}
+
+const CollisionFilter& PhysicsSystem::FilterInEffect(const RigidbodyComponent& body) const
+{
+    const int32_t group = body.collisionFilter.groupIndex;
+    if (group > 0 && group < kFilterCount)
+        return mFilterPresets[group];
+    if (group != 0) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            std::cout << "[Physics] Group Index " << group
+                      << " names no filter preset; using the body's own filter" << std::endl;
+        }
+    }
+    return body.collisionFilter;
+}
+
+bool PhysicsSystem::SimulationRuns() const
+{
+    return !bDisabled && gEngine && gEngine->SimulationGateOpen();
+}
+
+void PhysicsSystem::Update(float dt)
+{
+    RefreshColliders();
+    if (!SimulationRuns())
+        return;
+    for (uint32_t it = 0; it < mIterations; ++it)
+        if (!Iterate(it, dt))
+            return;
+    ReportCollisionExits(dt);
+}
+
+void PhysicsSystem::RefreshColliders()
+{
+    ForEachActiveObject([](GameObject& object) {
+        if (!object.mComponentMask.test(RIGIDBODY))
+            return true;
+        RigidbodyComponent* body = object.GetComponentRigidbody();
+        const TransformComponent* transform = object.GetComponentTransform();
+        if (body && transform)
+            RefreshCollider(*body, *transform);
+        return true;
+    });
+}
+
+void PhysicsSystem::RefreshCollider(RigidbodyComponent& body, const TransformComponent& transform)
+{
+    TransformComponent& collider = body.colliderTransform;
+    collider = transform;
+    // Step 1: the offset turns with the object's own angle.
+    Math::Vector2D offset = body.colliderOffset;
+    offset.Rotate(collider.rotation.z);
+    collider.position += ToVec3(offset);
+    // Step 2: the size is the object's world scale times the shape's factors.
+    glm::vec3 size = collider.scale;
+    switch (Physics::InRange(body.mCollider)) {
+    case Physics::AABB:
+    case Physics::OBB:
+        size.x *= body.width_scale;
+        size.y *= body.height_scale;
+        break;
+    case Physics::CIRCLE:
+        size *= body.radius_scale;
+        break;
+    default:
+        break;
+    }
+    if (collider.parent)
+        size *= collider.parent->GetHierarchyScale();
+    collider.scale = size;
+    // Step 3: world placement. The orientation is rebuilt from the Euler angles first, so that a
+    // box that nothing has drawn since it turned collides as it stands.
+    collider.position = collider.GetWorldPosition();
+    collider.GetLocalMatrix();
+    collider.orientation = collider.GetWorldRotation();
+    collider.rotation = TransformComponent::QuaternionToEuler(collider.orientation);
+    // Step 4: an axis-aligned collider covers its rotated box.
+    if (Physics::InRange(body.mCollider) == Physics::AABB) {
+        const RigidbodyComponent::Bounds bounds = body.GetColliderBounds();
+        collider.scale = glm::vec3(bounds.max.x - bounds.min.x, bounds.max.y - bounds.min.y, 0.0f);
+        collider.orientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        collider.rotation = TransformComponent::QuaternionToEuler(collider.orientation);
+    }
+}
+
+bool PhysicsSystem::Iterate(uint32_t iteration, float dt)
+{
+    CollectParticipants();
+    BroadPhase();
+    NarrowPhase();
+    for (Collision::Manifold& m : mManifolds)
+        PhysicsManifold::Initialize(m, dt);
+    for (Collision::Manifold& m : mManifolds)
+        PhysicsManifold::ApplyImpulse(m);
+    DeliverContacts(dt);
+    if (bIntegrate) {
+        if (!Integrate(iteration, dt))
+            return false;
+        forceManager.Update(dt);
+    }
+    if (bPositionalCorrection)
+        for (Collision::Manifold& m : mManifolds)
+            PhysicsManifold::PositionalCorrection(m);
+    ClearForces();
+    mPairs.clear();
+    mManifolds.clear();
+    return true;
+}
+
+void PhysicsSystem::CollectParticipants()
+{
+    mParticipants.clear();
+    ForEachActiveObject([this](GameObject& object) {
+        if (const RigidbodyComponent* body = object.GetComponentRigidbody()) {
+            const RigidbodyComponent::Bounds bounds = body->GetColliderBounds();
+            mParticipants.push_back({bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y,
+                                     &FilterInEffect(*body), object.mID,
+                                     Physics::InRange(body->mBodyType) == Physics::STATIC});
+        }
+        return true;
+    });
+}
+
+void PhysicsSystem::BroadPhase()
+{
+    // All pairs in slot order, the same pairs and order as a walk over every slot.
+    for (std::size_t i = 0; i < mParticipants.size(); ++i) {
+        const Participant& a = mParticipants[i];
+        for (std::size_t j = i + 1; j < mParticipants.size(); ++j) {
+            const Participant& b = mParticipants[j];
+            // Every test is pure, so the most selective one, the bounds, goes first.
+            if (a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY)
+                continue;
+            if ((a.isStatic && b.isStatic) || !a.filter->Allows(*b.filter))
+                continue;
+            mPairs.emplace_back(a.id, b.id);
+        }
+    }
+}
+
+void PhysicsSystem::NarrowPhase()
+{
+    for (const auto& [a, b] : mPairs) {
+        Collision::Manifold m(a, b);
+        if (PhysicsManifold::Solve(m))
+            mManifolds.push_back(std::move(m));
+    }
+}
+
+void PhysicsSystem::DeliverContacts(float dt)
+{
+    // The bodies are looked up again for each call: a hook may add or remove components and
+    // objects. The pools never move, so what a hook destroyed is still readable.
+    for (Collision::Manifold& m : mManifolds) {
+        RigidbodyComponent* A = Physics::LiveBody(m.a);
+        RigidbodyComponent* B = Physics::LiveBody(m.b);
+        if (!A || !B) {
+            Physics::ReportMissingComponent("PhysicsSystem", "RigidbodyComponent", A ? m.b : m.a);
+            continue;
+        }
+        if (Physics::InRange(A->mCollisionMode) == Physics::SLEEP ||
+            Physics::InRange(B->mCollisionMode) == Physics::SLEEP)
+            continue;
+        A->AddCollision(m.b, dt, m);
+        if (RigidbodyComponent* stillB = Physics::LiveBody(m.b))
+            stillB->AddCollision(m.a, dt, m);
+    }
+}
+
+bool PhysicsSystem::Integrate(uint32_t iteration, float dt)
+{
+    const float n = static_cast<float>(mIterations);
+    bool complete = true;
+    ForEachActiveObject([&](GameObject& object) {
+        if (!object.mComponentMask.test(RIGIDBODY))
+            return true;
+        RigidbodyComponent* body = object.GetComponentRigidbody();
+        if (body && Physics::InRange(body->mBodyType) == Physics::STATIC)
+            return true;
+        TransformComponent* transform = object.GetComponentTransform();
+        if (!body || !transform) {
+            std::cout << "PhysicsSystem: Received nullptr from GetComponent<"
+                      << (body ? "TransformComponent" : "RigidbodyComponent")
+                      << "> When integrating velocities for object " << object.mName << std::endl;
+            complete = false;
+            return false;
+        }
+        RigidbodyComponent& b = *body;
+        if (b.mMassData.inv_mass == 0.0f)
+            return true;
+        // The position moves with the velocity the step began with.
+        transform->position += ToVec3(b.velocity * dt / n);
+        transform->rotation.z += dt * b.angularVelocity / n;
+        if (iteration == 0 && b.bUseGravity)
+            b.velocity = b.velocity + mGravity * dt * b.gravityScale;
+        b.velocity = b.velocity + b.force * b.mMassData.inv_mass * (dt / n);
+        b.angularVelocity += b.torque * b.mMassData.inv_inertia * (dt / n);
+        if (iteration == 0 && b.bUseDamping) {
+            b.velocity = b.velocity * (mLinearDamping * b.linearDamping);
+            b.angularVelocity *= mAngularDamping * b.angularDamping;
+        }
+        return true;
+    });
+    return complete;
+}
+
+void PhysicsSystem::ClearForces()
+{
+    ForEachActiveObject([](GameObject& object) {
+        if (RigidbodyComponent* body = object.GetComponentRigidbody()) {
+            body->force = Math::Vector2D();
+            body->torque = 0.0f;
+        }
+        return true;
+    });
+}
+
+void PhysicsSystem::ReportCollisionExits(float dt)
+{
+    ForEachActiveObject([dt](GameObject& object) {
+        if (RigidbodyComponent* body = object.GetComponentRigidbody())
+            body->UpdateCollisionExits(dt);
+        return true;
+    });
+}
 
 } // namespace Vessin

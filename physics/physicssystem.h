@@ -2,14 +2,92 @@
 // Includes engine/ and objects/; the simulation gate comes from the engine.
 #pragma once
 #include "engine/isystem.h"
+#include "engine/math/vector2d.h"
+#include "physics/collisionfilter.h"
+#include "physics/forcemanager.h"
+#include "physics/manifold.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Vessin {
 
-// 2D rigid-body simulation of the live scene.
+class RigidbodyComponent;
+class TransformComponent;
+
+// Advances the 2D physics of the live scene once per fixed step: refreshes every collider, then,
+// while the simulation runs, solver iterations of broad phase, collision tests, impulses, contact
+// events, integration, timed forces and positional correction, and last the ended contacts.
+// Owns the collision-filter presets with their category names, the timed forces, the gravity and
+// the global damping.
 class PhysicsSystem : public ISystem {
 public:
+    static constexpr Math::Vector2D kDefaultGravity{0.0f, -2.0f, 0.0f};
+    static constexpr int32_t kFilterCount = 16;
+
+    // Fills the presets and the category names.
     void Init() override;
     void Update(float dt) override;
+
+    // `bDisabled` stops the stepping: EnablePhysics sets it and DisablePhysics clears it, as
+    // scripts know them.
+    void TogglePhysics() { bDisabled = !bDisabled; }
+    void EnablePhysics() { bDisabled = true; }
+    void DisablePhysics() { bDisabled = false; }
+
+    Math::Vector2D Get_Gravity() const { return mGravity; }
+    // Keeps x and y; gravity has no z.
+    void Set_Gravity(const Math::Vector2D& gravity) { mGravity = {gravity.x, gravity.y, 0.0f}; }
+    float Get_LinearDamping() const { return mLinearDamping; }
+    void Set_LinearDamping(float damping) { mLinearDamping = damping; }
+    float Get_AngularDamping() const { return mAngularDamping; }
+    void Set_AngularDamping(float damping) { mAngularDamping = damping; }
+
+    // The body's own filter for group index 0, else the preset of its index. An index naming no
+    // preset is reported once and reads as 0.
+    const CollisionFilter& FilterInEffect(const RigidbodyComponent& body) const;
+
+    std::array<std::string, kFilterCount> mFilterBitNames;
+    std::array<CollisionFilter, kFilterCount> mFilterPresets;
+    Physics::ForceManager forceManager;
+    Math::Vector2D mGravity = kDefaultGravity;
+    float mLinearDamping = 0.99f;
+    float mAngularDamping = 0.99f;
+    bool bDisabled = false;
+    bool bIntegrate = true;
+    bool bPositionalCorrection = true;
+    uint32_t mIterations = 1;
+
+private:
+    // A body that takes part in this iteration, with what the broad phase asks of it.
+    struct Participant {
+        float minX, minY, maxX, maxY;
+        const CollisionFilter* filter;
+        int32_t id;
+        bool isStatic;
+    };
+
+    // Turns every active body's collider copy into its world-space collider.
+    void RefreshColliders();
+    static void RefreshCollider(RigidbodyComponent& body, const TransformComponent& transform);
+    bool SimulationRuns() const;
+    // One solver iteration; false when the integration met an object it cannot integrate, which
+    // ends the whole update.
+    bool Iterate(uint32_t iteration, float dt);
+    void CollectParticipants();
+    void BroadPhase();
+    void NarrowPhase();
+    void DeliverContacts(float dt);
+    bool Integrate(uint32_t iteration, float dt);
+    void ClearForces();
+    void ReportCollisionExits(float dt);
+
+    std::vector<Participant> mParticipants;
+    std::vector<std::pair<int32_t, int32_t>> mPairs;
+    std::vector<Collision::Manifold> mManifolds;
 };
 
 } // namespace Vessin

@@ -7,6 +7,8 @@ packages=(
   libsdl2-dev libglew-dev libgl-dev libglm-dev nlohmann-json3-dev libstb-dev
   libfreetype-dev libimgui-dev libgtest-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  # Only the physics benchmark's reference links it.
+  libbox2d-dev
 )
 # Either LuaJIT development package will do.
 luajit=libluajit2-5.1-dev

@@ -110,13 +110,14 @@ TEST_F(GameObjectJsonTest, ScriptsAreWrittenUnderBehaviorsInOrderAndReadInEveryF
 
 TEST_F(GameObjectJsonTest, ComponentsAreReadInTypeOrderWhateverTheFileOrder)
 {
-    // Every key with the "Enabled" flag only: the object sorts them alphabetically, which puts
-    // "Audio Source" first and "Transform" last.
+    // Every key with the "Enabled" flag only, but the rigid body, whose keys are all required:
+    // the object sorts them alphabetically, which puts "Audio Source" first and "Transform" last.
     const json enabled = {{"Enabled", true}};
     json components = {{"Transform", Transform(0, 0)}};
-    for (const char* key : {"Audio Source", "Sprite", "Rigidbody", "Camera", "SpriteAnimation",
-                            "UI", "UIText", "AI_State", "AI_Navigation", "Directional Light"})
+    for (const char* key : {"Audio Source", "Sprite", "Camera", "SpriteAnimation", "UI", "UIText",
+                            "AI_State", "AI_Navigation", "Directional Light"})
         components[key] = enabled;
+    RigidbodyComponent().Serialize(components);
     GameObject& object =
         Read({{"Name", "All"}, {"Tag", ""}, {"Prefab", ""}, {"Components", components}});
 

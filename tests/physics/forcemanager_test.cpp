@@ -1,0 +1,175 @@
+#include "tests/physics/physicsfixture.h"
+
+#include "physics/forcemanager.h"
+
+#include <cmath>
+
+namespace Vessin {
+namespace {
+
+using Math::Vector2D;
+using Physics::Force;
+
+class Forces : public PhysicsFixture {
+protected:
+    // A dynamic oriented box of inverse mass 1.
+    RigidbodyComponent& Target()
+    {
+        RigidbodyComponent& body = AddBody(Physics::OBB, {0, 0}, {1, 1});
+        body.mMassData = Physics::MassData(1, 1, 1, 1);
+        return body;
+    }
+
+    // The velocity change of one update.
+    float Step(RigidbodyComponent& body)
+    {
+        const float before = body.velocity.x;
+        forces.Update(Engine::kFixedStep);
+        return body.velocity.x - before;
+    }
+
+    Physics::ForceManager forces;
+    const float dt = Engine::kFixedStep;
+};
+
+TEST_F(Forces, ConstructorsDefaultTheRest)
+{
+    const Force plain(3, Vector2D(1, 2));
+    EXPECT_EQ(plain.duration, 1.0f);
+    EXPECT_EQ(plain.fadeIn, 0.0f);
+    EXPECT_EQ(plain.fadeOut, 0.0f);
+    EXPECT_EQ(plain.point, Vector2D());
+    EXPECT_EQ(plain.age, 0.0f);
+    const Force full(3, Vector2D(1, 2), 2, 0.5f, 0.25f, Vector2D(0, 1));
+    EXPECT_EQ(full.fadeOut, 0.25f);
+    EXPECT_EQ(full.point, Vector2D(0, 1));
+}
+
+TEST_F(Forces, ActsOncePerUpdateForItsDuration)
+{
+    RigidbodyComponent& body = Target();
+    forces.AddForce(Force(body.mOwnerID, Vector2D(60, 0)));
+    int updates = 0;
+    while (forces.Size() > 0 && updates < 100) {
+        EXPECT_NEAR(Step(body), 1.0f, 1e-5f) << updates;
+        ++updates;
+    }
+    // Until the age, summed step by step in floats, reaches the duration: 60 steps of 1/60 sum
+    // to just below 1, so a 61st acts.
+    int expected = 0;
+    for (float age = 0; age < 1.0f; age += dt)
+        ++expected;
+    EXPECT_EQ(updates, expected);
+    EXPECT_GE(updates, 60);
+    EXPECT_EQ(body.angularVelocity, 0.0f) << "no arm, no spin";
+}
+
+TEST_F(Forces, FadeInAndOut)
+{
+    RigidbodyComponent& in = Target();
+    forces.AddForce(Force(in.mOwnerID, Vector2D(60, 0), 1, 0.5f));
+    EXPECT_EQ(Step(in), 0.0f) << "age 0";
+    EXPECT_NEAR(Step(in), 1.0f / 30.0f, 1e-5f);
+    for (int i = 2; i < 30; ++i)
+        Step(in);
+    EXPECT_NEAR(Step(in), 1.0f, 1e-4f) << "from age 0.5 on";
+
+    Physics::ForceManager outForces;
+    RigidbodyComponent& out = Target();
+    outForces.AddForce(Force(out.mOwnerID, Vector2D(60, 0), 1, 0, 0.25f));
+    float age = 0;
+    while (outForces.Size() > 0) {
+        const float before = out.velocity.x;
+        outForces.Update(dt);
+        const float expected = 1.0f - age < 0.25f ? (1.0f - age) / 0.25f : 1.0f;
+        EXPECT_NEAR(out.velocity.x - before, expected, 1e-4f) << age;
+        age += dt;
+    }
+}
+
+TEST_F(Forces, OnlyDynamicBodiesReactButEveryForceAges)
+{
+    RigidbodyComponent& still = Target();
+    still.mBodyType = Physics::STATIC;
+    RigidbodyComponent& pushed = Target();
+    pushed.mBodyType = Physics::KINEMATIC;
+    forces.AddForce(Force(still.mOwnerID, Vector2D(60, 0), 2 * dt));
+    forces.AddForce(Force(pushed.mOwnerID, Vector2D(60, 0), 2 * dt));
+    forces.Update(dt);
+    forces.Update(dt);
+    EXPECT_EQ(forces.Size(), 0u);
+    EXPECT_EQ(still.velocity, Vector2D());
+    EXPECT_EQ(pushed.velocity, Vector2D());
+}
+
+TEST_F(Forces, AnArmAddsSpin)
+{
+    RigidbodyComponent& body = Target();
+    Owner(body).GetComponentTransform()->scale = glm::vec3(2, 1, 1);
+    forces.AddForce(Force(body.mOwnerID, Vector2D(1, 0), 1, 0, 0, Vector2D(0, 1)));
+    forces.Update(dt);
+    EXPECT_FLOAT_EQ(body.angularVelocity, (1.0f / 4.0f) * (0 * 0 - 1 * dt) * 1 * 25);
+}
+
+TEST_F(Forces, AnExpiredForceLeavesTheOthersInOrder)
+{
+    RigidbodyComponent& body = Target();
+    forces.AddForce(Force(body.mOwnerID, Vector2D(1, 0), 3 * dt));
+    forces.AddForce(Force(body.mOwnerID, Vector2D(2, 0), dt));
+    forces.AddForce(Force(body.mOwnerID, Vector2D(3, 0), 3 * dt));
+    forces.Update(dt);
+    ASSERT_EQ(forces.Size(), 2u);
+    EXPECT_EQ(forces[0].force.x, 1.0f);
+    EXPECT_EQ(forces[1].force.x, 3.0f);
+    EXPECT_EQ(forces[1].age, dt);
+}
+
+TEST_F(Forces, AGoneOrReusedTargetDropsTheForce)
+{
+    RigidbodyComponent& gone = Target();
+    forces.AddForce(Force(gone.mOwnerID, Vector2D(60, 0)));
+    forces.AddForce(Force(4000, Vector2D(60, 0)));
+    Live().RemoveGameObject(gone.mOwnerID);
+    forces.Update(dt);
+    EXPECT_EQ(forces.Size(), 0u);
+
+    auto clear = [this] {
+        Live().GetObjectHolder().Clear();
+        Live().ClearComponents();
+    };
+    clear();
+    const int32_t id = Target().mOwnerID;
+    forces.AddForce(Force(id, Vector2D(60, 0)));
+    clear();
+    RigidbodyComponent& stranger = Target();
+    ASSERT_EQ(stranger.mOwnerID, id) << "the slot is handed out again";
+    forces.Update(dt);
+    EXPECT_EQ(forces.Size(), 0u);
+    EXPECT_EQ(stranger.velocity, Vector2D());
+}
+
+TEST_F(Forces, DurationsOfZeroOrLessActAtMostOnceAndStayFinite)
+{
+    struct Case {
+        float duration, fadeIn, fadeOut;
+        float expected;
+    } cases[] = {
+        {0, 0, 0, 1},
+        {-1, 0, 0, 1},
+        {-1, 0, 0.5f, 0},
+        {0, -1, -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.duration);
+        RigidbodyComponent& body = Target();
+        Physics::ForceManager one;
+        one.AddForce(Force(body.mOwnerID, Vector2D(60, 0), c.duration, c.fadeIn, c.fadeOut));
+        one.Update(dt);
+        EXPECT_EQ(one.Size(), 0u);
+        EXPECT_TRUE(std::isfinite(body.velocity.x));
+        EXPECT_NEAR(body.velocity.x, c.expected, 1e-5f);
+    }
+}
+
+} // namespace
+} // namespace Vessin
