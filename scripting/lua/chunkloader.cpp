@@ -1,5 +1,8 @@
 #include "scripting/lua/chunkloader.h"
 
+#include "engine/files/datafile.h"
+#include "engine/files/filepath.h"
+
 namespace Vessin::Lua {
 
 namespace {
@@ -25,7 +28,18 @@ LoadResult Finish(lua_State* L, int status)
 
 LoadResult LoadFile(lua_State* L, const std::string& path)
 {
-    return Finish(L, luaL_loadfilex(L, path.c_str(), "bt"));
+    // Read as a data file, so a folder, a pipe or a device fails at once instead of blocking.
+    std::string contents;
+    std::string error;
+    if (!ReadDataFile(NativePath(path), contents, error)) {
+        LoadResult result;
+        result.status = CallStatus::File;
+        result.message = "cannot open " + path + ": " + error;
+        return result;
+    }
+    const std::string chunkName = "@" + path;
+    return Finish(L,
+                  luaL_loadbufferx(L, contents.data(), contents.size(), chunkName.c_str(), "bt"));
 }
 
 LoadResult LoadBuffer(lua_State* L, std::string_view code, const std::string& chunkName)

@@ -17,7 +17,8 @@ struct LoadResult {
     bool Valid() const { return status == CallStatus::Ok; }
 };
 
-// Compiles a file, as text or precompiled chunk (mode "bt"); a missing file ends with status "file".
+// Compiles a file, as text or precompiled chunk (mode "bt"); backslashes in the path are read as
+// separators. A file that is missing or not a regular file ends with status "file".
 LoadResult LoadFile(lua_State* L, const std::string& path);
 
 // Compiles Lua source text; chunkName names it in messages and tracebacks.
