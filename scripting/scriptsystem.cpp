@@ -191,10 +191,10 @@ void ScriptSystem::StartScripts()
         });
         // Step 3: the AI state machines of objects whose first script loaded.
         ForEachSnapshotObject(objects, started, [this](GameObject& object) {
-            if (!object.mComponentMask.test(SCRIPT))
+            if (!object.mComponentMask.test(SCRIPT) || !object.GetComponent<AIStateComponent>())
                 return;
             LuaScriptComponent* script = object.GetComponentScript();
-            if (script && script->IsLoaded() && object.GetComponent<AIStateComponent>())
+            if (script && script->IsLoaded())
                 LoadAIState(*script);
         });
         EndScriptGuiWindows();
