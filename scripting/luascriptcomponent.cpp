@@ -62,26 +62,24 @@ void LuaScriptComponent::LoadScript()
         return;
     }
     lua_State* L = Lua::LuaState::Global().Handle();
-    Lua::LoadResult load = Lua::LoadFile(L, mScriptPath);
+    Lua::FileRun file = Lua::RunFileInNewEnvironment(L, mScriptPath);
     loadAttempted = true;
     loaded = false;
-    if (!load.Valid()) {
+    if (!file.load.Valid()) {
         std::cout << "[Lua Script] Script Loading Failed! GameObject : " << OwnerName(*this)
-                  << "\n\tFile : " << mScriptPath << "\n\tError Message : " << load.message
+                  << "\n\tFile : " << mScriptPath << "\n\tError Message : " << file.load.message
                   << std::endl;
-        ScriptErrors.emplace_back("First Pass Loading Failed", load.message);
+        ScriptErrors.emplace_back("First Pass Loading Failed", file.load.message);
         return;
     }
 
-    mEnvironment = Lua::LuaEnvironment::Create(L);
-    load.chunk.SetEnvironment(mEnvironment);
-    const Lua::CallResult run = load.chunk.Call();
-    if (!run.Valid()) {
-        const std::string status = Lua::CallStatusName(run.status);
+    mEnvironment = std::move(file.environment);
+    if (!file.run.Valid()) {
+        const std::string status = Lua::CallStatusName(file.run.status);
         std::cout << "[Lua Script] Loading Success, but environment execution failed!"
-                  << "\n\tCall Status : " << status << "\n\tError Message : " << run.message
+                  << "\n\tCall Status : " << status << "\n\tError Message : " << file.run.message
                   << std::endl;
-        ScriptErrors.emplace_back(status, run.message);
+        ScriptErrors.emplace_back(status, file.run.message);
         return;
     }
     BindHooks();

@@ -71,6 +71,15 @@ LuaState::~LuaState()
 void LuaState::EnableHiddenCompiler()
 {
     OpenLibrary(mState, luaopen_jit, LUA_JITLIBNAME);
+    // Every script file compiles to prototypes of its own, so a scene of many scripted objects
+    // has many hot functions; at the default limits the compiler would keep flushing its traces.
+    lua_getfield(mState, LUA_GLOBALSINDEX, LUA_JITLIBNAME);
+    lua_getfield(mState, -1, "opt");
+    lua_getfield(mState, -1, "start");
+    lua_pushstring(mState, "maxtrace=16000");
+    lua_pushstring(mState, "maxmcode=16384");
+    lua_call(mState, 2, 0);
+    lua_pop(mState, 2);
     lua_pushnil(mState);
     lua_setfield(mState, LUA_GLOBALSINDEX, LUA_JITLIBNAME);
     // The library registers "jit" and "jit.opt" as loaded, and "jit.util" and "jit.profile" as
