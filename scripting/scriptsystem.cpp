@@ -1,6 +1,5 @@
 #include "scripting/scriptsystem.h"
 
-#include "editor/editorsystem.h"
 #include "engine/engine.h"
 #include "objects/factory.h"
 #include "objects/ibehavior.h"
@@ -140,7 +139,7 @@ void ScriptSystem::Update(float dt)
 void ScriptSystem::UpdateScripts(float dt)
 {
     Scene* scene = LiveScene();
-    if (!scene || !gEngine->mEditorSystem->ScriptGateOpen())
+    if (!scene || !gEngine->ScriptGateOpen())
         return;
     ObjectHolder& objects = scene->GetObjectHolder();
     ForEachActiveObject(objects, [dt](GameObject& object) {
