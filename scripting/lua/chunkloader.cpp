@@ -133,6 +133,11 @@ FileRun RunFileInNewEnvironment(lua_State* L, const std::string& path)
     if (stored) {
         lua_pushnil(L);
         lua_rawseti(L, entry, 3);
+        // The stored chunk must not keep the last environment alive.
+        result.load.chunk.Function().Push(L);
+        lua_pushvalue(L, LUA_GLOBALSINDEX);
+        lua_setfenv(L, -2);
+        lua_pop(L, 1);
     }
     lua_pop(L, 1);
     return result;
