@@ -64,11 +64,14 @@ int HandIndex(lua_State* L)
 
 class Fixture {
 public:
-    explicit Fixture(bool methodsTableIndex)
+    Fixture(bool methodsTableIndex, bool compiler)
     {
         lua.OpenLibraries({LuaLibrary::Base, LuaLibrary::Coroutine, LuaLibrary::String,
                            LuaLibrary::Io, LuaLibrary::Package, LuaLibrary::Math,
                            LuaLibrary::Table});
+        if (compiler) {
+            lua.EnableHiddenCompiler();
+        }
         lua.NewUsertype<BenchVector>("BenchVector", Constructors<BenchVector()>(), "x",
                                      &BenchVector::x, "y", &BenchVector::y, "Dot",
                                      &BenchVector::Dot);
@@ -125,7 +128,7 @@ private:
 void RunLoop(benchmark::State& state, bool methodsTableIndex, const char* object,
              const char* expression)
 {
-    Fixture fixture(methodsTableIndex);
+    Fixture fixture(methodsTableIndex, state.range(0) != 0);
     fixture.Prepare(object, expression);
     for (auto _ : state) {
         benchmark::DoNotOptimize(fixture.Run());
@@ -158,12 +161,13 @@ void EmptyLoop(benchmark::State& state)
     RunLoop(state, false, "bound", "i");
 }
 
-BENCHMARK(BoundMethodCall);
-BENCHMARK(HandMethodCall);
-BENCHMARK(HandMethodCallTableIndex);
-BENCHMARK(BoundPropertyRead);
-BENCHMARK(HandPropertyRead);
-BENCHMARK(EmptyLoop);
+// jit:0 runs in the interpreter, jit:1 with the compiler the engine switches on.
+BENCHMARK(BoundMethodCall)->ArgName("jit")->Arg(0)->Arg(1);
+BENCHMARK(HandMethodCall)->ArgName("jit")->Arg(0)->Arg(1);
+BENCHMARK(HandMethodCallTableIndex)->ArgName("jit")->Arg(0)->Arg(1);
+BENCHMARK(BoundPropertyRead)->ArgName("jit")->Arg(0)->Arg(1);
+BENCHMARK(HandPropertyRead)->ArgName("jit")->Arg(0)->Arg(1);
+BENCHMARK(EmptyLoop)->ArgName("jit")->Arg(0)->Arg(1);
 
 } // namespace
 

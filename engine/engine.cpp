@@ -15,13 +15,13 @@
 #include "graphics/graphicssystem.h"
 #include "graphics/uisystem.h"
 #include "objects/factory.h"
-#include "objects/ibehavior.h"
 #include "objects/scene.h"
 #include "objects/scenemanager.h"
 #include "physics/physicssystem.h"
 #include "platform/guihost.h"
 #include "platform/performancecounter.h"
 #include "platform/platform.h"
+#include "scripting/lua/luastate.h"
 #include "scripting/scriptsystem.h"
 
 #include <algorithm>
@@ -172,19 +172,6 @@ void Engine::Run()
         RunPass();
 }
 
-void Engine::PausedUpdateBehaviours(float dt)
-{
-    // By index: a hook may create objects or add behaviours, which the pools never move.
-    ObjectHolder& objects = mFactory->GetLiveScene().GetObjectHolder();
-    for (std::size_t id = 0; id < objects.Size(); ++id) {
-        GameObject& object = *objects.Get(static_cast<int32_t>(id));
-        if (!object.mActive)
-            continue;
-        for (std::size_t i = 0; i < object.mBehaviors.size(); ++i)
-            object.mBehaviors[i]->PausedUpdate(dt);
-    }
-}
-
 void Engine::RunPass()
 {
     const float dt = kFixedStep;
@@ -218,7 +205,7 @@ void Engine::RunPass()
         ProfileScope scope("Scripting System");
         if (n > 0) {
             if (mScriptSystem->scriptsRunning)
-                PausedUpdateBehaviours(dt);
+                mScriptSystem->PausedUpdateScripts(dt);
             for (int i = 0; i < n; ++i)
                 mScriptSystem->Update(dt);
         }
@@ -313,6 +300,9 @@ void Engine::DeleteSystems()
 
 int EngineMain(Platform& platform, std::vector<std::string> commandLine)
 {
+    // The Lua state is made first and closed by the exit handlers, after the engine and every
+    // component that holds Lua references are gone.
+    Lua::LuaState::Global();
     Engine* engine = new Engine(platform, commandLine);
     gEngine = engine;
     engine->mApplicationSystem = new ApplicationSystem(platform, std::move(commandLine));

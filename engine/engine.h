@@ -97,8 +97,6 @@ public:
     std::unique_ptr<GuiHost> mGuiHost;
 
 private:
-    // Every behaviour of every active object of the live scene, once per pass with a step.
-    void PausedUpdateBehaviours(float dt);
     void CreateSystems();
     void DeleteSystems();
 

@@ -49,7 +49,10 @@ void Factory::LoadRequestedScene()
     mTimedRemovals.clear();
     if (mLiveScene.Load(mRequestedScenePath) == -1)
         return;
-    mCurrentScenePath = mRequestedScenePath;
+    // Emptied before the scripts start, so that a change they request stays pending, and a
+    // later request for the same path loads the scene again.
+    mCurrentScenePath.clear();
+    mRequestedScenePath.clear();
     if (mEngine && mEngine->mScriptSystem)
         mEngine->mScriptSystem->StartScripts();
 
@@ -76,9 +79,6 @@ void Factory::LoadRequestedScene()
         mEngine->mAnimationSystem->steppedOnce = false;
         mEngine->mAnimationSystem->Update(0.0f);
     }
-    // Emptied, so that a later request for the same path loads the scene again.
-    mCurrentScenePath.clear();
-    mRequestedScenePath.clear();
 }
 
 void Factory::CountDownTimedRemovals(float dt)
@@ -132,13 +132,11 @@ int32_t Factory::Instantiate(const std::string& prefabName)
     GameObject* copy = prefab->Clone(mLiveScene);
     if (!copy)
         return -1;
-    // By index: a script's Awake may add behaviours to its own object.
-    for (std::size_t i = 0; i < copy->mBehaviors.size(); ++i) {
-        copy->mBehaviors[i]->LoadScript();
-        copy->mBehaviors[i]->Awake();
-    }
-    for (std::size_t i = 0; i < copy->mBehaviors.size(); ++i)
-        copy->mBehaviors[i]->Start();
+    ForEachBehavior(copy->mBehaviors, [](IBehavior& behavior) {
+        behavior.LoadScript();
+        behavior.Awake();
+    });
+    ForEachBehavior(copy->mBehaviors, [](IBehavior& behavior) { behavior.Start(); });
     return copy->mID;
 }
 

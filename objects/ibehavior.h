@@ -1,7 +1,10 @@
 #pragma once
 #include "objects/icomponent.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace Vessin {
 
@@ -27,5 +30,27 @@ public:
 
     std::string Name;
 };
+
+// Calls visit on every behaviour of the list as it was when the call began, skipping those
+// destroyed meanwhile: a hook may add or remove behaviours and objects while the loop runs, and
+// destroyed components stay readable in their pools.
+template <class Visit> void ForEachBehavior(const std::vector<IBehavior*>& behaviors, Visit visit)
+{
+    // Objects rarely have more than a few scripts; the copy then needs no allocation.
+    constexpr std::size_t kInline = 8;
+    IBehavior* inlineCopy[kInline];
+    std::vector<IBehavior*> heapCopy;
+    IBehavior* const* snapshot = inlineCopy;
+    const std::size_t count = behaviors.size();
+    if (count <= kInline) {
+        std::copy(behaviors.begin(), behaviors.end(), inlineCopy);
+    } else {
+        heapCopy = behaviors;
+        snapshot = heapCopy.data();
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (snapshot[i]->mState != kStateDestroyed)
+            visit(*snapshot[i]);
+}
 
 } // namespace Vessin

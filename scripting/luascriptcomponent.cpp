@@ -1,26 +1,237 @@
 #include "scripting/luascriptcomponent.h"
 
+#include "objects/gameobject.h"
 #include "objects/scene.h"
+#include "scripting/bindings/physicsbindings.h"
+#include "scripting/lua/chunkloader.h"
+#include "scripting/lua/expiringref.h"
+#include "scripting/lua/luastate.h"
+
+#include <iostream>
+#include <optional>
 
 namespace Vessin {
+
+namespace {
+
+// The hooks that BindHooks looks up, in its order.
+struct HookName {
+    const char* name;
+    Lua::ProtectedFunction LuaScriptComponent::Hooks::*slot;
+};
+
+using H = LuaScriptComponent::Hooks;
+constexpr HookName kBoundHooks[] = {
+    {"Awake", &H::Awake},
+    {"Start", &H::Start},
+    {"Update", &H::Update},
+    {"PausedUpdate", &H::PausedUpdate},
+    {"LateUpdate", &H::LateUpdate},
+    {"onCollisionEnter2D", &H::onCollisionEnter2D},
+    {"onCollisionStay2D", &H::onCollisionStay2D},
+    {"onCollisionExit2D", &H::onCollisionExit2D},
+    {"onTriggerEnter2D", &H::onTriggerEnter2D},
+    {"onTriggerStay2D", &H::onTriggerStay2D},
+    {"onTriggerExit2D", &H::onTriggerExit2D},
+    {"OnMouseEnter", &H::OnMouseEnter},
+    {"OnMouseExit", &H::OnMouseExit},
+    {"OnMouseOver", &H::OnMouseOver},
+    {"OnMouseDown", &H::OnMouseDown},
+    {"OnMouseUp", &H::OnMouseUp},
+    {"OnMouseDrag", &H::OnMouseDrag},
+};
+
+// A component made by Script.new() has no owner, and so no name to print.
+std::string OwnerName(const IComponent& component)
+{
+    const GameObject* owner = component.GetOwner();
+    return owner ? owner->mName : std::string();
+}
+
+} // namespace
 
 IComponent* LuaScriptComponent::Clone() const
 {
     return mOwnerScene ? mOwnerScene->CopyComponent(*this) : nullptr;
 }
 
+void LuaScriptComponent::LoadScript()
+{
+    if (mScriptPath.empty()) {
+        std::cout << "[Lua Script] Empty Path, not Loading!" << std::endl;
+        return;
+    }
+    lua_State* L = Lua::LuaState::Global().Handle();
+    Lua::FileRun file = Lua::RunFileInNewEnvironment(L, mScriptPath);
+    loadAttempted = true;
+    loaded = false;
+    if (!file.load.Valid()) {
+        std::cout << "[Lua Script] Script Loading Failed! GameObject : " << OwnerName(*this)
+                  << "\n\tFile : " << mScriptPath << "\n\tError Message : " << file.load.message
+                  << std::endl;
+        ScriptErrors.emplace_back("First Pass Loading Failed", file.load.message);
+        return;
+    }
+
+    mEnvironment = std::move(file.environment);
+    if (!file.run.Valid()) {
+        const std::string status = Lua::CallStatusName(file.run.status);
+        std::cout << "[Lua Script] Loading Success, but environment execution failed!"
+                  << "\n\tCall Status : " << status << "\n\tError Message : " << file.run.message
+                  << std::endl;
+        ScriptErrors.emplace_back(status, file.run.message);
+        return;
+    }
+    BindHooks();
+    loaded = true;
+}
+
+void LuaScriptComponent::BindHooks()
+{
+    for (const HookName& hook : kBoundHooks)
+        hooks.*hook.slot = Lua::ProtectedFunction(mEnvironment.Lookup(hook.name));
+
+    lua_State* L = mEnvironment.State();
+    if (!L)
+        return;
+    mEnvironment.Push(L);
+    Lua::PushValue(L, GetOwner());
+    lua_setfield(L, -2, "gameObject");
+    Lua::PushValue(L, this);
+    lua_setfield(L, -2, "this");
+    lua_pop(L, 1);
+}
+
+template <typename... Args>
+void LuaScriptComponent::CallHook(const Lua::ProtectedFunction& hook, Args&&... args)
+{
+    // Flags first: a skipped hook costs no Lua work.
+    if (!loaded || runtimeError || !hook.IsFunction())
+        return;
+    CheckCallResult(hook.Call(std::forward<Args>(args)...));
+}
+
+void LuaScriptComponent::CheckCallResult(const Lua::CallResult& result)
+{
+    if (result.Valid())
+        return;
+    const std::string status = Lua::CallStatusName(result.status);
+    std::cout << "SCRIPT: " << status << " error"
+              << "\n\t" << result.message << std::endl;
+    ScriptErrors.emplace_back(status, result.message);
+    runtimeError = true;
+}
+
+void LuaScriptComponent::CheckAICallResult(const Lua::CallResult& result)
+{
+    if (result.Valid())
+        return;
+    const std::string status = Lua::CallStatusName(result.status);
+    std::cout << "SCRIPT: Something went horribly wrong running the code: " << status << " error"
+              << "\n\t" << result.message << std::endl;
+    ScriptErrors.emplace_back(status, result.message);
+}
+
+void LuaScriptComponent::Awake()
+{
+    CallHook(hooks.Awake);
+}
+
+void LuaScriptComponent::Start()
+{
+    CallHook(hooks.Start);
+}
+
+void LuaScriptComponent::Update(float dt)
+{
+    CallHook(hooks.Update, dt);
+}
+
+void LuaScriptComponent::PausedUpdate(float dt)
+{
+    CallHook(hooks.PausedUpdate, dt);
+}
+
+void LuaScriptComponent::LateUpdate(float dt)
+{
+    CallHook(hooks.LateUpdate, dt);
+}
+
+void LuaScriptComponent::CallContactHook(const Lua::ProtectedFunction& hook, float dt,
+                                         Collision::Manifold* manifold)
+{
+    if (!loaded || runtimeError || !hook.IsFunction())
+        return;
+    // The manifold lives only as long as the contact: scripts may not keep it.
+    lua_State* L = Lua::LuaState::Global().Handle();
+    std::optional<Lua::ExpiringRef> contact;
+    if (Lua::TypeRecord* type = ManifoldLuaType(L); type && manifold)
+        contact.emplace(L, *type, manifold);
+    CheckCallResult(hook.Call(GetOwner(), dt, contact ? contact->Ref() : Lua::LuaRef()));
+}
+
+void LuaScriptComponent::onCollisionEnter2D(GameObject*, float dt, Collision::Manifold* manifold)
+{
+    CallContactHook(hooks.onCollisionEnter2D, dt, manifold);
+}
+
+void LuaScriptComponent::onCollisionStay2D(GameObject*, float dt, Collision::Manifold* manifold)
+{
+    CallContactHook(hooks.onCollisionStay2D, dt, manifold);
+}
+
+void LuaScriptComponent::onCollisionExit2D(GameObject*, float dt, Collision::Manifold* manifold)
+{
+    CallContactHook(hooks.onCollisionExit2D, dt, manifold);
+}
+
+void LuaScriptComponent::onTriggerEnter2D(GameObject*, float dt, Collision::Manifold* manifold)
+{
+    CallContactHook(hooks.onTriggerEnter2D, dt, manifold);
+}
+
+void LuaScriptComponent::onTriggerStay2D(GameObject*, float dt, Collision::Manifold* manifold)
+{
+    CallContactHook(hooks.onTriggerStay2D, dt, manifold);
+}
+
+void LuaScriptComponent::onTriggerExit2D(GameObject*, float dt, Collision::Manifold* manifold)
+{
+    CallContactHook(hooks.onTriggerExit2D, dt, manifold);
+}
+
+Lua::LuaRef LuaScriptComponent::GetScriptVariable(const std::string& name) const
+{
+    Lua::LuaRef value = mEnvironment.Lookup(name.c_str());
+    if (value.IsNil()) {
+        std::cout << "[Script][ERROR] GetScriptVariable(" << name << ") Variable Name Not Found !!"
+                  << std::endl;
+    }
+    return value;
+}
+
+nlohmann::json LuaScriptComponent::ToJson() const
+{
+    return {{"Script", mScriptPath}, {"Name", Name}, {"Enabled", mEnabled}};
+}
+
+void LuaScriptComponent::FromJson(const nlohmann::json& data)
+{
+    mScriptPath = data.at("Script").get<std::string>();
+    const auto name = data.find("Name");
+    Name = name != data.end() ? name->get<std::string>() : "Script Name";
+    const auto enabled = data.find("Enabled");
+    mEnabled = enabled != data.end() ? enabled->get<bool>() : true;
+}
+
 void LuaScriptComponent::Serialize(nlohmann::json& behaviors) const
 {
-    nlohmann::json data = mData;
-    IComponent::Serialize(data);
-    behaviors["Script"].push_back(std::move(data));
+    behaviors["Script"].push_back(ToJson());
 }
 
 void LuaScriptComponent::Deserialize(const nlohmann::json& data)
 {
-    mData = data.get<nlohmann::json::object_t>();
-    // Missing means enabled; another type than boolean raises the library's type error.
-    mEnabled = mData.value("Enabled", true);
+    FromJson(data);
 }
 
 } // namespace Vessin

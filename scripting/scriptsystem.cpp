@@ -1,15 +1,206 @@
 #include "scripting/scriptsystem.h"
 
+#include "engine/engine.h"
+#include "objects/factory.h"
+#include "objects/ibehavior.h"
+#include "objects/scene.h"
+#include "scripting/bindings/aibindings.h"
+#include "scripting/bindings/animationbindings.h"
+#include "scripting/bindings/audiobindings.h"
+#include "scripting/bindings/debugdrawbindings.h"
+#include "scripting/bindings/enginebindings.h"
+#include "scripting/bindings/graphicsbindings.h"
+#include "scripting/bindings/imguibindings.h"
+#include "scripting/bindings/inputbindings.h"
+#include "scripting/bindings/mathbindings.h"
+#include "scripting/bindings/objectbindings.h"
+#include "scripting/bindings/physicsbindings.h"
+#include "scripting/bindings/scriptbindings.h"
+#include "scripting/bindings/timerbindings.h"
+#include "scripting/bindings/uibindings.h"
+#include "scripting/lua/luastate.h"
+#include "scripting/luascriptcomponent.h"
+
+#include <cstdint>
+#include <iostream>
+#include <utility>
+
 namespace Vessin {
 
-void ScriptSystem::Init() {}
+namespace {
 
-void ScriptSystem::Update(float) {}
+// The objects of a pool at one moment: a slot counts only while it holds the same object.
+using ObjectSnapshot = std::vector<std::pair<int32_t, uint32_t>>;
+
+ObjectSnapshot TakeSnapshot(const ObjectHolder& objects)
+{
+    ObjectSnapshot snapshot;
+    snapshot.reserve(objects.Size());
+    for (std::size_t id = 0; id < objects.Size(); ++id)
+        snapshot.emplace_back(static_cast<int32_t>(id),
+                              objects.GetGeneration(static_cast<int32_t>(id)));
+    return snapshot;
+}
+
+template <class Visit>
+void ForEachSnapshotObject(ObjectHolder& objects, const ObjectSnapshot& snapshot, Visit visit)
+{
+    for (const auto& [id, generation] : snapshot)
+        if (objects.GetGeneration(id) == generation)
+            visit(*objects.Get(id));
+}
+
+// Every object that exists when the sweep begins, by index, as pools never move their objects.
+template <class Visit> void ForEachActiveObject(ObjectHolder& objects, Visit visit)
+{
+    const std::size_t count = objects.Size();
+    for (std::size_t id = 0; id < count; ++id) {
+        GameObject& object = *objects.Get(static_cast<int32_t>(id));
+        if (object.mActive)
+            visit(object);
+    }
+}
+
+} // namespace
+
+const std::vector<ScriptSystem::Registration>& ScriptSystem::RegistrationOrder()
+{
+    static const std::vector<Registration> order = {
+        {"RegisterLuaVectors", RegisterLuaVectors},
+        {"RegisterLuaVector3", RegisterLuaVector3},
+        {"RegisterLuaVector4", RegisterLuaVector4},
+        {"RegisterLuaQuaternion", RegisterLuaQuaternion},
+        {"RegisterLuaConsole", RegisterLuaConsole},
+        {"RegisterLuaMath", RegisterLuaMath},
+        {"RegisterLuaGameObject", RegisterLuaGameObject},
+        {"RegisterLuaComponent", RegisterLuaComponent},
+        {"RegisterLuaComponentTypes", RegisterLuaComponentTypes},
+        {"RegisterLuaPhysics", RegisterLuaPhysics},
+        {"RegisterLuaAINavigation", RegisterLuaAINavigation},
+        {"RegisterLuaTransform", RegisterLuaTransform},
+        {"RegisterLuaScript", RegisterLuaScript},
+        {"RegisterLuaCameraComponent", RegisterLuaCameraComponent},
+        {"RegisterLuaSpriteComponent", RegisterLuaSpriteComponent},
+        {"RegisterLuaAnimData", RegisterLuaAnimData},
+        {"RegisterLuaUIText", RegisterLuaUIText},
+        {"RegisterLuaDebug", RegisterLuaDebug},
+        {"RegisterLuaInputEnums", RegisterLuaInputEnums},
+        {"RegisterLuaSceneManager", RegisterLuaSceneManager},
+        {"RegisterLuaImGuiFlags", RegisterLuaImGuiFlags},
+        {"RegisterLuaImGuiMainMenu", RegisterLuaImGuiMainMenu},
+        {"RegisterLuaImGuiWidgets", RegisterLuaImGuiWidgets},
+        {"RegisterLuaImGuiLayout", RegisterLuaImGuiLayout},
+        {"RegisterLuaImGuiScope", RegisterLuaImGuiScope},
+        {"RegisterLuaTimers", RegisterLuaTimers},
+        {"RegisterLuaGraphics", RegisterLuaGraphics},
+        {"RegisterLuaTimeSystem", RegisterLuaTimeSystem},
+        {"RegisterLuaGamepad", RegisterLuaGamepad},
+        {"RegisterLuaInputSystem", RegisterLuaInputSystem},
+        {"RegisterLuaDebugRenderer", RegisterLuaDebugRenderer},
+        {"RegisterLuaFactory", RegisterLuaFactory},
+        {"RegisterLuaCameraSystem", RegisterLuaCameraSystem},
+        {"RegisterLuaAudioSystem", RegisterLuaAudioSystem},
+        {"RegisterLuaEngine", RegisterLuaEngine},
+        {"RegisterLuaWindow", RegisterLuaWindow},
+    };
+    return order;
+}
+
+void ScriptSystem::Init()
+{
+    std::cout << "[Script] Initializing LUA Scripting System" << std::endl;
+    Lua::LuaState& lua = Lua::LuaState::Global();
+    using Lua::LuaLibrary;
+    lua.OpenLibraries({LuaLibrary::Base, LuaLibrary::Coroutine, LuaLibrary::String, LuaLibrary::Io,
+                       LuaLibrary::Package, LuaLibrary::Math, LuaLibrary::Table});
+    // Without the compiler every script runs in the interpreter, about 2.4x slower.
+    lua.EnableHiddenCompiler();
+    RegisterLuaImGuiTestFunctions(lua);
+
+    std::cout << "[Script] LUA - START Registering User Types" << std::endl;
+    for (const Registration& row : RegistrationOrder())
+        row.Register(lua);
+    mMathTable = lua.Get("Math");
+    mConsoleTable = lua.Get("Console");
+    std::cout << "[Script] LUA - ENDED Registering User Types" << std::endl;
+}
+
+Scene* ScriptSystem::LiveScene()
+{
+    return gEngine && gEngine->mFactory ? &gEngine->mFactory->GetLiveScene() : nullptr;
+}
+
+void ScriptSystem::Update(float dt)
+{
+    if (scriptsRunning)
+        UpdateScripts(dt);
+}
+
+void ScriptSystem::UpdateScripts(float dt)
+{
+    Scene* scene = LiveScene();
+    if (!scene || !gEngine->ScriptGateOpen())
+        return;
+    ObjectHolder& objects = scene->GetObjectHolder();
+    ForEachActiveObject(objects, [dt](GameObject& object) {
+        if (!object.mComponentMask.test(SCRIPT))
+            return;
+        ForEachBehavior(object.mBehaviors, [dt](IBehavior& behavior) { behavior.Update(dt); });
+        if (!object.mComponentMask.test(AI_STATE))
+            return;
+        LuaScriptComponent* script = object.GetComponentScript();
+        if (script && script->mState != kStateDestroyed && script->hooks.AI_STATE_Update.IsBound())
+            script->CheckAICallResult(script->hooks.AI_STATE_Update.Call(&object, dt));
+    });
+    ForEachActiveObject(objects, [dt](GameObject& object) {
+        ForEachBehavior(object.mBehaviors, [dt](IBehavior& behavior) { behavior.LateUpdate(dt); });
+    });
+    EndScriptGuiWindows();
+}
+
+void ScriptSystem::PausedUpdateScripts(float dt)
+{
+    Scene* scene = LiveScene();
+    if (!scene)
+        return;
+    ForEachActiveObject(scene->GetObjectHolder(), [dt](GameObject& object) {
+        ForEachBehavior(object.mBehaviors,
+                        [dt](IBehavior& behavior) { behavior.PausedUpdate(dt); });
+    });
+    EndScriptGuiWindows();
+}
 
 void ScriptSystem::StartScripts()
 {
-    // The pass ends by marking scripts as running, also for a scene without scripts.
+    if (Scene* scene = LiveScene()) {
+        // An object instantiated during the pass is started by Instantiate, not here again.
+        ObjectHolder& objects = scene->GetObjectHolder();
+        const ObjectSnapshot started = TakeSnapshot(objects);
+
+        // Step 1: load and awaken, object by object.
+        ForEachSnapshotObject(objects, started, [](GameObject& object) {
+            ForEachBehavior(object.mBehaviors, [](IBehavior& behavior) {
+                behavior.LoadScript();
+                behavior.Awake();
+            });
+        });
+        // Step 2: start.
+        ForEachSnapshotObject(objects, started, [](GameObject& object) {
+            ForEachBehavior(object.mBehaviors, [](IBehavior& behavior) { behavior.Start(); });
+        });
+        // Step 3: the AI state machines of objects whose first script loaded.
+        ForEachSnapshotObject(objects, started, [this](GameObject& object) {
+            if (!object.mComponentMask.test(SCRIPT) || !object.GetComponent<AIStateComponent>())
+                return;
+            LuaScriptComponent* script = object.GetComponentScript();
+            if (script && script->IsLoaded())
+                LoadAIState(*script);
+        });
+        EndScriptGuiWindows();
+    }
     scriptsRunning = true;
 }
+
+void ScriptSystem::LoadAIState(LuaScriptComponent&) {}
 
 } // namespace Vessin

@@ -2,19 +2,59 @@
 // Includes engine/ and objects/; the play, pause and step state comes from the engine.
 #pragma once
 #include "engine/isystem.h"
+#include "scripting/lua/luaref.h"
+
+#include <vector>
 
 namespace Vessin {
 
-// The Lua state's owner: registration, the start pass and the per-step script sweeps.
+class GameObject;
+class LuaScriptComponent;
+class Scene;
+
+namespace Lua {
+class LuaState;
+}
+
+// The owner of everything global to scripting: the program's one Lua state with its libraries
+// and the whole script API registered in a fixed order, the start pass after every scene load and
+// at the editor's Play, and the per-step sweeps that call the script hooks.
 class ScriptSystem : public ISystem {
 public:
-    void Init() override;
-    void Update(float dt) override;
-    // The start pass over the live scene, after every scene load and at the editor's Play.
-    void StartScripts();
+    // One row of the fixed registration order.
+    struct Registration {
+        const char* name;
+        void (*Register)(Lua::LuaState& lua);
+    };
+    // The rows in the order Init runs them: a later row may replace a global of an earlier one
+    // (an instance global replaces its class table), so the order must not change.
+    static const std::vector<Registration>& RegistrationOrder();
 
-    // Set by the script start pass, cleared when the editor stops.
+    // Opens the libraries and registers the script API on the global Lua state.
+    void Init() override;
+    // One fixed step of the scripts while they run.
+    void Update(float dt) override;
+    // Update then LateUpdate on every active object's behaviours, unless the game is paused
+    // without a step.
+    void UpdateScripts(float dt);
+    // PausedUpdate on every active object's behaviours, paused or not.
+    void PausedUpdateScripts(float dt);
+    // The start pass over the objects of the live scene at the time it begins: every behaviour
+    // loaded and awakened object by object, then started, then the AI state machines set up;
+    // then scripts run.
+    void StartScripts();
+    // Binds the AI state machine's functions into the script's environment.
+    void LoadAIState(LuaScriptComponent& script);
+
+    // Set by the start pass, cleared when the editor stops.
     bool scriptsRunning = false;
+
+private:
+    // The world the sweeps walk; null while there is none.
+    static Scene* LiveScene();
+
+    Lua::LuaRef mMathTable;
+    Lua::LuaRef mConsoleTable;
 };
 
 } // namespace Vessin

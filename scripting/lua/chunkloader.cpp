@@ -1,5 +1,8 @@
 #include "scripting/lua/chunkloader.h"
 
+#include "engine/files/datafile.h"
+#include "engine/files/filepath.h"
+
 namespace Vessin::Lua {
 
 namespace {
@@ -21,11 +24,123 @@ LoadResult Finish(lua_State* L, int status)
     return result;
 }
 
+// Its address keys the table of compiled files in the registry: path -> {text, chunk, busy}.
+const char gCompiledFilesKey = 0;
+
+LoadResult Compile(lua_State* L, const std::string& path, const std::string& contents)
+{
+    const std::string chunkName = "@" + path;
+    return Finish(L,
+                  luaL_loadbufferx(L, contents.data(), contents.size(), chunkName.c_str(), "bt"));
+}
+
+// Read as a data file, so a folder, a pipe or a device fails at once instead of blocking.
+bool ReadScript(const std::string& path, std::string& contents, LoadResult& failure)
+{
+    std::string error;
+    if (ReadDataFile(NativePath(path), contents, error))
+        return true;
+    failure.status = CallStatus::File;
+    failure.message = "cannot open " + path + ": " + error;
+    return false;
+}
+
+// Pushes the entry of the path in the table of compiled files, creating both when missing.
+void PushCompiledEntry(lua_State* L, const std::string& path)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&gCompiledFilesKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, const_cast<char*>(&gCompiledFilesKey));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_getfield(L, -1, path.c_str());
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_createtable(L, 3, 0);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, -3, path.c_str());
+    }
+    lua_remove(L, -2);
+}
+
+// The chunk compiled from exactly this text, unless it is running now: a chunk's environment
+// belongs to it, so a file that loads itself while it runs gets a chunk of its own.
+LoadResult ReuseOrCompile(lua_State* L, const std::string& path, const std::string& contents,
+                          int entry)
+{
+    lua_rawgeti(L, entry, 1);
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    const bool same = text && std::string_view(text, length) == contents;
+    lua_pop(L, 1);
+    lua_rawgeti(L, entry, 3);
+    const bool busy = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    if (same && !busy) {
+        lua_rawgeti(L, entry, 2);
+        return Finish(L, 0);
+    }
+    LoadResult load = Compile(L, path, contents);
+    if (load.Valid() && !busy) {
+        lua_pushlstring(L, contents.data(), contents.size());
+        lua_rawseti(L, entry, 1);
+        load.chunk.Function().Push(L);
+        lua_rawseti(L, entry, 2);
+    }
+    return load;
+}
+
 } // namespace
 
 LoadResult LoadFile(lua_State* L, const std::string& path)
 {
-    return Finish(L, luaL_loadfilex(L, path.c_str(), "bt"));
+    std::string contents;
+    LoadResult failure;
+    if (!ReadScript(path, contents, failure))
+        return failure;
+    return Compile(L, path, contents);
+}
+
+FileRun RunFileInNewEnvironment(lua_State* L, const std::string& path)
+{
+    FileRun result;
+    std::string contents;
+    if (!ReadScript(path, contents, result.load))
+        return result;
+    PushCompiledEntry(L, path);
+    const int entry = lua_gettop(L);
+    result.load = ReuseOrCompile(L, path, contents, entry);
+    if (!result.load.Valid()) {
+        lua_pop(L, 1);
+        return result;
+    }
+    result.environment = LuaEnvironment::Create(L);
+    result.load.chunk.SetEnvironment(result.environment);
+    // Marked busy only when it is the stored chunk; a private one is never reused.
+    lua_rawgeti(L, entry, 2);
+    result.load.chunk.Function().Push(L);
+    const bool stored = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    if (stored) {
+        lua_pushboolean(L, 1);
+        lua_rawseti(L, entry, 3);
+    }
+    result.run = result.load.chunk.Call();
+    if (stored) {
+        lua_pushnil(L);
+        lua_rawseti(L, entry, 3);
+        // The stored chunk must not keep the last environment alive.
+        result.load.chunk.Function().Push(L);
+        lua_pushvalue(L, LUA_GLOBALSINDEX);
+        lua_setfenv(L, -2);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return result;
 }
 
 LoadResult LoadBuffer(lua_State* L, std::string_view code, const std::string& chunkName)

@@ -1,4 +1,5 @@
 #pragma once
+#include "scripting/lua/luaenvironment.h"
 #include "scripting/lua/protectedfunction.h"
 
 #include <lua.hpp>
@@ -17,8 +18,21 @@ struct LoadResult {
     bool Valid() const { return status == CallStatus::Ok; }
 };
 
-// Compiles a file, as text or precompiled chunk (mode "bt"); a missing file ends with status "file".
+// Compiles a file, as text or precompiled chunk (mode "bt"); backslashes in the path are read as
+// separators. A file that is missing or not a regular file ends with status "file".
 LoadResult LoadFile(lua_State* L, const std::string& path);
+
+// A file run in an environment of its own.
+struct FileRun {
+    LoadResult load; // when it failed, nothing ran and no environment was made
+    LuaEnvironment environment;
+    CallResult run;
+};
+
+// Compiles the file as LoadFile does and runs it in a new environment. A file whose text has not
+// changed since an earlier run is not compiled again: every run of one file then shares its
+// function prototypes, which the JIT compiler traces once for all of them.
+FileRun RunFileInNewEnvironment(lua_State* L, const std::string& path);
 
 // Compiles Lua source text; chunkName names it in messages and tracebacks.
 LoadResult LoadBuffer(lua_State* L, std::string_view code, const std::string& chunkName);

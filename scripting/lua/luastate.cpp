@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace Vessin::Lua {
 
@@ -27,6 +29,26 @@ void OpenLibrary(lua_State* L, lua_CFunction open, const char* name)
     lua_call(L, 1, 0);
 }
 
+// Removes "jit" and every "jit.<name>" key from the table on top of the stack.
+void RemoveJitModules(lua_State* L)
+{
+    std::vector<std::string> names;
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        lua_pop(L, 1);
+        if (lua_type(L, -1) == LUA_TSTRING) {
+            std::string name = lua_tostring(L, -1);
+            if (name == LUA_JITLIBNAME || name.rfind(LUA_JITLIBNAME ".", 0) == 0) {
+                names.push_back(std::move(name));
+            }
+        }
+    }
+    for (const std::string& name : names) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, name.c_str());
+    }
+}
+
 } // namespace
 
 LuaState::LuaState() : mState(luaL_newstate())
@@ -44,6 +66,31 @@ LuaState::~LuaState()
     // The finalizers of Lua-owned objects run inside lua_close and still need the type records.
     lua_close(mState);
     mTypes.reset();
+}
+
+void LuaState::EnableHiddenCompiler()
+{
+    OpenLibrary(mState, luaopen_jit, LUA_JITLIBNAME);
+    // Every script file compiles to prototypes of its own, so a scene of many scripted objects
+    // has many hot functions; at the default limits the compiler would keep flushing its traces.
+    lua_getfield(mState, LUA_GLOBALSINDEX, LUA_JITLIBNAME);
+    lua_getfield(mState, -1, "opt");
+    lua_getfield(mState, -1, "start");
+    lua_pushstring(mState, "maxtrace=16000");
+    lua_pushstring(mState, "maxmcode=16384");
+    lua_call(mState, 2, 0);
+    lua_pop(mState, 2);
+    lua_pushnil(mState);
+    lua_setfield(mState, LUA_GLOBALSINDEX, LUA_JITLIBNAME);
+    // The library registers "jit" and "jit.opt" as loaded, and "jit.util" and "jit.profile" as
+    // preloadable.
+    for (const char* table : {"_LOADED", "_PRELOAD"}) {
+        lua_getfield(mState, LUA_REGISTRYINDEX, table);
+        if (lua_istable(mState, -1)) {
+            RemoveJitModules(mState);
+        }
+        lua_pop(mState, 1);
+    }
 }
 
 LuaState& LuaState::Global()

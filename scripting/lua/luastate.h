@@ -39,6 +39,10 @@ public:
     // Opens the libraries one by one, in the order given.
     void OpenLibraries(std::initializer_list<LuaLibrary> libraries);
 
+    // Switches LuaJIT's compiler on for hot code; scripts see no trace of it: no "jit" global and
+    // nothing of it that require can find. Call after the package library is open.
+    void EnableHiddenCompiler();
+
     // Registers T under a global name, e.g.
     //   lua.NewUsertype<Vector2D>("Vector2D",
     //       Constructors<Vector2D(), Vector2D(float, float)>(),

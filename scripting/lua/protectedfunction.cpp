@@ -32,6 +32,34 @@ int DefaultErrorHandler(lua_State* L)
     return 1;
 }
 
+namespace {
+
+// Its address keys the state's handler closure in the registry.
+const char gHandlerKey = 0;
+
+LuaRef SharedErrorHandler(lua_State* L)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&gHandlerKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushcfunction(L, DefaultErrorHandler);
+        lua_pushlightuserdata(L, const_cast<char*>(&gHandlerKey));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    return LuaRef::Pop(L);
+}
+
+} // namespace
+
+ProtectedFunction::ProtectedFunction(LuaRef function)
+    : mFunction(std::move(function)), mIsFunction(mFunction.Type() == LUA_TFUNCTION)
+{
+    if (lua_State* L = mFunction.State())
+        mHandler = SharedErrorHandler(L);
+}
+
 bool ProtectedFunction::SetEnvironment(const LuaRef& environment) const
 {
     lua_State* L = mFunction.State();

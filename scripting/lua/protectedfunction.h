@@ -41,10 +41,12 @@ int DefaultErrorHandler(lua_State* L);
 class ProtectedFunction {
 public:
     ProtectedFunction() = default;
-    explicit ProtectedFunction(LuaRef function) : mFunction(std::move(function)) {}
+    explicit ProtectedFunction(LuaRef function);
 
     bool IsBound() const { return mFunction.IsBound(); }
-    bool IsFunction() const { return mFunction.Type() == LUA_TFUNCTION; }
+    const LuaRef& Function() const { return mFunction; }
+    // Answered without touching Lua: the referenced value never changes.
+    bool IsFunction() const { return mIsFunction; }
 
     // Makes environment the function's global table (setfenv); false when it holds no function.
     bool SetEnvironment(const LuaRef& environment) const;
@@ -60,7 +62,7 @@ public:
         if (!lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 2)) {
             return CallResult{CallStatus::Memory, "stack overflow"};
         }
-        lua_pushcfunction(L, DefaultErrorHandler);
+        mHandler.Push(L);
         int handler = lua_gettop(L);
         mFunction.Push(L);
         (PushValue(L, std::forward<Args>(args)), ...);
@@ -71,6 +73,9 @@ private:
     static CallResult Finish(lua_State* L, int handler, int status);
 
     LuaRef mFunction;
+    // The state's one DefaultErrorHandler closure, so a call allocates nothing.
+    LuaRef mHandler;
+    bool mIsFunction = false;
 };
 
 } // namespace Vessin::Lua

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 
 namespace Vessin {
 namespace {
@@ -36,6 +38,29 @@ TEST(LogoSceneTest, ShippedStartSceneLoadsWithoutErrors)
         << "the shipped scene has its own camera\n"
         << out;
     EXPECT_NE(out.find("[Scene Manager] Shutdown\n"), std::string::npos) << out;
+}
+
+TEST(LogoSceneTest, ShippedLogoFadesInAndMovesOnToTheTitle)
+{
+    BlackBoxRun run;
+    run.Start();
+    EXPECT_TRUE(run.WaitForOutput("[Title] Welcome to Vessin\n", seconds(120))) << run.Output();
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    const std::string out = run.Output();
+    const std::vector<std::string> lines = {"[Logo] Fading in\n",
+                                            "[Logo] Faded in 0%\n",
+                                            "[Logo] Faded in 50%\n",
+                                            "[Logo] Faded in 100%\n",
+                                            "[Logo] Moving on to the title\n",
+                                            "[Title] Welcome to Vessin\n"};
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        at = out.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << out;
+    }
+    EXPECT_EQ(out.find("[Lua Script]"), std::string::npos) << out;
+    EXPECT_EQ(out.find("SCRIPT:"), std::string::npos) << out;
 }
 
 TEST(LogoSceneTest, StartSceneWithoutCameraIsLoadedAndGivenOne)

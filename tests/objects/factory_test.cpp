@@ -33,6 +33,7 @@ protected:
     {
         folder = std::make_unique<SceneTestFolder>();
         folder->Write(kLevel, ReadWholeFile(kFixture));
+        folder->Write("resource/scripts/spinner.lua", "function Update(dt) end\n");
         WriteFiles();
         if (!gameMode)
             commandLine = {"--editor"};

@@ -230,6 +230,7 @@ TEST(Component, UnbuiltClassesKeepTheirJson)
     component.Serialize(components);
     EXPECT_EQ(components, nlohmann::json({{"Sprite", sprite}}));
 
+    // The script component is built: it writes its three keys, a missing name as "Script Name".
     nlohmann::json behaviors;
     LuaScriptComponent first, second;
     first.Deserialize({{"Script", "resource/scripts/a.lua"}, {"Name", "A"}});
@@ -238,7 +239,7 @@ TEST(Component, UnbuiltClassesKeepTheirJson)
     second.Serialize(behaviors);
     EXPECT_EQ(behaviors, nlohmann::json::parse(R"({"Script": [
         {"Enabled": true, "Name": "A", "Script": "resource/scripts/a.lua"},
-        {"Enabled": false, "Script": "resource/scripts/b.lua"}]})"));
+        {"Enabled": false, "Name": "Script Name", "Script": "resource/scripts/b.lua"}]})"));
 
     // The animation does not read "Enabled": it stays enabled.
     SpriteAnimationComponent animation;
@@ -246,7 +247,8 @@ TEST(Component, UnbuiltClassesKeepTheirJson)
     EXPECT_TRUE(animation.mEnabled);
 
     EXPECT_THROW(component.Deserialize(nlohmann::json::array()), nlohmann::json::type_error);
-    EXPECT_THROW(first.Deserialize({{"Enabled", 1}}), nlohmann::json::type_error);
+    EXPECT_THROW(first.Deserialize({{"Script", "a.lua"}, {"Enabled", 1}}),
+                 nlohmann::json::type_error);
 }
 
 } // namespace

@@ -84,8 +84,8 @@ TEST_F(GameObjectJsonTest, MissingNamesWarnAndKeepTheCreatedName)
 
 TEST_F(GameObjectJsonTest, ScriptsAreWrittenUnderBehaviorsInOrderAndReadInEveryForm)
 {
-    const json first = {{"Enabled", true}, {"Name", "first"}};
-    const json second = {{"Enabled", false}, {"Name", "second"}};
+    const json first = {{"Enabled", true}, {"Name", "first"}, {"Script", "first.lua"}};
+    const json second = {{"Enabled", false}, {"Name", "second"}, {"Script", "second.lua"}};
     GameObject& object = Read(
         {{"Name", "A"}, {"Tag", ""}, {"Prefab", ""}, {"Behaviors", {{"Script", {first, second}}}}});
     ASSERT_EQ(object.mBehaviors.size(), 2u);

@@ -24,7 +24,7 @@ const char* const kCrate = R"({
   "Name": "Box", "Tag": "Loot", "Prefab": "",
   "Components": {"Transform": {"Enabled": true, "Position": {"x": 1, "y": 2, "z": 0},
                  "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}}},
-  "Behaviors": {"Script": [{"Enabled": true, "Name": "Open"}]},
+  "Behaviors": {"Script": [{"Enabled": true, "Name": "Open", "Script": "resource/scripts/open.lua"}]},
   "Children": [{"Name": "Lid", "Tag": "", "Prefab": "",
                 "Components": {"Transform": {"Enabled": true, "Position": {"x": 0, "y": 1, "z": 0},
                                "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}}}}]

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 namespace Vessin::Lua::Testing {
 namespace {
@@ -171,6 +172,43 @@ TEST_F(ProtectedCallTest, ChunksLoadFromTextAndPrecompiledFiles)
     TemporaryFile broken("function (");
     load = LoadFile(L(), broken.path);
     EXPECT_EQ(load.status, CallStatus::Syntax);
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(ProtectedCallTest, FilesRunInEnvironmentsOfTheirOwnEvenWhileTheyRun)
+{
+    TemporaryFile file("n = (n or 0) + 1\nfunction Get() return n end\n");
+    auto getter = [this](const FileRun& run) {
+        run.environment.Get("Get").Push(L());
+        lua_call(L(), 0, 1);
+        const double value = lua_tonumber(L(), -1);
+        lua_pop(L(), 1);
+        return value;
+    };
+    const FileRun first = RunFileInNewEnvironment(L(), file.path);
+    const FileRun second = RunFileInNewEnvironment(L(), file.path);
+    ASSERT_TRUE(first.load.Valid() && first.run.Valid()) << first.run.message;
+    ASSERT_TRUE(second.load.Valid() && second.run.Valid()) << second.run.message;
+    EXPECT_EQ(getter(first), 1.0);
+    EXPECT_EQ(getter(second), 1.0) << "each run counts in its own environment";
+
+    std::ofstream(file.path, std::ios::trunc) << "n = 10\nfunction Get() return n end\n";
+    EXPECT_EQ(getter(RunFileInNewEnvironment(L(), file.path)), 10.0) << "changed text recompiles";
+
+    // A file that runs itself again while it runs keeps its own environment.
+    std::ofstream(file.path, std::ios::trunc)
+        << "if not _G.again then _G.again = true RunAgain() end\nmine = true\n";
+    std::vector<FileRun> inner;
+    lua.Set("RunAgain", [&] { inner.push_back(RunFileInNewEnvironment(L(), file.path)); });
+    const FileRun outer = RunFileInNewEnvironment(L(), file.path);
+    ASSERT_TRUE(outer.run.Valid()) << outer.run.message;
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(outer.environment.Get("mine").Type(), LUA_TBOOLEAN);
+    EXPECT_EQ(inner[0].environment.Get("mine").Type(), LUA_TBOOLEAN);
+
+    const FileRun missing = RunFileInNewEnvironment(L(), "/nonexistent/script.lua");
+    EXPECT_EQ(missing.load.status, CallStatus::File);
+    EXPECT_FALSE(missing.environment.IsBound());
     EXPECT_EQ(lua_gettop(L()), 0);
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+// The AI components for scripts.
+
+namespace Vessin {
+
+namespace Lua {
+class LuaState;
+}
+
+// The usertype "AINavigation".
+void RegisterLuaAINavigation(Lua::LuaState& lua);
+
+} // namespace Vessin

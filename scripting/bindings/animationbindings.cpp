@@ -1,0 +1,7 @@
+#include "scripting/bindings/animationbindings.h"
+
+namespace Vessin {
+
+void RegisterLuaAnimData(Lua::LuaState&) {}
+
+} // namespace Vessin

@@ -1,0 +1,7 @@
+#include "scripting/bindings/audiobindings.h"
+
+namespace Vessin {
+
+void RegisterLuaAudioSystem(Lua::LuaState&) {}
+
+} // namespace Vessin

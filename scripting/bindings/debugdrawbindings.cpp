@@ -1,0 +1,7 @@
+#include "scripting/bindings/debugdrawbindings.h"
+
+namespace Vessin {
+
+void RegisterLuaDebugRenderer(Lua::LuaState&) {}
+
+} // namespace Vessin

@@ -1,0 +1,192 @@
+#include "engine/enginefixture.h"
+#include "objects/scenetestfolder.h"
+
+#include "engine/debugsystem.h"
+#include "objects/factory.h"
+#include "objects/ibehavior.h"
+#include "objects/scene.h"
+#include "scripting/lua/luastate.h"
+#include "scripting/scriptsystem.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vessin {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Logs the start pass's hooks and runs an action in Awake. Copies (prefab instantiation) log
+// into the same list and are kept by the test.
+class ProbeBehavior : public IBehavior {
+public:
+    ProbeBehavior(Log& log, std::vector<std::unique_ptr<ProbeBehavior>>& copies, std::string name,
+                  std::function<void()> onAwake = {})
+        : mLog(&log), mCopies(&copies), mOnAwake(std::move(onAwake))
+    {
+        Name = std::move(name);
+    }
+    IComponent* Clone() const override
+    {
+        mCopies->push_back(std::make_unique<ProbeBehavior>(*this));
+        return mCopies->back().get();
+    }
+    COMPONENT_TYPES GetType() const override { return SCRIPT; }
+    void LoadScript() override { mLog->push_back("load " + Name); }
+    void Awake() override
+    {
+        mLog->push_back("awake " + Name);
+        if (mOnAwake)
+            mOnAwake();
+    }
+    void Start() override { mLog->push_back("start " + Name); }
+
+private:
+    Log* mLog;
+    std::vector<std::unique_ptr<ProbeBehavior>>* mCopies;
+    std::function<void()> mOnAwake;
+};
+
+class ScriptSystemTest : public EngineFixture {
+protected:
+    Scene& Live() { return engine->mFactory->GetLiveScene(); }
+
+    GameObject& NewObject(Scene& scene, const std::string& name)
+    {
+        GameObject& object = *scene.GetObjectHolder().Get(scene.CreateGameObject());
+        object.mName = name;
+        return object;
+    }
+
+    ProbeBehavior& MakeProbe(const std::string& name, std::function<void()> onAwake = {})
+    {
+        probes.push_back(std::make_unique<ProbeBehavior>(log, copies, name, std::move(onAwake)));
+        return *probes.back();
+    }
+
+    void Probe(GameObject& object, const std::string& name, std::function<void()> onAwake = {})
+    {
+        object.AttachBehavior(&MakeProbe(name, std::move(onAwake)));
+    }
+
+    // Runs Lua code in the engine's state; "" or the error message.
+    static std::string Run(const std::string& code)
+    {
+        const Lua::CallResult result = Lua::LuaState::Global().RunString(code);
+        return result.Valid() ? "" : result.message.substr(0, result.message.find('\n'));
+    }
+
+    Log log;
+    std::vector<std::unique_ptr<ProbeBehavior>> probes;
+    std::vector<std::unique_ptr<ProbeBehavior>> copies;
+};
+
+TEST_F(ScriptSystemTest, RowsAreRegisteredInTheFixedOrder)
+{
+    const std::vector<std::string> expected = {
+        "RegisterLuaVectors",       "RegisterLuaVector3",         "RegisterLuaVector4",
+        "RegisterLuaQuaternion",    "RegisterLuaConsole",         "RegisterLuaMath",
+        "RegisterLuaGameObject",    "RegisterLuaComponent",       "RegisterLuaComponentTypes",
+        "RegisterLuaPhysics",       "RegisterLuaAINavigation",    "RegisterLuaTransform",
+        "RegisterLuaScript",        "RegisterLuaCameraComponent", "RegisterLuaSpriteComponent",
+        "RegisterLuaAnimData",      "RegisterLuaUIText",          "RegisterLuaDebug",
+        "RegisterLuaInputEnums",    "RegisterLuaSceneManager",    "RegisterLuaImGuiFlags",
+        "RegisterLuaImGuiMainMenu", "RegisterLuaImGuiWidgets",    "RegisterLuaImGuiLayout",
+        "RegisterLuaImGuiScope",    "RegisterLuaTimers",          "RegisterLuaGraphics",
+        "RegisterLuaTimeSystem",    "RegisterLuaGamepad",         "RegisterLuaInputSystem",
+        "RegisterLuaDebugRenderer", "RegisterLuaFactory",         "RegisterLuaCameraSystem",
+        "RegisterLuaAudioSystem",   "RegisterLuaEngine",          "RegisterLuaWindow",
+    };
+    std::vector<std::string> names;
+    for (const ScriptSystem::Registration& row : ScriptSystem::RegistrationOrder())
+        names.push_back(row.name);
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(ScriptSystemTest, EngineRowsReachTheEnginesOwnSystems)
+{
+    const std::vector<std::string> checks = {
+        "assert(type(Engine) == 'userdata' and type(Window) == 'userdata')",
+        "assert(type(Debug) == 'userdata' and type(SceneManager) == 'userdata')",
+        "assert(type(TimeSystem) == 'table' and type(Time) == 'userdata')",
+        "assert(Time:GetDeltaTime() == 0 and Time.GetTimeElapsed() == 0)",
+        "assert(ELOG.ERROR == 1 and ELOG.WARNING == 2 and ELOG.MESSAGE == 3)",
+        "assert(not pcall(function() ELOG.ERROR = 5 end))",
+        "Debug:Log('plain') Debug.Log(ELOG.ERROR, 'loud')",
+        "assert(Window:GetFullScreenStatus() == true)",
+        "assert(Debug.new() ~= Debug)",
+        "assert(Script.new():GetEnvironment() == nil)",
+    };
+    for (const std::string& check : checks)
+        EXPECT_EQ(Run(check), "") << check;
+
+    const std::vector<LogEntry>& entries = engine->mDebugSystem->mScriptLog;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].level, ELOG::MESSAGE);
+    EXPECT_EQ(entries[0].text, "plain");
+    EXPECT_EQ(entries[1].level, ELOG::ERROR);
+    EXPECT_EQ(entries[1].text, "loud");
+
+    EXPECT_EQ(Run("Engine.ExitGame()"), "");
+    EXPECT_FALSE(engine->mIsRunning);
+}
+
+TEST_F(ScriptSystemTest, ObjectsInstantiatedDuringThePassAreStartedOnlyByInstantiate)
+{
+    // A removed slot, aged until it may be handed out again: the instantiated copy lands in a
+    // slot that the pass had listed.
+    GameObject& doomed = NewObject(Live(), "Doomed");
+    GameObject& spawner = NewObject(Live(), "Spawner");
+    Live().RemoveGameObject(doomed.mID);
+    for (int pass = 0; pass <= ObjectHolder::kReuseAge; ++pass)
+        Live().GetObjectHolder().AgeFreeIds();
+    Probe(NewObject(engine->mFactory->GetPrefabScene(), "Spawn"), "spawned");
+    Probe(spawner, "spawner", [this] { engine->mFactory->Instantiate("Spawn"); });
+
+    engine->mScriptSystem->StartScripts();
+    EXPECT_EQ(log, (Log{"load spawner", "awake spawner", "load spawned", "awake spawned",
+                        "start spawned", "start spawner"}));
+    EXPECT_EQ(Live().GetObjectHolder().Get(0)->mName, "Spawn") << "the copy reused the slot";
+    EXPECT_TRUE(engine->mScriptSystem->scriptsRunning);
+}
+
+TEST_F(ScriptSystemTest, HooksThatChangeBehaviourListsDoNotDisturbThePass)
+{
+    GameObject& first = NewObject(Live(), "First");
+    GameObject& second = NewObject(Live(), "Second");
+    ProbeBehavior& late = MakeProbe("late");
+    Probe(first, "a", [&] {
+        Live().RemoveGameObject(second.mID);
+        first.AttachBehavior(&late);
+    });
+    Probe(first, "b");
+    Probe(second, "c");
+
+    engine->mScriptSystem->StartScripts();
+    EXPECT_EQ(log,
+              (Log{"load a", "awake a", "load b", "awake b", "start a", "start b", "start late"}))
+        << "the removed object's script is skipped; the added one joins the next step";
+}
+
+TEST_F(ScriptSystemTest, SceneChangeRequestedWhileStartingStaysPending)
+{
+    SceneTestFolder folder;
+    folder.Write("second.scene", R"({"Scene": [{"Name": "Second"}]})");
+    folder.Write("first.lua", R"(function Awake() SceneManager:ChangeScene("second.scene") end)");
+    folder.Write(
+        "first.scene",
+        R"({"Scene": [{"Name": "First", "Behaviors": {"Script": {"Script": "first.lua"}}}]})");
+    engine->mFactory->ChangeScene("first.scene");
+    ::testing::internal::CaptureStdout();
+    engine->mFactory->Update(Engine::kFixedStep);
+    EXPECT_EQ(engine->mFactory->GetRequestedScenePath(), "second.scene");
+    engine->mFactory->Update(Engine::kFixedStep);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(engine->mFactory->FindGameObjectByName("Second"), nullptr);
+    EXPECT_EQ(engine->mFactory->GetRequestedScenePath(), "");
+}
+
+} // namespace
+} // namespace Vessin
