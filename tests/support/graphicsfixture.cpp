@@ -2,6 +2,7 @@
 
 #include "engine/events/eventmanager.h"
 #include "engine/files/filesystem.h"
+#include "objects/factory.h"
 
 #include <GL/glew.h>
 
@@ -99,6 +100,7 @@ void GraphicsTest::OpenWindow(int width, int height)
     engine->mApplicationSystem->Init();
     ASSERT_TRUE(platform.HasWindow());
     engine->mEditorSystem = new EditorSystem();
+    engine->mFactory = new Factory(engine.get());
     engine->mApplicationSystem->Update(Engine::kFixedStep);
     ASSERT_EQ(engine->mApplicationSystem->width, width);
     ASSERT_EQ(engine->mApplicationSystem->height, height);
@@ -127,12 +129,14 @@ void GraphicsTest::Stop()
         graphics->Shutdown();
     delete graphics;
     graphics = nullptr;
+    delete engine->mFactory;
     delete engine->mEditorSystem;
     delete engine->mFileSystem;
     delete engine->mEventManager;
     delete engine->mApplicationSystem;
     engine->mGraphicsSystem = nullptr;
     engine->mEditorSystem = nullptr;
+    engine->mFactory = nullptr;
     engine->mFileSystem = nullptr;
     engine->mEventManager = nullptr;
     engine->mApplicationSystem = nullptr;
