@@ -6,7 +6,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace Vessin {
 
@@ -15,6 +17,15 @@ namespace {
 float ToRadians(float degrees)
 {
     return degrees / 180.0f * 3.1415927f;
+}
+
+// The float as the shortest decimal that reads back as it, so that 0.01 is saved as 0.01.
+double Written(float value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof(text), value).ptr;
+    *end = '\0';
+    return std::strtod(text, nullptr);
 }
 
 bool IsFinite(const glm::mat4& matrix)
@@ -42,11 +53,11 @@ void CameraComponent::Serialize(nlohmann::json& components) const
 {
     nlohmann::json& data = components["Camera"];
     data["Enabled"] = mEnabled;
-    data["FarClipPlane"] = farClipPlane;
-    data["FieldOfView"] = fieldOfView;
-    data["Height"] = mHeight;
-    data["NearClipPlane"] = nearClipPlane;
-    data["Width"] = mWidth;
+    data["FarClipPlane"] = Written(farClipPlane);
+    data["FieldOfView"] = Written(fieldOfView);
+    data["Height"] = Written(mHeight);
+    data["NearClipPlane"] = Written(nearClipPlane);
+    data["Width"] = Written(mWidth);
     IComponent::Serialize(data);
 }
 
@@ -90,8 +101,8 @@ glm::mat4 CameraComponent::GetProjectionMatrix()
     } else {
         if (std::tan(ToRadians(fieldOfView) / 2.0f) == 0.0f)
             return projectionMatrix;
-        projection = glm::perspective(ToRadians(fieldOfView), mWidth / mHeight, nearClipPlane,
-                                      farClipPlane);
+        projection =
+            glm::perspective(ToRadians(fieldOfView), mWidth / mHeight, nearClipPlane, farClipPlane);
     }
     if (IsFinite(projection))
         projectionMatrix = projection;

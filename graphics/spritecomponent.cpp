@@ -44,6 +44,8 @@ auto Resolve(Find find, std::string& name, const char* fallback, const char* mes
 // 32-bit range held at its ends. Anything else raises the library's type error.
 int32_t ReadOrder(const nlohmann::json& value)
 {
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
     const double lowest = std::numeric_limits<int32_t>::min();
     const double highest = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(std::clamp(std::trunc(value.get<double>()), lowest, highest));
