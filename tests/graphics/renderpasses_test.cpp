@@ -16,22 +16,8 @@ namespace Vessin {
 namespace {
 
 using json = nlohmann::json;
-using Rgb = std::array<uint8_t, 3>;
-
-constexpr Rgb kClearGrey{51, 51, 51};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kWhite{255, 255, 255};
 // The selection colour (0, 0.5, 0) at alpha 0.8 over the clear grey.
 constexpr Rgb kOutline{10, 112, 10};
-
-bool Near(const std::array<uint8_t, 4>& pixel, const Rgb& colour, int tolerance = 2)
-{
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(int(pixel[c]) - int(colour[c])) > tolerance)
-            return false;
-    return true;
-}
 
 // One sprite object of a fixture scene.
 struct SpriteSpec {

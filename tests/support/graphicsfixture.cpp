@@ -6,12 +6,21 @@
 
 #include <GL/glew.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <stdlib.h>
 
 namespace Vessin {
 
 namespace fs = std::filesystem;
+
+bool Near(const std::array<uint8_t, 4>& pixel, const Rgb& colour, int tolerance)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(int(pixel[c]) - int(colour[c])) > tolerance)
+            return false;
+    return true;
+}
 
 std::array<uint8_t, 4> Image::At(int x, int y) const
 {
