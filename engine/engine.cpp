@@ -68,6 +68,12 @@ bool Engine::IsPlaying() const
     return mEditorSystem && mEditorSystem->playing;
 }
 
+const std::vector<int>& Engine::EditorSelection() const
+{
+    static const std::vector<int> none;
+    return mEditorSystem ? mEditorSystem->selection : none;
+}
+
 bool Engine::SimulationGateOpen() const
 {
     return mEditorSystem && mEditorSystem->SimulationGateOpen();

@@ -56,6 +56,8 @@ public:
     // before the editor exists). Physics and animation advance only while the simulation gate
     // is open; the scripts' per-step hooks only while the script gate is.
     bool IsPlaying() const;
+    // The ids of the live scene's objects selected in the editor; empty before the editor exists.
+    const std::vector<int>& EditorSelection() const;
     bool SimulationGateOpen() const;
     bool ScriptGateOpen() const;
     void SetPaused(bool paused);

@@ -11,15 +11,7 @@ IComponent* DirectionalLightComponent::Clone() const
 
 void DirectionalLightComponent::Serialize(nlohmann::json& components) const
 {
-    nlohmann::json& data = components["Directional Light"];
-    data = mData;
-    IComponent::Serialize(data);
-}
-
-void DirectionalLightComponent::Deserialize(const nlohmann::json& data)
-{
-    IComponent::Deserialize(data);
-    mData = data.get<nlohmann::json::object_t>();
+    IComponent::Serialize(components["Directional Light"]);
 }
 
 } // namespace Vessin

@@ -1,21 +1,21 @@
 #pragma once
 #include "objects/icomponent.h"
 
+#include <glm/vec3.hpp>
+
 namespace Vessin {
 
-// A directional light. It keeps the JSON object it was read from and writes it back, so that a scene saved
-// and loaded again keeps every key of it.
+// A directional light. No pass reads it yet; only its enabled flag is saved.
 class DirectionalLightComponent : public IComponent {
 public:
     static constexpr COMPONENT_TYPES kType = DIRECTIONAL_LIGHT;
 
     IComponent* Clone() const override;
     COMPONENT_TYPES GetType() const override { return kType; }
+    // {"Enabled"} under "Directional Light"; the colour is not stored.
     void Serialize(nlohmann::json& components) const override;
-    void Deserialize(const nlohmann::json& data) override;
 
-private:
-    nlohmann::json mData = nlohmann::json::object();
+    glm::vec3 lightColor{0.0f, 0.0f, 0.0f};
 };
 
 } // namespace Vessin

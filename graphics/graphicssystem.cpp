@@ -7,13 +7,17 @@
 #include "engine/profilescope.h"
 #include "engine/scopetimer.h"
 #include "engine/steptimer.h"
+#include "objects/factory.h"
 #include "platform/platform.h"
 
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 namespace Vessin {
@@ -22,12 +26,45 @@ namespace {
 
 const char* const kEarlyTextureManifest = "config/early_texture.manifest";
 const char* const kModelManifest = "config/model.manifest";
+const char* const kNoTextureKey = "editor_no_texture";
 
 // Six vertices of (x, y, u, v) covering clip space.
 const float kFullscreenQuad[] = {
     -1.0f, 1.0f, 0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, -1.0f, 1.0f, 0.0f,
     -1.0f, 1.0f, 0.0f, 1.0f, 1.0f,  -1.0f, 1.0f, 0.0f, 1.0f, 1.0f,  1.0f, 1.0f,
 };
+
+// One UI sprite of the screen-space pass.
+struct UIEntry {
+    UIComponent* ui;
+    SpriteComponent* sprite;
+    TransformComponent* transform;
+    GameObject* object;
+    // The local z the sort reads.
+    float depth;
+};
+
+// The active objects of the scene with a transform, a sprite and a UI component, in slot order.
+std::vector<UIEntry> CollectUI(Scene& scene)
+{
+    std::vector<UIEntry> entries;
+    ObjectHolder& objects = scene.GetObjectHolder();
+    for (std::size_t id = 0; id < objects.Size(); ++id) {
+        GameObject* object = objects.Get(static_cast<int32_t>(id));
+        const std::bitset<32>& mask = object->mComponentMask;
+        if (!object->mActive || !mask.test(TRANSFORM) || !mask.test(SPRITE) || !mask.test(UI))
+            continue;
+        auto* ui = object->GetComponent<UIComponent>();
+        SpriteComponent* sprite = object->GetComponentGraphics();
+        TransformComponent* transform = object->GetComponentTransform();
+        if (!ui || !sprite || !transform)
+            continue;
+        const float z = transform->position.z;
+        entries.push_back({ui, sprite, transform, object,
+                           std::isnan(z) ? -std::numeric_limits<float>::infinity() : z});
+    }
+    return entries;
+}
 
 } // namespace
 
@@ -75,6 +112,9 @@ void GraphicsSystem::Init()
     StepTimer earlyTextures("TextureManager::PreInit() : ");
     mTextureManager.PreInit(kEarlyTextureManifest);
     earlyTextures.Report();
+    StepTimer cameras("CameraSystem::Init() : ");
+    mCameraSystem.Init();
+    cameras.Report();
     StepTimer primitives("GraphicsSystem::Init() : Default Primitive : ", "");
     CreateDefaultMeshes();
     primitives.Report();
@@ -175,6 +215,7 @@ void GraphicsSystem::Update(float dt)
     ProfileScope scope("Graphics System");
     if (!mGLReady)
         return;
+    mCameraSystem.Update(dt);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -205,9 +246,39 @@ void GraphicsSystem::Update(float dt)
 
 void GraphicsSystem::RenderFrame(float)
 {
-    // The views are drawn at their full size; the post-process keeps that viewport.
-    glViewport(0, 0, Framebuffer::kSize, Framebuffer::kSize);
+    // 1. Cameras: the game view falls back to the editor camera.
+    CameraComponent* sceneCamera = mCameraSystem.FindSceneCamera();
+    if (!sceneCamera)
+        sceneCamera = &mCameraSystem.mEditorCamera;
+    Scene& live = mEngine->mFactory->GetLiveScene();
 
+    // 2, 3. The two world passes, at the targets' full size.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mSceneView.framebuffer);
+    glViewport(0, 0, Framebuffer::kSize, Framebuffer::kSize);
+    RenderWorld(mCameraSystem.mEditorCamera, live);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mGameView.framebuffer);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, Framebuffer::kSize, Framebuffer::kSize);
+    RenderWorld(*sceneCamera, live);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+
+    // 4, 5. The state the selection boxes leave behind.
+    glStencilMask(0xFF);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    // 6, 7. The UI over both views.
+    for (Framebuffer* view : {&mSceneView, &mGameView}) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, view->framebuffer);
+        glEnable(GL_DEPTH_TEST);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        RenderUI();
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    }
+
+    // 9. Post-process; the viewport stays that of the views.
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (Shader* pixelate = mShaderManager.Find("PP_pixelate")) {
         pixelate->Use();
@@ -218,10 +289,210 @@ void GraphicsSystem::RenderFrame(float)
         PostProcessPass(mSceneViewPost, mSceneView, pixelate);
     }
 
+    // 10. Present.
     const bool playing = mEngine->IsPlaying();
     const Framebuffer& shown =
         playing ? (usepp ? mGameViewPost : mGameView) : (usepp ? mSceneViewPost : mSceneView);
     Present(shown.texture);
+}
+
+void GraphicsSystem::RenderWorld(CameraComponent& camera, Scene& scene)
+{
+    // 1. to 5. Lists and sort.
+    const glm::mat4 view = camera.GetViewMatrix();
+    const glm::mat4 projection = camera.GetProjectionMatrix();
+    CollectSelection();
+    CollectLayers(scene);
+    for (std::vector<RenderEntry>& layer : mLayerLists)
+        SortLayer(layer);
+
+    // 6. "Default" gets the camera once; ordinary sprites never write the stencil.
+    Shader* defaultShader = mShaderManager.Find("Default");
+    if (defaultShader) {
+        defaultShader->Use();
+        defaultShader->SetMat4("view", view);
+        defaultShader->SetMat4("projection", projection);
+    }
+    glStencilMask(0x00);
+
+    // 7. Layer by layer; a new order in layer draws over everything before it.
+    for (const std::vector<RenderEntry>& layer : mLayerLists) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        int32_t previousOrder = 0;
+        for (const RenderEntry& entry : layer) {
+            if (entry.sprite->mnOrderInLayer != previousOrder)
+                glClear(GL_DEPTH_BUFFER_BIT);
+            previousOrder = entry.sprite->mnOrderInLayer;
+            DrawSprite(entry, view, projection);
+        }
+    }
+
+    // 8. to 11. The selection outline.
+    DrawSelectionOutline(view, projection);
+    glUseProgram(0);
+}
+
+void GraphicsSystem::CollectSelection()
+{
+    mSelectedList.clear();
+    ObjectHolder& objects = mEngine->mFactory->GetLiveScene().GetObjectHolder();
+    for (int id : mEngine->EditorSelection()) {
+        GameObject* object = objects.Get(id);
+        if (!object || object->mState == kStateDestroyed)
+            continue;
+        TransformComponent* transform = object->GetComponentTransform();
+        SpriteComponent* sprite = object->GetComponentGraphics();
+        if (transform && sprite && !object->GetComponent<UIComponent>())
+            mSelectedList.push_back({sprite, transform, object});
+    }
+}
+
+void GraphicsSystem::CollectLayers(Scene& scene)
+{
+    mSpriteList.clear();
+    ObjectHolder& objects = scene.GetObjectHolder();
+    for (std::size_t id = 0; id < objects.Size(); ++id) {
+        GameObject* object = objects.Get(static_cast<int32_t>(id));
+        const std::bitset<32>& mask = object->mComponentMask;
+        if (!object->mActive || !mask.test(SPRITE) || mask.test(UI) || mask.test(UI_TEXT))
+            continue;
+        TransformComponent* transform = object->GetComponentTransform();
+        SpriteComponent* sprite = object->GetComponentGraphics();
+        if (transform && sprite)
+            mSpriteList.push_back({sprite, transform, object});
+    }
+
+    const std::vector<std::string>& layers = scene.GetSortingLayers();
+    mLayerLists.resize(layers.size());
+    for (std::vector<RenderEntry>& layer : mLayerLists)
+        layer.clear();
+    for (const RenderEntry& entry : mSpriteList) {
+        const auto layer = std::find(layers.begin(), layers.end(), entry.sprite->mSortingLayer);
+        if (layer != layers.end())
+            mLayerLists[static_cast<std::size_t>(layer - layers.begin())].push_back(entry);
+    }
+}
+
+void GraphicsSystem::DrawSprite(const RenderEntry& entry, const glm::mat4& view,
+                                const glm::mat4& projection)
+{
+    SpriteComponent& sprite = *entry.sprite;
+    if (!sprite.mMesh || !sprite.mShader)
+        return;
+    // A sprite that lost even its fallback texture still draws with the stand-in.
+    const Texture* texture =
+        sprite.mTexture ? sprite.mTexture : mTextureManager.Find(kNoTextureKey);
+    glBindVertexArray(sprite.mMesh->vertexArray);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->mTexture : 0);
+    const glm::mat4 model = entry.transform->GetWorldMatrix();
+    sprite.UpdateUVMatrix();
+    sprite.mShader->Use();
+    sprite.mShader->SetMat4("model", model);
+    sprite.mShader->SetMat4("uvMatrix", sprite.mUVMatrix);
+    sprite.mShader->SetVec4("tintColor", sprite.mTint);
+    if (sprite.mShaderName != "Default") {
+        sprite.mShader->SetMat4("view", view);
+        sprite.mShader->SetMat4("projection", projection);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sprite.mMesh->indices.size()),
+                   GL_UNSIGNED_INT, nullptr);
+}
+
+void GraphicsSystem::DrawSelectionOutline(const glm::mat4& view, const glm::mat4& projection)
+{
+    // First half: the selected sprites again, writing 1 into the stencil where they pass.
+    glStencilMask(0xFF);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    for (const RenderEntry& entry : mSelectedList)
+        DrawSprite(entry, view, projection);
+    glUseProgram(0);
+    glStencilMask(0x00);
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+
+    // Second half: each sprite 10 % larger in the selection colour, only outside the stencil.
+    Shader* selected = mShaderManager.Find("Selected");
+    if (!selected)
+        return;
+    selected->Use();
+    selected->SetMat4("view", view);
+    selected->SetMat4("projection", projection);
+    selected->SetVec4("selectColor", mSelectionColor);
+    for (const RenderEntry& entry : mSelectedList) {
+        if (!entry.sprite->mMesh)
+            continue;
+        TransformComponent& transform = *entry.transform;
+        const glm::vec3 scale = transform.scale;
+        transform.scale = scale * 1.1f;
+        const glm::mat4 model = transform.GetWorldMatrix();
+        transform.scale = scale;
+        glBindTexture(GL_TEXTURE_2D, TextureByName(entry.sprite->mTextureName));
+        glBindVertexArray(entry.sprite->mMesh->vertexArray);
+        selected->SetMat4("model", model);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(entry.sprite->mMesh->indices.size()),
+                       GL_UNSIGNED_INT, nullptr);
+    }
+}
+
+uint32_t GraphicsSystem::TextureByName(const std::string& key) const
+{
+    const Texture* texture = mTextureManager.Find(key);
+    return texture ? texture->mTexture : 0;
+}
+
+void GraphicsSystem::RenderUI()
+{
+    // 1, 2. Window pixels, origin in the middle of the image.
+    const ApplicationSystem& app = *mEngine->mApplicationSystem;
+    const float width = static_cast<float>(app.width);
+    const float height = static_cast<float>(app.height);
+    const glm::mat4 projection = glm::ortho(0.0f, width, 0.0f, height, -100.0f, 100.0f);
+    const glm::mat4 view =
+        glm::translate(glm::mat4(1.0f), glm::vec3(width / 2.0f, height / 2.0f, 0.0f));
+    Shader* shader = mShaderManager.Find("Default");
+    if (!shader || !mDefaultQuad)
+        return;
+    shader->Use();
+    shader->SetMat4("view", view);
+    shader->SetMat4("projection", projection);
+    glDisable(GL_STENCIL_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    // 3, 4. The UI sprites, nearest last.
+    std::vector<UIEntry> entries = CollectUI(mEngine->mFactory->GetLiveScene());
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const UIEntry& a, const UIEntry& b) { return a.depth < b.depth; });
+
+    // 5. Each placed from the 1280 x 720 layout into window pixels.
+    glBindVertexArray(mDefaultQuad->vertexArray);
+    for (const UIEntry& entry : entries) {
+        TransformComponent& transform = *entry.transform;
+        glBindTexture(GL_TEXTURE_2D, TextureByName(entry.sprite->mTextureName));
+        const glm::vec3 position = transform.position;
+        const glm::vec3 scale = transform.scale;
+        const glm::vec3 world = transform.GetWorldPosition();
+        transform.SetWorldPosition({(world.x + 640.0f) / 1280.0f * width - width / 2.0f,
+                                    (world.y + 360.0f) / 720.0f * height - height / 2.0f,
+                                    position.z});
+        transform.scale = {scale.x / 1280.0f * width, scale.y / 720.0f * height, scale.z};
+        const glm::mat4 model = transform.GetWorldMatrix();
+        transform.position = position;
+        transform.scale = scale;
+        entry.sprite->UpdateUVMatrix();
+        shader->SetMat4("model", model);
+        shader->SetMat4("uvMatrix", entry.sprite->mUVMatrix);
+        shader->SetVec4("tintColor", entry.sprite->mTint);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mDefaultQuad->indices.size()),
+                       GL_UNSIGNED_INT, nullptr);
+    }
+
+    // 6.
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 void GraphicsSystem::PostProcessPass(Framebuffer& target, Framebuffer& source, Shader* shader)
@@ -270,6 +541,12 @@ void GraphicsSystem::Present(uint32_t texture)
     glUseProgram(0);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+Mesh* GraphicsSystem::FindModel(const std::string& name) const
+{
+    const auto entry = mModels.find(name);
+    return entry == mModels.end() ? nullptr : entry->second.get();
 }
 
 bool GraphicsSystem::AddModel(const std::string& name, std::unique_ptr<Mesh>& mesh)

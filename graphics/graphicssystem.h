@@ -6,6 +6,7 @@
 #include "graphics/framebuffer.h"
 #include "graphics/mesh.h"
 #include "graphics/postprocessconvolution.h"
+#include "graphics/renderentry.h"
 #include "graphics/shadermanager.h"
 #include "graphics/texturemanager.h"
 
@@ -14,10 +15,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Vessin {
 
 class Engine;
+class Scene;
 
 // The renderer: GL context, resources, render targets, post-processing and the present.
 class GraphicsSystem : public ISystem {
@@ -38,12 +41,22 @@ public:
     void ShowSplash();
     // Draws the source's colour texture through the shader on the fullscreen quad into the target.
     void PostProcessPass(Framebuffer& target, Framebuffer& source, Shader* shader);
-    // One frame into the render targets, ending with the present.
+    // One frame into the render targets: the scene view through the editor camera, the game view
+    // through the scene's camera (else the editor camera), the UI into both, the pixelate
+    // post-process, then the present.
     void RenderFrame(float dt);
+    // The scene's sprites through the camera into the bound target: by sorting layer, then order
+    // in layer, then world z; then the editor's selection outlined with the stencil.
+    void RenderWorld(CameraComponent& camera, Scene& scene);
+    // The live scene's UI sprites into the bound target, placed on a 1280 x 720 layout canvas
+    // stretched over the window, whatever the camera.
+    void RenderUI();
     // Draws the colour texture into the window, letterboxed to 16:9.
     void Present(uint32_t texture);
     // The meshes of config/model.manifest.
     void LoadModels();
+    // The mesh under the name, or null.
+    Mesh* FindModel(const std::string& name) const;
     // True once the GL entry points are loaded; without them the system draws nothing.
     bool HasGL() const { return mGLReady; }
 
@@ -55,6 +68,7 @@ public:
     // Every mesh by name, the two defaults included.
     std::map<std::string, std::unique_ptr<Mesh>> mModels;
     glm::vec4 mClearColor{0.2f, 0.2f, 0.2f, 1.0f};
+    glm::vec4 mSelectionColor{0.0f, 0.5f, 0.0f, 0.8f};
     PostProcessConvolution ppc;
     bool usepp = false;
     Framebuffer mGameView;
@@ -64,8 +78,24 @@ public:
     uint32_t mQuadVertexArray = 0;
     uint32_t mQuadBuffer = 0;
 
+    // The world pass's lists; they keep their capacity from frame to frame.
+    std::vector<RenderEntry> mSelectedList;
+    std::vector<RenderEntry> mSpriteList;
+    std::vector<std::vector<RenderEntry>> mLayerLists;
+
 private:
     void CreateDefaultMeshes();
+    // The selected objects of the live scene that have a transform and a sprite and no UI.
+    void CollectSelection();
+    // The active sprite objects of the scene without UI, split into the scene's layers; a sprite
+    // of no layer of the scene is left out.
+    void CollectLayers(Scene& scene);
+    // Draws the sprite's mesh with its own shader; a sprite without mesh or shader is skipped.
+    void DrawSprite(const RenderEntry& entry, const glm::mat4& view, const glm::mat4& projection);
+    // The rim around each selected sprite, where the stencil holds no sprite of the selection.
+    void DrawSelectionOutline(const glm::mat4& view, const glm::mat4& projection);
+    // The GL name of the texture under the key, 0 when there is none.
+    uint32_t TextureByName(const std::string& key) const;
     void CreateFullscreenQuad();
     // Takes the mesh under the name unless the name is taken; false (the mesh left with the
     // caller) when it was not stored.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -58,6 +59,13 @@ public:
     }
 
     std::size_t Size() const { return mElements.size(); }
+    // True when the pointer names one of the pool's slots in use; it is not read.
+    bool Contains(const T* component) const
+    {
+        const std::less<const T*> before;
+        return !mElements.empty() && !before(component, mElements.data()) &&
+               before(component, mElements.data() + mElements.size());
+    }
     T& operator[](std::size_t slot) { return mElements[slot]; }
     const T& operator[](std::size_t slot) const { return mElements[slot]; }
     const std::vector<int32_t>& GetFreeSlots() const { return mFreeSlots; }

@@ -9,23 +9,6 @@
 namespace Vessin {
 namespace {
 
-using Rgb = std::array<uint8_t, 3>;
-
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kClearGrey{51, 51, 51};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kGreen{0, 255, 0};
-constexpr Rgb kYellow{255, 255, 0};
-
-bool Near(const std::array<uint8_t, 4>& pixel, const Rgb& colour)
-{
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(int(pixel[c]) - int(colour[c])) > 1)
-            return false;
-    return true;
-}
-
 // Counts the pixels of the image that do not have the colour expected at their place.
 template <class Expected> int Mismatches(const Image& image, Expected expected)
 {

@@ -131,7 +131,9 @@ TEST_F(FactoryTest, SceneWithoutCameraGetsADefaultCamera)
 {
     folder->Write("resource/scene/dark.scene",
                   R"({"Scene": [{"Name": "Lonely", "Tag": "", "Prefab": "",
-                                 "Components": {"Camera": {"Enabled": true}}}]})");
+                                 "Components": {"Camera": {"Enabled": true, "FarClipPlane": 250,
+                                 "FieldOfView": 45, "Height": 9, "NearClipPlane": 0.5,
+                                 "Width": 16}}}]})");
     GetFactory().ChangeScene("resource/scene/dark.scene");
     EXPECT_EQ(Update(), "[Scene] Default Camera not found in this scene!\n"
                         "[Scene] A scene must have at least one usable camera!\n"

@@ -221,14 +221,14 @@ TEST(Component, EnabledReadsAndWrites)
 // Classes whose own fields are not built yet write back every key they were given.
 TEST(Component, UnbuiltClassesKeepTheirJson)
 {
-    const auto sprite = nlohmann::json::parse(
+    const auto ui = nlohmann::json::parse(
         R"({"Enabled": false, "Texture": "crate", "mnOrderInLayer": 3, "Layer": {"Name": "Default"}})");
-    SpriteComponent component;
-    component.Deserialize(sprite);
+    UIComponent component;
+    component.Deserialize(ui);
     EXPECT_FALSE(component.mEnabled);
     nlohmann::json components = nullptr;
     component.Serialize(components);
-    EXPECT_EQ(components, nlohmann::json({{"Sprite", sprite}}));
+    EXPECT_EQ(components, nlohmann::json({{"UI", ui}}));
 
     // The script component is built: it writes its three keys, a missing name as "Script Name".
     nlohmann::json behaviors;

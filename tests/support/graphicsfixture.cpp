@@ -2,15 +2,25 @@
 
 #include "engine/events/eventmanager.h"
 #include "engine/files/filesystem.h"
+#include "objects/factory.h"
 
 #include <GL/glew.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <stdlib.h>
 
 namespace Vessin {
 
 namespace fs = std::filesystem;
+
+bool Near(const std::array<uint8_t, 4>& pixel, const Rgb& colour, int tolerance)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(int(pixel[c]) - int(colour[c])) > tolerance)
+            return false;
+    return true;
+}
 
 std::array<uint8_t, 4> Image::At(int x, int y) const
 {
@@ -99,6 +109,7 @@ void GraphicsTest::OpenWindow(int width, int height)
     engine->mApplicationSystem->Init();
     ASSERT_TRUE(platform.HasWindow());
     engine->mEditorSystem = new EditorSystem();
+    engine->mFactory = new Factory(engine.get());
     engine->mApplicationSystem->Update(Engine::kFixedStep);
     ASSERT_EQ(engine->mApplicationSystem->width, width);
     ASSERT_EQ(engine->mApplicationSystem->height, height);
@@ -127,12 +138,14 @@ void GraphicsTest::Stop()
         graphics->Shutdown();
     delete graphics;
     graphics = nullptr;
+    delete engine->mFactory;
     delete engine->mEditorSystem;
     delete engine->mFileSystem;
     delete engine->mEventManager;
     delete engine->mApplicationSystem;
     engine->mGraphicsSystem = nullptr;
     engine->mEditorSystem = nullptr;
+    engine->mFactory = nullptr;
     engine->mFileSystem = nullptr;
     engine->mEventManager = nullptr;
     engine->mApplicationSystem = nullptr;

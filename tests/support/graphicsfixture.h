@@ -16,6 +16,20 @@
 
 namespace Vessin {
 
+using Rgb = std::array<uint8_t, 3>;
+
+constexpr Rgb kBlack{0, 0, 0};
+// The render targets' clear colour (0.2, 0.2, 0.2).
+constexpr Rgb kClearGrey{51, 51, 51};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kYellow{255, 255, 0};
+constexpr Rgb kWhite{255, 255, 255};
+
+// True when each colour channel of the pixel is within the tolerance of the colour's.
+bool Near(const std::array<uint8_t, 4>& pixel, const Rgb& colour, int tolerance = 1);
+
 // Pixels read back from GL: RGBA rows, bottom row first.
 struct Image {
     int width = 0;
