@@ -24,4 +24,11 @@ void SpriteComponent::Deserialize(const nlohmann::json& data)
 
 void SpriteComponent::ResolveTexture() {}
 
+std::string SpriteComponent::GetTextureName() const
+{
+    auto found = mData.find("Texture Name");
+    return found != mData.end() && found->is_string() ? found->get<std::string>()
+                                                      : "editor_no_texture";
+}
+
 } // namespace Vessin
