@@ -20,6 +20,7 @@ inline constexpr AssertSite kInvalidShaderProgram{"shader", 43};
 inline constexpr AssertSite kTextureLoadFailed{"texturemanager", 176};
 inline constexpr AssertSite kOpenGLInitFailed{"graphicssystem", 58};
 inline constexpr AssertSite kGlewInitFailed{"graphicssystem", 63};
+inline constexpr AssertSite kTwoAtlasFiles{"textureatlasmanager", 45};
 } // namespace AssertSites
 
 } // namespace Vessin
