@@ -231,6 +231,21 @@ TEST_F(AnimationTest, UpdateStepsOnceWhileHeldThenOnlyThroughTheGate)
     EXPECT_EQ(animation.mFrameNumber, 3.0f) << "inactive objects are not stepped";
 }
 
+TEST_F(AnimationTest, LoadedSceneShowsFirstFramesBeforePlaying)
+{
+    folder->Write("resource/scene/level.scene", R"({"Scene": [{"Name": "Hero", "Tag": "",
+        "Prefab": "", "Components": {
+        "Sprite": {"Texture Name": "sheet", "isAnimated": true},
+        "SpriteAnimation": {"Anim Name": "hero.anim", "Start Seq": "Walk"}}}]})");
+    engine->mFactory->ChangeScene("resource/scene/level.scene");
+    Printed([&] { engine->mFactory->Update(Engine::kFixedStep); });
+    GameObject* hero = engine->mFactory->FindGameObjectByName("Hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->GetComponentGraphics()->mUVOffset, glm::vec2(0.0f, 0.5f));
+    EXPECT_EQ(hero->GetComponentGraphics()->mUVScale, glm::vec2(0.25f, 0.5f));
+    EXPECT_EQ(hero->GetComponentAnimation()->mFrameTimer, 0.0f) << "stepped with dt 0";
+}
+
 TEST_F(AnimationTest, ChangeAnimStateReportsWhatIsMissingAndKeepsWhatPlays)
 {
     SpriteAnimationComponent animation;
