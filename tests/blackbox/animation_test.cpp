@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <sstream>
 
 namespace Vessin {
 namespace {
-
-using std::chrono::seconds;
 
 std::string ReadFile(const std::filesystem::path& path)
 {
@@ -17,17 +14,6 @@ std::string ReadFile(const std::filesystem::path& path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// Starts the game, ends it with SIGTERM once it runs, and returns its output.
-std::string RunGame(BlackBoxRun& run)
-{
-    run.Start();
-    EXPECT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(60)))
-        << run.Output();
-    run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
-    return run.Output();
 }
 
 TEST(AnimationFilesTest, DataSetsAreWrittenBackAtShutdownAndBrokenFilesLeftAlone)
@@ -67,7 +53,7 @@ TEST(AnimationFilesTest, DataSetsAreWrittenBackAtShutdownAndBrokenFilesLeftAlone
 
     const std::filesystem::path folder = run.GameDir() / "resource/animation";
     const std::string shipped = ReadFile(folder / "spinner.anim");
-    const std::string out = RunGame(run);
+    const std::string out = run.RunUntilStartedThenStop();
     EXPECT_EQ(ReadFile(folder / "spinner.anim"), shipped) << "shipped in the form it is saved in";
     EXPECT_EQ(ReadFile(folder / "older.anim"), R"({
   "Atlas": "older.atlas",
@@ -119,7 +105,7 @@ TEST(AnimationFilesTest, OlderSceneFormMakesDataSetsInTheAnimationFolderOnly)
             "mSequences": {"Fly": {"mFixedFrameTime": 8, "mFrames": [{"u": 1, "v": 2, "w": 3, "h": 4}]}}}}},
         {"Name": "Escape", "Tag": "", "Prefab": "", "Components": {"SpriteAnimation": {
             "mAtlasName": "..\\escape.atlas"}}}]})");
-    const std::string out = RunGame(run);
+    const std::string out = run.RunUntilStartedThenStop();
     EXPECT_EQ(ReadFile(run.GameDir() / "resource/animation/bat.anim"), R"({
   "Atlas": "bat.anim",
   "Data Name": "bat.anim",
