@@ -57,10 +57,10 @@ protected:
     // A texture entry without a GL image, which is all the animation step reads.
     void AddTexture(const std::string& key, int width, int height)
     {
-        Texture* texture = new Texture(key, "");
+        auto texture = std::make_unique<Texture>(key, "");
         texture->mWidth = width;
         texture->mHeight = height;
-        engine->mGraphicsSystem->mTextureManager.mTextures[key] = texture;
+        engine->mGraphicsSystem->mTextureManager.mTextures[key] = std::move(texture);
     }
 
     // A live object with a sprite showing the texture and an animation of hero.anim.
