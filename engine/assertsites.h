@@ -23,6 +23,7 @@ inline constexpr AssertSite kGlewInitFailed{"graphicssystem", 63};
 // A NaN in the x, y or z of a circle pair's contact normal.
 inline constexpr AssertSite kCircleNormalNaN[3] = {
     {"collision", 224}, {"collision", 225}, {"collision", 226}};
+inline constexpr AssertSite kTwoAtlasFiles{"textureatlasmanager", 45};
 } // namespace AssertSites
 
 } // namespace Vessin

@@ -146,6 +146,7 @@ void TextureManager::Init()
                 Load(node->GetName(true), node->fullPath);
     }
     EnsureNoTextureFallback();
+    mAtlasManager.Init();
     timer.Report();
 }
 

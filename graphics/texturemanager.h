@@ -1,6 +1,7 @@
 #pragma once
 #include "graphics/iresourcemanager.h"
 #include "graphics/texture.h"
+#include "graphics/textureatlasmanager.h"
 
 #include <map>
 #include <memory>
@@ -32,7 +33,7 @@ public:
     // Loads the textures that a manifest lists ({"Textures": [{"Name", "Path"}]}).
     void PreInit(const std::string& manifestPath);
     // Subscribes to the file events and loads every PNG file under resource/ by its name without
-    // extension; a missing "editor_no_texture" gets a stand-in.
+    // extension; a missing "editor_no_texture" gets a stand-in. Then loads the atlases.
     void Init();
     // Deletes every texture; the context must be current.
     void Clear();
@@ -45,6 +46,7 @@ public:
     void OnFileDelete(const FileSystemEvents::FileDeleteEvent& event);
 
     std::map<std::string, std::unique_ptr<Texture>> mTextures;
+    TextureAtlasManager mAtlasManager;
 
 private:
     // Dropped textures live on until Clear: sprites may still point at them.

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -103,6 +104,16 @@ int BlackBoxRun::Wait(std::chrono::seconds timeout)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return -1;
+}
+
+std::string BlackBoxRun::RunUntilStartedThenStop()
+{
+    Start();
+    EXPECT_TRUE(WaitForOutput("[Engine] Hardware Threads Supported : ", std::chrono::seconds(60)))
+        << Output();
+    Signal(SIGTERM);
+    EXPECT_EQ(Wait(std::chrono::seconds(60)), 0) << Output();
+    return Output();
 }
 
 } // namespace Vessin

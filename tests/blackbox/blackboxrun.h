@@ -27,6 +27,10 @@ public:
     // Waits for the program to end; returns its exit code, or -1 on timeout or a signal death.
     int Wait(std::chrono::seconds timeout);
     std::string Output() const;
+    // Starts the game, ends it with SIGTERM once it runs and returns its output. The quit is
+    // handled in a pass that takes a step, and that pass ends with the factory's update, so the
+    // start scene's load has been tried by the time the program ends.
+    std::string RunUntilStartedThenStop();
 
 private:
     std::filesystem::path mRoot;

@@ -9,25 +9,10 @@
 namespace Vessin {
 namespace {
 
-using std::chrono::seconds;
-
-// Starts the game, stops it with SIGTERM and returns its output. The quit is handled in a pass
-// that takes a step, and that pass ends with the factory's update, so the start scene's load has
-// been tried by the time the program ends.
-std::string RunGame(BlackBoxRun& run)
-{
-    run.Start();
-    EXPECT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(60)))
-        << run.Output();
-    run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
-    return run.Output();
-}
-
 TEST(LogoSceneTest, ShippedStartSceneLoadsWithoutErrors)
 {
     BlackBoxRun run;
-    const std::string out = RunGame(run);
+    const std::string out = run.RunUntilStartedThenStop();
     const std::size_t init = out.find("[Prefab Resource Manager] Init.\n");
     const std::size_t found = out.find("[Prefab Resource Manager] Prefabs Found : 0\n");
     ASSERT_NE(init, std::string::npos) << out;
@@ -68,7 +53,7 @@ TEST(LogoSceneTest, StartSceneWithoutCameraIsLoadedAndGivenOne)
     BlackBoxRun run;
     run.WriteFile("resource/scene/logo.scene",
                   R"({"Scene": [{"Name": "Logo", "Tag": "", "Prefab": "", "Components": null}]})");
-    const std::string out = RunGame(run);
+    const std::string out = run.RunUntilStartedThenStop();
     EXPECT_NE(out.find("[Scene] Default Camera not found in this scene!\n"
                        "[Scene] A scene must have at least one usable camera!\n"
                        "[Scene] Adding a default camera for this scene!\n"),
@@ -81,7 +66,7 @@ TEST(LogoSceneTest, BrokenStartSceneIsReportedAndTheRunStillEndsCleanly)
 {
     BlackBoxRun run;
     run.WriteFile("resource/scene/logo.scene", R"({"Scene": [{"Name": )");
-    const std::string out = RunGame(run);
+    const std::string out = run.RunUntilStartedThenStop();
     EXPECT_NE(out.find("[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!\n"
                        "File is : resource/scene/logo.scene\n"
                        "\tException Message:\n"),

@@ -135,7 +135,11 @@ TEST_F(GameObjectJsonTest, ComponentsAreReadInTypeOrderWhateverTheFileOrder)
                          TRANSFORM, SPRITE, RIGIDBODY, CAMERA, NEW_SPRITE_ANIMATION, UI, UI_TEXT,
                          AI_STATE, AI_NAVIGATION, DIRECTIONAL_LIGHT, AUDIO_SOURCE}));
     EXPECT_EQ(object.mComponentMask.to_ulong(), 0xFF7u) << "every bit but the script's";
-    EXPECT_EQ(Write(object).at("Components"), components);
+    // The sprite animation writes every key of its form.
+    json written = components;
+    written["SpriteAnimation"] = {
+        {"Anim Name", ""}, {"Enabled", true}, {"Start Seq", ""}, {"Texture Name", ""}};
+    EXPECT_EQ(Write(object).at("Components"), written);
 }
 
 TEST_F(GameObjectJsonTest, ChildrenAreCreatedDepthFirstAndLinkedToTheParentTransform)
