@@ -9,6 +9,8 @@
 namespace Vessin {
 namespace {
 
+using std::chrono::seconds;
+
 TEST(LogoSceneTest, ShippedStartSceneLoadsWithoutErrors)
 {
     BlackBoxRun run;
