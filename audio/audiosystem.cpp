@@ -86,20 +86,17 @@ void AudioSystem::Init()
 {
     mSystem = std::make_unique<SoundSystem>(mOpenDevice);
     for (int id = BGM; id <= MASTER; ++id)
-        mChannelGroups[id] =
-            mSystem->Access([id](Mixer& mixer) { return mixer.CreateGroup(ChannelGroupNames[id]); });
+        mChannelGroups[id] = mSystem->Access(
+            [id](Mixer& mixer) { return mixer.CreateGroup(ChannelGroupNames[id]); });
     for (ChannelGroupId id : {BGM, SFX})
-        Call([&](Mixer& mixer) { return mixer.AddGroup(mChannelGroups[MASTER], mChannelGroups[id]); });
+        Call([&](Mixer& mixer) {
+            return mixer.AddGroup(mChannelGroups[MASTER], mChannelGroups[id]);
+        });
     for (ChannelGroupId id : {BGM, SFX, MASTER})
         SetGroupVolume(id, 1.0f, nullptr);
 
     if (gEngine && gEngine->mFileSystem && gEngine->mFileSystem->mRoot)
-        for (const std::string& extension : SoundExtensions) {
-            std::vector<DirectoryNode*> files;
-            gEngine->mFileSystem->mRoot->CollectFilesWithExtension(extension, files);
-            for (DirectoryNode* node : files)
-                LoadSound(node);
-        }
+        LoadSounds(*gEngine->mFileSystem->mRoot);
 
     if (gEngine && gEngine->mEditorSystem && gEngine->mEditorSystem->eventManager)
         gEngine->mEditorSystem->eventManager->Subscribe(this, &AudioSystem::OnEditorStop);
@@ -129,6 +126,16 @@ void AudioSystem::Shutdown()
     mBGMStream = SoundHandle{};
     mBGMChannel = ChannelHandle{};
     LoopingChannels.clear();
+}
+
+void AudioSystem::LoadSounds(const DirectoryNode& root)
+{
+    for (const std::string& extension : SoundExtensions) {
+        std::vector<DirectoryNode*> files;
+        root.CollectFilesWithExtension(extension, files);
+        for (DirectoryNode* node : files)
+            LoadSound(node);
+    }
 }
 
 Sound* AudioSystem::LoadSound(DirectoryNode* node)
@@ -186,9 +193,8 @@ void AudioSystem::OnFileCreate(const FileSystemEvents::FileCreateEvent& event)
 void AudioSystem::OnFileDelete(const FileSystemEvents::FileDeleteEvent& event)
 {
     const std::string extension = ExtensionOf(event.name);
-    if (extension.empty() ||
-        std::find(SoundExtensions.begin(), SoundExtensions.end(), extension) ==
-            SoundExtensions.end())
+    if (extension.empty() || std::find(SoundExtensions.begin(), SoundExtensions.end(), extension) ==
+                                 SoundExtensions.end())
         return;
     auto found = SoundTable.find(KeyOf(event.name));
     if (found == SoundTable.end())
@@ -200,9 +206,8 @@ void AudioSystem::OnFileDelete(const FileSystemEvents::FileDeleteEvent& event)
 void AudioSystem::OnFileRename(const FileSystemEvents::FileRenameEvent& event)
 {
     const std::string extension = ExtensionOf(event.oldName);
-    if (extension.empty() ||
-        std::find(SoundExtensions.begin(), SoundExtensions.end(), extension) ==
-            SoundExtensions.end())
+    if (extension.empty() || std::find(SoundExtensions.begin(), SoundExtensions.end(), extension) ==
+                                 SoundExtensions.end())
         return;
     auto found = SoundTable.find(KeyOf(event.oldName));
     if (found == SoundTable.end() || !mSystem)
@@ -334,7 +339,8 @@ int AudioSystem::PlayMusic(const std::string& name, float volume)
 
     SoundHandle stream;
     std::string error = "the sound layer is not started";
-    if (!mSystem || mSystem->CreateStream(sound->node->fullPath, stream, error) != SoundResult::Ok) {
+    if (!mSystem ||
+        mSystem->CreateStream(sound->node->fullPath, stream, error) != SoundResult::Ok) {
         std::cerr << "Audio: PlayBGM::createStream failed" << std::endl;
         return -1;
     }
@@ -364,9 +370,9 @@ SoundResult AudioSystem::StartMusic(float volume)
 bool AudioSystem::MusicChannelValid()
 {
     bool playing = false;
-    return !mBGMChannel.IsNull() &&
-           Call([&](Mixer& mixer) { return mixer.IsPlaying(mBGMChannel, playing); }) ==
-               SoundResult::Ok;
+    return !mBGMChannel.IsNull() && Call([&](Mixer& mixer) {
+                                        return mixer.IsPlaying(mBGMChannel, playing);
+                                    }) == SoundResult::Ok;
 }
 
 bool AudioSystem::LoopStop(int index)
@@ -407,8 +413,7 @@ bool AudioSystem::ContinueBGM()
     if (!MusicChannelValid() && !mBGMStream.IsNull())
         return StartMusic(1.0f) == SoundResult::Ok;
     bool paused = false;
-    if (Call([&](Mixer& mixer) { return mixer.GetPaused(mBGMChannel, paused); }) !=
-        SoundResult::Ok)
+    if (Call([&](Mixer& mixer) { return mixer.GetPaused(mBGMChannel, paused); }) != SoundResult::Ok)
         AssertReport("audiosystem", 560, "FMOD ERROR: Continue BGM");
     if (paused)
         return Call([&](Mixer& mixer) { return mixer.SetPaused(mBGMChannel, false); }) ==
@@ -468,8 +473,7 @@ void AudioSystem::SetBGMVolume(float volume)
 
 template <class F> void AudioSystem::OnMaster(F&& call, const char* failure)
 {
-    if (Call([&](Mixer& mixer) { return call(mixer, mChannelGroups[MASTER]); }) !=
-        SoundResult::Ok)
+    if (Call([&](Mixer& mixer) { return call(mixer, mChannelGroups[MASTER]); }) != SoundResult::Ok)
         std::cerr << failure << std::endl;
 }
 
@@ -538,9 +542,13 @@ void AudioSystem::ApplySoundConfig(const nlohmann::json& settings)
 {
     if (!settings.is_object())
         return;
-    // Read as double first: a huge number becomes 1, not an infinite float that is refused.
+    // Read as double first: a huge number becomes 1, not an infinite float that is refused. A
+    // boolean counts as 0 or 1.
     auto volumeOf = [&settings](const char* key) {
-        return static_cast<float>(std::clamp(settings.at(key).get<double>(), 0.0, 1.0));
+        const nlohmann::json& value = settings.at(key);
+        const double volume =
+            value.is_boolean() ? (value.get<bool>() ? 1.0 : 0.0) : value.get<double>();
+        return static_cast<float>(std::clamp(volume, 0.0, 1.0));
     };
     if (settings.contains("Master Volume")) {
         mMasterVolume = volumeOf("Master Volume");

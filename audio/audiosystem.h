@@ -54,6 +54,9 @@ public:
     // Releases every sound and closes the layer.
     void Shutdown() override;
 
+    // Loads every file below the folder with an accepted extension, extension by extension in
+    // list order, each folder's own files before its sub-folders'.
+    void LoadSounds(const DirectoryNode& root);
     // Registers one file under its name without extension; the first file of a name wins.
     // Null when the file cannot be decoded (reported) or the table is full.
     Sound* LoadSound(DirectoryNode* node);

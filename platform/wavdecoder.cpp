@@ -38,7 +38,8 @@ bool DecodeWav(const std::string& bytes, std::vector<float>& samples, int& chann
         error = SDL_GetError();
         return false;
     }
-    std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
+    std::vector<Uint8> work(static_cast<std::size_t>(length) *
+                            static_cast<std::size_t>(cvt.len_mult));
     std::memcpy(work.data(), wav.data, length);
     cvt.buf = work.data();
     cvt.len = static_cast<int>(length);

@@ -16,8 +16,7 @@ SoundSource::SoundSource(std::shared_ptr<const SampleData> sample)
 }
 
 SoundSource::SoundSource(std::unique_ptr<OggStream> stream)
-    : mStream(std::move(stream)), mChannels(mStream->Channels()),
-      mSampleRate(mStream->SampleRate())
+    : mStream(std::move(stream)), mChannels(mStream->Channels()), mSampleRate(mStream->SampleRate())
 {
 }
 
@@ -51,8 +50,8 @@ bool SoundSource::Advance()
     if (kept > 0)
         std::copy(mWindow.end() - mChannels, mWindow.end(), mWindow.begin());
     mWindow.resize(static_cast<std::size_t>((kept + kStreamChunkFrames) * mChannels));
-    const int got = mStream->Read(&mWindow[static_cast<std::size_t>(kept * mChannels)],
-                                  kStreamChunkFrames);
+    const int got =
+        mStream->Read(&mWindow[static_cast<std::size_t>(kept * mChannels)], kStreamChunkFrames);
     mWindowStart += mWindowFrames - kept;
     mWindowFrames = kept + got;
     mWindow.resize(static_cast<std::size_t>(mWindowFrames * mChannels));
