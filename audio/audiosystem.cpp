@@ -180,21 +180,23 @@ void AudioSystem::ReleaseAllSounds()
     SoundTable.clear();
 }
 
+bool AudioSystem::Accepts(const std::string& extension) const
+{
+    return std::find(SoundExtensions.begin(), SoundExtensions.end(), extension) !=
+           SoundExtensions.end();
+}
+
 void AudioSystem::OnFileCreate(const FileSystemEvents::FileCreateEvent& event)
 {
     if (!event.node)
         return;
-    const std::string extension = event.node->GetExtension();
-    if (std::find(SoundExtensions.begin(), SoundExtensions.end(), extension) !=
-        SoundExtensions.end())
+    if (Accepts(event.node->GetExtension()))
         LoadSound(event.node);
 }
 
 void AudioSystem::OnFileDelete(const FileSystemEvents::FileDeleteEvent& event)
 {
-    const std::string extension = ExtensionOf(event.name);
-    if (extension.empty() || std::find(SoundExtensions.begin(), SoundExtensions.end(), extension) ==
-                                 SoundExtensions.end())
+    if (!Accepts(ExtensionOf(event.name)))
         return;
     auto found = SoundTable.find(KeyOf(event.name));
     if (found == SoundTable.end())
@@ -205,9 +207,7 @@ void AudioSystem::OnFileDelete(const FileSystemEvents::FileDeleteEvent& event)
 
 void AudioSystem::OnFileRename(const FileSystemEvents::FileRenameEvent& event)
 {
-    const std::string extension = ExtensionOf(event.oldName);
-    if (extension.empty() || std::find(SoundExtensions.begin(), SoundExtensions.end(), extension) ==
-                                 SoundExtensions.end())
+    if (!Accepts(ExtensionOf(event.oldName)))
         return;
     auto found = SoundTable.find(KeyOf(event.oldName));
     if (found == SoundTable.end() || !mSystem)

@@ -125,6 +125,8 @@ private:
             return SoundResult::NoSystem;
         return mSystem->Access(std::forward<F>(call));
     }
+    // Whether files with that extension (dot included) are sounds; compared exactly.
+    bool Accepts(const std::string& extension) const;
     Sound* Find(const std::string& name, const char* kind);
     // Plays the sound on SFX, paused, then sets its volume and unpauses it.
     ChannelHandle StartEffect(const Sound& sound, float volume, const char* playFailed);

@@ -49,6 +49,14 @@ void MixTenSeconds(benchmark::State& state, Mixer& mixer)
     }
 }
 
+// The named group under a group "MASTER", as the audio system builds them.
+GroupHandle GroupUnderMaster(Mixer& mixer, const char* name)
+{
+    const GroupHandle group = mixer.CreateGroup(name);
+    mixer.AddGroup(mixer.CreateGroup("MASTER"), group);
+    return group;
+}
+
 // Starts a voice of the sound, looping for ever, in the group.
 void Loop(Mixer& mixer, SoundHandle sound, GroupHandle group)
 {
@@ -63,9 +71,7 @@ void Loop(Mixer& mixer, SoundHandle sound, GroupHandle group)
 void MixDecodedVoices(benchmark::State& state)
 {
     Mixer mixer(kRate);
-    const GroupHandle master = mixer.CreateGroup("MASTER");
-    const GroupHandle sfx = mixer.CreateGroup("SFX");
-    mixer.AddGroup(master, sfx);
+    const GroupHandle sfx = GroupUnderMaster(mixer, "SFX");
     const SoundHandle wav = mixer.AddSample(Decoded(GameFile("resource/sounds/bump.wav")));
     const SoundHandle ogg = mixer.AddSample(Decoded(GameFile("resource/sounds/logo_theme.ogg")));
     for (int voice = 0; voice < kVoices; ++voice)
@@ -78,9 +84,7 @@ BENCHMARK(MixDecodedVoices)->Unit(benchmark::kMillisecond);
 void MixWavVoicesAndOggStreams(benchmark::State& state)
 {
     Mixer mixer(kRate);
-    const GroupHandle master = mixer.CreateGroup("MASTER");
-    const GroupHandle bgm = mixer.CreateGroup("BGM");
-    mixer.AddGroup(master, bgm);
+    const GroupHandle bgm = GroupUnderMaster(mixer, "BGM");
     const SoundHandle wav = mixer.AddSample(Decoded(GameFile("resource/sounds/bump.wav")));
     const std::string oggBytes = GameFile("resource/sounds/logo_theme.ogg");
     for (int voice = 0; voice < kVoices; ++voice) {

@@ -52,18 +52,15 @@ protected:
             [&](Mixer& mixer) { return mixer.GetNumChannels(audio.mChannelGroups[group], count); });
         return count;
     }
-    float VolumeOf(ChannelHandle channel)
+    template <class H> float VolumeOf(H handle)
     {
         float volume = -1.0f;
-        audio.mSystem->Access([&](Mixer& mixer) { return mixer.GetVolume(channel, volume); });
+        audio.mSystem->Access([&](Mixer& mixer) { return mixer.GetVolume(handle, volume); });
         return volume;
     }
     float GroupVolume(AudioSystem::ChannelGroupId group)
     {
-        float volume = -1.0f;
-        audio.mSystem->Access(
-            [&](Mixer& mixer) { return mixer.GetVolume(audio.mChannelGroups[group], volume); });
-        return volume;
+        return VolumeOf(audio.mChannelGroups[group]);
     }
     // Runs the silent output for that many seconds in engine steps.
     void Run(float seconds)
