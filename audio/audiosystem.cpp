@@ -34,7 +34,7 @@ float PlayVolume(float volume)
     return volume < 0.0f ? 1.0f : volume;
 }
 
-// A NaN passes through, as the layer refuses it anyway.
+// Into [0, 1]; callers refuse non-finite volumes first.
 float ClampVolume(float volume)
 {
     return volume > 1.0f ? 1.0f : (volume < 0.0f ? 0.0f : volume);
