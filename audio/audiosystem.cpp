@@ -152,12 +152,12 @@ Sound* AudioSystem::LoadSound(DirectoryNode* node)
     if (!mSystem || mSystem->CreateSound(node->fullPath, handle, error) != SoundResult::Ok) {
         std::cerr << "Audio: Loading Sound file: " << key << "failed\n"
                   << "Audio: " << error << std::endl;
-        AssertReport("audiosystem", 684, "Audio: Loading sound file failed.");
+        AssertReport(AssertSites::kSoundLoadFailed, "Audio: Loading sound file failed.");
         return nullptr;
     }
     void* block = mSoundPool.Allocate(sizeof(Sound), alignof(Sound));
     if (!block) {
-        AssertReport("sound", 24, "Sound run out of memeory. Increase size");
+        AssertReport(AssertSites::kSoundPoolFull, "Sound run out of memeory. Increase size");
         Call([&](Mixer& mixer) { return mixer.Release(handle); });
         return nullptr;
     }
@@ -414,14 +414,14 @@ bool AudioSystem::ContinueBGM()
         return StartMusic(1.0f) == SoundResult::Ok;
     bool paused = false;
     if (Call([&](Mixer& mixer) { return mixer.GetPaused(mBGMChannel, paused); }) != SoundResult::Ok)
-        AssertReport("audiosystem", 560, "FMOD ERROR: Continue BGM");
+        AssertReport(AssertSites::kContinueBGMPausedState, "FMOD ERROR: Continue BGM");
     if (paused)
         return Call([&](Mixer& mixer) { return mixer.SetPaused(mBGMChannel, false); }) ==
                SoundResult::Ok;
     bool playing = false;
     if (Call([&](Mixer& mixer) { return mixer.IsPlaying(mBGMChannel, playing); }) !=
         SoundResult::Ok)
-        AssertReport("audiosystem", 570, "FMOD ERROR: Continue BGM");
+        AssertReport(AssertSites::kContinueBGMPlayingState, "FMOD ERROR: Continue BGM");
     return playing;
 }
 

@@ -23,6 +23,10 @@ inline constexpr AssertSite kGlewInitFailed{"graphicssystem", 63};
 // A NaN in the x, y or z of a circle pair's contact normal.
 inline constexpr AssertSite kCircleNormalNaN[3] = {
     {"collision", 224}, {"collision", 225}, {"collision", 226}};
+inline constexpr AssertSite kSoundPoolFull{"sound", 24};
+inline constexpr AssertSite kContinueBGMPausedState{"audiosystem", 560};
+inline constexpr AssertSite kContinueBGMPlayingState{"audiosystem", 570};
+inline constexpr AssertSite kSoundLoadFailed{"audiosystem", 684};
 } // namespace AssertSites
 
 } // namespace Vessin
