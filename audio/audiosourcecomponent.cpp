@@ -11,15 +11,7 @@ IComponent* AudioSourceComponent::Clone() const
 
 void AudioSourceComponent::Serialize(nlohmann::json& components) const
 {
-    nlohmann::json& data = components["Audio Source"];
-    data = mData;
-    IComponent::Serialize(data);
-}
-
-void AudioSourceComponent::Deserialize(const nlohmann::json& data)
-{
-    IComponent::Deserialize(data);
-    mData = data.get<nlohmann::json::object_t>();
+    IComponent::Serialize(components["Audio Source"]);
 }
 
 } // namespace Vessin

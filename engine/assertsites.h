@@ -24,6 +24,10 @@ inline constexpr AssertSite kGlewInitFailed{"graphicssystem", 63};
 inline constexpr AssertSite kCircleNormalNaN[3] = {
     {"collision", 224}, {"collision", 225}, {"collision", 226}};
 inline constexpr AssertSite kTwoAtlasFiles{"textureatlasmanager", 45};
+inline constexpr AssertSite kSoundPoolFull{"sound", 24};
+inline constexpr AssertSite kContinueBGMPausedState{"audiosystem", 560};
+inline constexpr AssertSite kContinueBGMPlayingState{"audiosystem", 570};
+inline constexpr AssertSite kSoundLoadFailed{"audiosystem", 684};
 } // namespace AssertSites
 
 } // namespace Vessin

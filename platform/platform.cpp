@@ -9,4 +9,9 @@ std::unique_ptr<GuiHost> Platform::CreateGuiHost()
     return nullptr;
 }
 
+std::unique_ptr<AudioDevice> Platform::OpenAudioDevice(int, AudioPull)
+{
+    return nullptr;
+}
+
 } // namespace Vessin

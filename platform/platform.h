@@ -1,6 +1,8 @@
 // platform/: the one seam to the OS (SDL2 for real runs, a fake for tests) and the GUI host.
 // The only code that includes SDL; includes no engine headers.
 #pragma once
+#include "platform/audiodevice.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -97,6 +99,8 @@ public:
 
     // The GUI host on the main window and its GL context; null where there is none.
     virtual std::unique_ptr<GuiHost> CreateGuiHost();
+    // The sound output pulling from the callback; null where there is none (silent output).
+    virtual std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioPull pull);
 };
 
 } // namespace Vessin

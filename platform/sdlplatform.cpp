@@ -381,4 +381,9 @@ std::unique_ptr<GuiHost> SdlPlatform::CreateGuiHost()
     return host;
 }
 
+std::unique_ptr<AudioDevice> SdlPlatform::OpenAudioDevice(int sampleRate, AudioPull pull)
+{
+    return OpenSdlAudioDevice(sampleRate, std::move(pull));
+}
+
 } // namespace Vessin

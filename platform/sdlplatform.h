@@ -44,6 +44,7 @@ public:
     void SwapBuffers() override;
 
     std::unique_ptr<GuiHost> CreateGuiHost() override;
+    std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate, AudioPull pull) override;
 
 private:
     bool InitVideo();

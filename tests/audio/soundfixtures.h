@@ -1,0 +1,61 @@
+#pragma once
+#include "audio/sound/mixer.h"
+#include "audio/sound/sounddecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vessin {
+
+// The bytes of a 16-bit PCM WAV file whose every sample holds value.
+inline std::string MakeWav(int frames, float value, int channels = 1, int rate = 48000)
+{
+    auto u32 = [](uint32_t v) {
+        return std::string(reinterpret_cast<const char*>(&v), 4);
+    };
+    auto u16 = [](uint16_t v) {
+        return std::string(reinterpret_cast<const char*>(&v), 2);
+    };
+    const uint32_t dataBytes = static_cast<uint32_t>(frames * channels * 2);
+    std::string wav = "RIFF" + u32(36 + dataBytes) + "WAVE";
+    wav += "fmt " + u32(16) + u16(1) + u16(static_cast<uint16_t>(channels)) +
+           u32(static_cast<uint32_t>(rate)) + u32(static_cast<uint32_t>(rate * channels * 2)) +
+           u16(static_cast<uint16_t>(channels * 2)) + u16(16);
+    wav += "data" + u32(dataBytes);
+    const int16_t sample = static_cast<int16_t>(std::lround(value * 32767.0f));
+    for (int i = 0; i < frames * channels; ++i)
+        wav += u16(static_cast<uint16_t>(sample));
+    return wav;
+}
+
+inline std::shared_ptr<const SampleData> DecodedWav(int frames, float value, int channels = 1)
+{
+    auto data = std::make_shared<SampleData>();
+    std::string error;
+    EXPECT_TRUE(DecodeSound(MakeWav(frames, value, channels), *data, error)) << error;
+    return data;
+}
+
+// Renders frameCount stereo frames into a fresh buffer.
+inline std::vector<float> Pull(Mixer& mixer, int frameCount)
+{
+    std::vector<float> frames(static_cast<std::size_t>(2 * frameCount), 0.0f);
+    mixer.Render(frames.data(), frameCount);
+    return frames;
+}
+
+inline int NonSilentFrames(const std::vector<float>& frames)
+{
+    int count = 0;
+    for (std::size_t i = 0; i + 1 < frames.size(); i += 2)
+        if (frames[i] != 0.0f || frames[i + 1] != 0.0f)
+            ++count;
+    return count;
+}
+
+} // namespace Vessin
