@@ -14,5 +14,7 @@ export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 jobs=$(nproc)
+# LeakSanitizer's tracer now and then crashes at exit ("Tracer caught signal 11") while GL driver
+# or audio threads run, so a failed test gets up to two more tries (a real fault fails all three).
 xvfb-run -a -s "-screen 0 1280x720x24" \
-  ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
+  ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" --repeat until-pass:3
