@@ -5,12 +5,12 @@
 #include "engine/engine.h"
 #include "engine/events/eventmanager.h"
 #include "engine/events/filesystemevents.h"
+#include "engine/files/datafile.h"
 #include "engine/input/inputsystem.h"
 #include "engine/profilescope.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <iostream>
 
 namespace Vessin {
@@ -43,9 +43,15 @@ void ReadWindowSize(const nlohmann::json& file, const char* key, int& size, int 
 bool LoadAppConfig(const std::string& path, AppConfig& config)
 {
     const AppConfig defaults;
+    nlohmann::json file;
+    std::string error;
+    if (!ReadJsonFile(path, file, error)) {
+        std::cout << path << " : " << error << std::endl;
+        std::cout << "[App][Config] Serialization : PARSE ERROR ! File is Invalid or Corrupted!"
+                  << std::endl;
+        return false;
+    }
     try {
-        std::ifstream stream(path);
-        nlohmann::json file = nlohmann::json::parse(stream);
         ReadWindowSize(file, "WindowWidth", config.windowWidth, defaults.windowWidth);
         ReadWindowSize(file, "WindowHeight", config.windowHeight, defaults.windowHeight);
         config.isMaximized = file.at("isMaximized").get<bool>();
@@ -58,7 +64,7 @@ bool LoadAppConfig(const std::string& path, AppConfig& config)
     } catch (const nlohmann::json::type_error& e) {
         std::cout << e.what() << std::endl;
         std::cout << "[App][Config] TYPE ERROR !! A value has the wrong type." << std::endl;
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const std::exception& e) {
         std::cout << e.what() << std::endl;
         std::cout << "[App][Config] Serialization : PARSE ERROR ! File is Invalid or Corrupted!"
                   << std::endl;

@@ -3,7 +3,9 @@
 #include "engine/applicationsystem.h"
 #include "engine/assertreport.h"
 #include "engine/engine.h"
+#include "engine/files/datafile.h"
 #include "engine/files/filepath.h"
+#include "engine/math/jsonfloat.h"
 #include "engine/profilescope.h"
 #include "engine/scopetimer.h"
 #include "engine/steptimer.h"
@@ -561,8 +563,9 @@ void GraphicsSystem::LoadModels()
 {
     nlohmann::json manifest;
     try {
-        std::ifstream file = OpenInputFile(kModelManifest);
-        manifest = nlohmann::json::parse(file);
+        std::string error;
+        if (!ReadJsonFile(kModelManifest, manifest, error))
+            throw std::runtime_error(error);
         if (!manifest.is_object() && !manifest.is_null())
             throw std::runtime_error("the manifest is not an object");
         if (manifest.is_object() && manifest.contains("Model") && !manifest["Model"].is_array())
@@ -580,9 +583,12 @@ void GraphicsSystem::LoadModels()
             float elapsed = 0.0f;
             ScopeTimer timer(&elapsed, nullptr);
             timer.Start();
-            const std::string path = entry.at("Path").get<std::string>();
-            std::ifstream file = OpenInputFile(path);
-            const nlohmann::json model = nlohmann::json::parse(file);
+            const std::string path = NativePath(entry.at("Path").get<std::string>());
+            nlohmann::json model;
+            std::string error;
+            if (!ReadJsonFile(path, model, error))
+                throw std::runtime_error(error);
+            const JsonFloatScope floatsFrom(path);
             mesh = std::make_unique<Mesh>();
             from_json(model, *mesh);
             timer.Stop();

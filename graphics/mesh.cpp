@@ -1,5 +1,7 @@
 #include "graphics/mesh.h"
 
+#include "engine/math/jsonfloat.h"
+
 #include <GL/glew.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -126,7 +128,7 @@ void from_json(const nlohmann::json& json, Vertex& vertex)
         throw std::runtime_error("a model vertex must be an array of eight numbers");
     float values[8];
     for (size_t i = 0; i < 8; ++i)
-        values[i] = json[i].get<float>();
+        values[i] = ReadJsonFloat(json[i], "v");
     vertex.position = {values[0], values[1], values[2]};
     vertex.normal = {values[3], values[4], values[5]};
     vertex.texCoord = {values[6], values[7]};

@@ -1,13 +1,12 @@
 #include "graphics/shader.h"
 
 #include "engine/assertreport.h"
-#include "engine/files/filepath.h"
+#include "engine/files/datafile.h"
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <iostream>
-#include <sstream>
 #include <vector>
 
 namespace Vessin {
@@ -24,6 +23,30 @@ std::string InfoLog(GLuint object, PFNGLGETSHADERIVPROC getValue, PFNGLGETSHADER
     std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
     getLog(object, length, nullptr, log.data());
     return log.data();
+}
+
+bool Compiled(GLuint shader)
+{
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    return compiled == GL_TRUE;
+}
+
+// Mesa compiles a vertex shader given as the fragment stage without complaint and then faults
+// while linking it, so a fragment stage that sets gl_Position counts as not compiled.
+bool FragmentStageUsable(GLuint fragment)
+{
+    if (!Compiled(fragment))
+        return false;
+    GLint length = 0;
+    glGetShaderiv(fragment, GL_SHADER_SOURCE_LENGTH, &length);
+    std::vector<char> source(static_cast<size_t>(length) + 1, '\0');
+    glGetShaderSource(fragment, length, nullptr, source.data());
+    if (std::string(source.data()).find("gl_Position") == std::string::npos)
+        return true;
+    std::cout << "[Graphics][Shader] Compile Error! : the fragment stage is a vertex shader"
+              << std::endl;
+    return false;
 }
 
 } // namespace
@@ -45,22 +68,17 @@ void Shader::Use()
 
 bool Shader::CompileFile(uint32_t shader, const std::string& path)
 {
-    std::ifstream file = OpenInputFile(path);
-    if (!file) {
+    std::string source;
+    std::string error;
+    if (!ReadDataFile(path, source, error)) {
         std::cout << "[Graphics][Shader] Cannot open shader file : " << path << std::endl;
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    file.close();
-    const std::string source = text.str();
     const char* sources[] = {source.c_str()};
     glShaderSource(shader, 1, sources, nullptr);
     glCompileShader(shader);
 
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled) {
+    if (!Compiled(shader)) {
         std::cout << "[Graphics][Shader] Compile Error! : "
                   << InfoLog(shader, glGetShaderiv, glGetShaderInfoLog) << std::endl;
     }
@@ -74,6 +92,15 @@ void Shader::Load(const std::string& vertexPath, const std::string& fragmentPath
     GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
     CompileFile(vertex, vertexPath);
     CompileFile(fragment, fragmentPath);
+    // Mesa may fault while linking a stage that did not compile, so such a program stays
+    // unlinked.
+    if (!Compiled(vertex) || !FragmentStageUsable(fragment)) {
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        std::cout << "[Graphics][Shader] Shader Program Link Error! : a stage did not compile"
+                  << std::endl;
+        return;
+    }
 
     glAttachShader(mProgram, vertex);
     glAttachShader(mProgram, fragment);

@@ -1,5 +1,6 @@
 #include "graphics/shadermanager.h"
 
+#include "engine/files/datafile.h"
 #include "engine/files/filepath.h"
 #include "engine/steptimer.h"
 
@@ -70,8 +71,10 @@ void ShaderManager::Init()
 void ShaderManager::LoadManifest(const std::string& path)
 {
     try {
-        std::ifstream file = OpenInputFile(path);
-        const nlohmann::json manifest = nlohmann::json::parse(file);
+        nlohmann::json manifest;
+        std::string error;
+        if (!ReadJsonFile(path, manifest, error))
+            throw std::runtime_error(error);
         if (!manifest.is_object() && !manifest.is_null())
             throw std::runtime_error("the manifest is not an object");
         auto list = manifest.find("Shader");
@@ -83,7 +86,7 @@ void ShaderManager::LoadManifest(const std::string& path)
             const std::string name = entry.at("Name").get<std::string>();
             const std::string vertexFile = entry.at("VS").get<std::string>();
             const std::string fragmentFile = entry.at("FS").get<std::string>();
-            Add(name, vertexFile, fragmentFile);
+            Add(name, NativePath(vertexFile), NativePath(fragmentFile));
         }
     } catch (const std::exception&) {
         std::cerr << "[Resource] Error Parsing manifest : " << path << std::endl;

@@ -4,17 +4,17 @@
 #include "engine/engine.h"
 #include "engine/events/eventmanager.h"
 #include "engine/events/filesystemevents.h"
+#include "engine/files/datafile.h"
 #include "engine/files/directorynode.h"
 #include "engine/files/filepath.h"
 #include "engine/files/filesystem.h"
 #include "engine/scopetimer.h"
 #include "engine/steptimer.h"
+#include "graphics/imagefile.h"
 
 #include <GL/glew.h>
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
-#include <cstdio>
 #include <iostream>
 
 namespace Vessin {
@@ -76,23 +76,18 @@ Texture* TextureManager::Load(const std::string& key, const std::string& path)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    stbi_set_flip_vertically_on_load(1);
     texture->mFlipped = true;
-
-    unsigned char* pixels = nullptr;
-    if (FILE* file = std::fopen(NativePath(path).c_str(), "rb")) {
-        pixels =
-            stbi_load_from_file(file, &texture->mWidth, &texture->mHeight, &texture->mChannels, 0);
-        std::fclose(file);
-    }
-    if (pixels) {
+    ImageFile image;
+    if (image.Load(path)) {
+        texture->mWidth = image.mWidth;
+        texture->mHeight = image.mHeight;
+        texture->mChannels = image.mChannels;
         // Images of one or two channels are kept without pixels.
         if (texture->mChannels == 3 || texture->mChannels == 4) {
             UploadPixels(texture->mWidth, texture->mHeight,
-                         texture->mChannels == 3 ? GL_RGB : GL_RGBA, pixels);
+                         texture->mChannels == 3 ? GL_RGB : GL_RGBA, image.mPixels);
             glGenerateMipmap(GL_TEXTURE_2D);
         }
-        stbi_image_free(pixels);
     } else {
         std::cout << "TEXTURE MANAGER : Texture Load FAILED!"
                   << "\nTEXTURE MANAGER : Key: " << key << "\nTEXTURE MANAGER : Path: " << path
@@ -116,15 +111,17 @@ Texture* TextureManager::Find(const std::string& key) const
 void TextureManager::PreInit(const std::string& manifestPath)
 {
     try {
-        std::ifstream file = OpenInputFile(manifestPath);
-        const nlohmann::json manifest = nlohmann::json::parse(file);
+        nlohmann::json manifest;
+        std::string error;
+        if (!ReadJsonFile(manifestPath, manifest, error))
+            throw std::runtime_error(error);
         const nlohmann::json& list = manifest.at("Textures");
         if (!list.is_array())
             throw std::runtime_error("\"Textures\" is not an array");
         for (const nlohmann::json& entry : list) {
             const std::string name = entry.at("Name").get<std::string>();
             const std::string path = entry.at("Path").get<std::string>();
-            Load(name, path);
+            Load(name, NativePath(path));
         }
     } catch (const std::exception&) {
         std::cerr << "[Resource] Error Parsing manifest : " << manifestPath << std::endl;

@@ -3,6 +3,7 @@
 #include "engine/assertreport.h"
 #include "engine/engine.h"
 #include "engine/events/eventmanager.h"
+#include "engine/files/filepath.h"
 #include "engine/files/jsonfile.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
@@ -98,7 +99,7 @@ void Factory::CountDownTimedRemovals(float dt)
 
 void Factory::ChangeScene(const std::string& path)
 {
-    mRequestedScenePath = path;
+    mRequestedScenePath = NativePath(path);
     if (mEngine && mEngine->mEventManager)
         mEngine->mEventManager->Dispatch(OnSceneTransition());
 }

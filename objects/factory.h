@@ -29,8 +29,8 @@ public:
     // Once per pass that takes a step: ages the free ids, rebuilds the component free lists,
     // carries out a pending scene change and counts the timed removals down by dt.
     void Update(float dt);
-    // Stores the request and sends OnSceneTransition; the next Update loads the scene. An empty
-    // path cancels a pending request.
+    // Stores the request (a path from a script or a file, so '\\' becomes '/') and sends
+    // OnSceneTransition; the next Update loads the scene. An empty path cancels a pending request.
     void ChangeScene(const std::string& path);
 
     // A new live-scene object with a default transform and a sprite.

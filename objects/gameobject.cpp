@@ -425,17 +425,20 @@ void GameObject::DeserializeScripts(const nlohmann::json& scripts)
         AddForReading<LuaScriptComponent>(*this).Deserialize(script);
 }
 
-void GameObject::DeserializeChildren(const nlohmann::json& children)
+void GameObject::DeserializeChildren(const nlohmann::json& children, int depth)
 {
     if (!children.is_array())
         ThrowWrongType(children, "array");
+    if (depth > kMaxChildDepth)
+        throw std::length_error("children are nested deeper than " +
+                                std::to_string(kMaxChildDepth) + " levels");
     TransformComponent* transform = GetComponentTransform();
     for (const nlohmann::json& element : children) {
         const int32_t id = mScene->CreateGameObject();
         if (id == -1)
             throw std::length_error("the scene has no room for another game object");
         GameObject& child = *mScene->GetObjectHolder().Get(id);
-        DeserializeGameObject(element, child);
+        DeserializeGameObject(element, child, depth);
         // Linked directly: the stored transform values are already local to this parent.
         child.mParent = mID;
         mChildren.push_back(id);
@@ -444,7 +447,7 @@ void GameObject::DeserializeChildren(const nlohmann::json& children)
     }
 }
 
-void DeserializeGameObject(const nlohmann::json& data, GameObject& target)
+void DeserializeGameObject(const nlohmann::json& data, GameObject& target, int depth)
 {
     if (!data.is_object())
         ThrowWrongType(data, "object");
@@ -460,7 +463,7 @@ void DeserializeGameObject(const nlohmann::json& data, GameObject& target)
         behaviors != data.end() && !behaviors->is_null())
         target.DeserializeBehaviors(*behaviors);
     if (const auto children = data.find("Children"); children != data.end() && !children->is_null())
-        target.DeserializeChildren(*children);
+        target.DeserializeChildren(*children, depth + 1);
 }
 
 } // namespace Vessin

@@ -101,7 +101,7 @@ public:
     std::vector<int32_t> mChildren;
 
 private:
-    friend void DeserializeGameObject(const nlohmann::json& data, GameObject& target);
+    friend void DeserializeGameObject(const nlohmann::json& data, GameObject& target, int depth);
 
     GameObject* Resolve(int32_t id) const;
     // The child of that id when it is alive and still names this object as its parent.
@@ -110,13 +110,18 @@ private:
     void DestroySubtree(std::vector<int32_t>& destroyed);
     // One script component per element of an array, or one for a single object.
     void DeserializeScripts(const nlohmann::json& scripts);
-    void DeserializeChildren(const nlohmann::json& children);
+    void DeserializeChildren(const nlohmann::json& children, int depth);
 };
+
+// Children nested deeper than this below the object being read are refused, so that reading
+// never recurses without bound.
+constexpr int kMaxChildDepth = 64;
 
 // Reads a game object's JSON into an object that already lives in its scene's pool: name, tag and
 // prefab name, components, scripts, then its children, which are created in the same scene depth
 // first. JSON type and missing-key errors propagate to the loader, and so does a full pool; what
-// was read before the error stays.
-void DeserializeGameObject(const nlohmann::json& data, GameObject& target);
+// was read before the error stays. Depth counts the parents above target that are being read; a
+// child deeper than kMaxChildDepth throws std::length_error.
+void DeserializeGameObject(const nlohmann::json& data, GameObject& target, int depth = 0);
 
 } // namespace Vessin

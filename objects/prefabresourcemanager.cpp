@@ -1,15 +1,46 @@
 #include "objects/prefabresourcemanager.h"
 
 #include "engine/engine.h"
+#include "engine/files/datafile.h"
 #include "engine/files/directorynode.h"
-#include "engine/files/filepath.h"
 #include "engine/files/filesystem.h"
+#include "engine/math/jsonfloat.h"
 #include "objects/scene.h"
 
 #include <iostream>
 #include <new>
 
 namespace Vessin {
+
+namespace {
+
+// Reads the prefab file into its object, printing the error group of a failure.
+bool ReadPrefabObject(const std::string& path, GameObject* object)
+{
+    nlohmann::json data;
+    std::string error;
+    if (!ReadJsonFile(path, data, error)) {
+        std::cout << error << std::endl;
+        std::cout << "Serialization : PARSE ERROR ! File is Invalid or Corrupted!" << std::endl;
+        return false;
+    }
+    const JsonFloatScope floatsFrom(path);
+    try {
+        if (!object)
+            throw std::length_error("the prefab scene has no room for another game object");
+        object->Deserialize(data);
+        return true;
+    } catch (const nlohmann::json::out_of_range& error) {
+        std::cout << error.what() << std::endl;
+        std::cout << "OUT_OF_RANGE ERROR !!" << std::endl;
+    } catch (const std::exception& error) {
+        std::cout << error.what() << std::endl;
+        std::cout << "Serialization : ERROR ! The prefab could not be read." << std::endl;
+    }
+    return false;
+}
+
+} // namespace
 
 PrefabResourceManager::PrefabResourceManager(Scene& prefabScene)
     : mPrefabScene(prefabScene), mPrefabPool(kPoolBytes, sizeof(Prefab))
@@ -41,23 +72,8 @@ int32_t PrefabResourceManager::LoadPrefab(const DirectoryNode& file)
     }
     const std::size_t firstCreated = mPrefabScene.GetCreatedObjects().size();
     const int32_t id = mPrefabScene.CreateGameObject();
-    bool loaded = false;
-    try {
-        if (id == -1)
-            throw std::length_error("the prefab scene has no room for another game object");
-        std::ifstream stream = OpenInputFile(file.fullPath);
-        mPrefabScene.GetObjectHolder().Get(id)->Deserialize(nlohmann::json::parse(stream));
-        loaded = true;
-    } catch (const nlohmann::json::parse_error& error) {
-        std::cout << error.what() << std::endl;
-        std::cout << "Serialization : PARSE ERROR ! File is Invalid or Corrupted!" << std::endl;
-    } catch (const nlohmann::json::out_of_range& error) {
-        std::cout << error.what() << std::endl;
-        std::cout << "OUT_OF_RANGE ERROR !!" << std::endl;
-    } catch (const std::exception& error) {
-        std::cout << error.what() << std::endl;
-        std::cout << "Serialization : ERROR ! The prefab could not be read." << std::endl;
-    }
+    GameObject* object = id == -1 ? nullptr : mPrefabScene.GetObjectHolder().Get(id);
+    const bool loaded = ReadPrefabObject(file.fullPath, object);
     if (!loaded) {
         std::cout << "[Prefab Resource Manager] Not loaded : " << file.fullPath << std::endl;
         Discard(firstCreated);

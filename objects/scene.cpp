@@ -1,7 +1,8 @@
 #include "objects/scene.h"
 
-#include "engine/files/filepath.h"
+#include "engine/files/datafile.h"
 #include "engine/files/jsonfile.h"
+#include "engine/math/jsonfloat.h"
 
 #include <algorithm>
 #include <iostream>
@@ -65,11 +66,11 @@ bool Scene::Save(const std::string& path)
 
 namespace {
 
-void ReportFileError(const std::string& path, const std::exception& error)
+void ReportFileError(const std::string& path, const std::string& message)
 {
     std::cout << "File is : " << path << std::endl;
     std::cout << "\tException Message:" << std::endl;
-    std::cout << "\t" << error.what() << std::endl;
+    std::cout << "\t" << message << std::endl;
 }
 
 } // namespace
@@ -77,16 +78,15 @@ void ReportFileError(const std::string& path, const std::exception& error)
 int Scene::Load(const std::string& path)
 {
     nlohmann::json file;
-    try {
-        std::ifstream stream = OpenInputFile(path);
-        file = nlohmann::json::parse(stream);
-    } catch (const nlohmann::json::parse_error& error) {
+    std::string error;
+    if (!ReadJsonFile(path, file, error)) {
         std::cout << "[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!"
                   << std::endl;
         ReportFileError(path, error);
         return -1;
     }
 
+    const JsonFloatScope floatsFrom(path);
     try {
         mObjects.Clear();
         ClearComponents();
@@ -106,7 +106,7 @@ int Scene::Load(const std::string& path)
         InitializeComponents();
     } catch (const nlohmann::json::out_of_range& error) {
         std::cout << "[Serialization][ERROR] Deserialization Error! Out of Range!" << std::endl;
-        ReportFileError(path, error);
+        ReportFileError(path, error.what());
         return -1;
     } catch (...) {
         std::cout << "[Serialization][ERROR] Unknown Error..." << std::endl;

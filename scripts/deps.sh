@@ -9,6 +9,8 @@ packages=(
   xvfb xauth fonts-dejavu-core
   # Only the physics benchmark's reference links it.
   libbox2d-dev
+  # The fuzz targets (scripts/fuzz.sh).
+  clang-14 libclang-rt-14-dev
 )
 # Either LuaJIT development package will do.
 luajit=libluajit2-5.1-dev

@@ -11,9 +11,4 @@ std::string NativePath(const std::string& path)
     return native;
 }
 
-std::ifstream OpenInputFile(const std::string& path, std::ios::openmode mode)
-{
-    return std::ifstream(NativePath(path), mode | std::ios::in);
-}
-
 } // namespace Vessin

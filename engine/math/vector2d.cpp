@@ -1,5 +1,6 @@
 #include "engine/math/vector2d.h"
 
+#include "engine/math/jsonfloat.h"
 #include "engine/math/vector3.h"
 
 #include <nlohmann/json.hpp>
@@ -302,9 +303,9 @@ void to_json(nlohmann::json& j, const Vector2D& v)
 
 void from_json(const nlohmann::json& j, Vector2D& v)
 {
-    v.x = j.at("x").get<float>();
-    v.y = j.at("y").get<float>();
-    v.z = j.at("z").get<float>();
+    v.x = ReadJsonFloat(j.at("x"), "x");
+    v.y = ReadJsonFloat(j.at("y"), "y");
+    v.z = ReadJsonFloat(j.at("z"), "z");
 }
 
 } // namespace Math

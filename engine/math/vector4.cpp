@@ -1,5 +1,7 @@
 #include "engine/math/vector4.h"
 
+#include "engine/math/jsonfloat.h"
+
 namespace Vessin {
 namespace Vector4 {
 
@@ -29,10 +31,10 @@ void adl_serializer<glm::vec4>::to_json(json& j, const glm::vec4& v)
 
 void adl_serializer<glm::vec4>::from_json(const json& j, glm::vec4& v)
 {
-    v.x = j.at("x").get<float>();
-    v.y = j.at("y").get<float>();
-    v.z = j.at("z").get<float>();
-    v.w = j.at("w").get<float>();
+    v.x = Vessin::ReadJsonFloat(j.at("x"), "x");
+    v.y = Vessin::ReadJsonFloat(j.at("y"), "y");
+    v.z = Vessin::ReadJsonFloat(j.at("z"), "z");
+    v.w = Vessin::ReadJsonFloat(j.at("w"), "w");
 }
 
 } // namespace nlohmann

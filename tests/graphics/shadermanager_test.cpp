@@ -104,7 +104,8 @@ TEST_F(GraphicsTest, BrokenAndMissingShaderFilesAreReportedAndTheirProgramsStay)
                  "#version 330 core\nvoid main() { nonsense }\n");
     folder.Write("config/shader.manifest", R"({"Shader": [
         {"Name": "Broken", "VS": "default.vert.glsl", "FS": "broken.frag.glsl"},
-        {"Name": "NoVertex", "VS": "missing.vert.glsl", "FS": "default.frag.glsl"}]})");
+        {"Name": "NoVertex", "VS": "missing.vert.glsl", "FS": "default.frag.glsl"},
+        {"Name": "Swapped", "VS": "default.vert.glsl", "FS": "default.vert.glsl"}]})");
     OpenWindow();
     testing::internal::CaptureStdout();
     StartGraphics();
@@ -117,8 +118,12 @@ TEST_F(GraphicsTest, BrokenAndMissingShaderFilesAreReportedAndTheirProgramsStay)
                  "[Graphics][Shader] Shader Program Link Error! : ",
                  "[Graphics][Shader] Cannot open shader file : resource/shader/missing.vert.glsl\n",
                  "[Graphics][Shader] Load Success! resource/shader/default.frag.glsl\n",
-                 "[Graphics][Shader] Shader Program Link Error! : ", "ShaderManager::Init() : "});
-    for (const char* name : {"Broken", "NoVertex"}) {
+                 "[Graphics][Shader] Shader Program Link Error! : ",
+                 // A vertex stage given as the fragment stage is never linked.
+                 "[Graphics][Shader] Compile Error! : the fragment stage is a vertex shader\n",
+                 "[Graphics][Shader] Shader Program Link Error! : a stage did not compile\n",
+                 "ShaderManager::Init() : "});
+    for (const char* name : {"Broken", "NoVertex", "Swapped"}) {
         const Shader* shader = graphics->mShaderManager.Find(name);
         ASSERT_NE(shader, nullptr) << name;
         EXPECT_TRUE(shader->mVertexPath.empty()) << name;

@@ -227,6 +227,23 @@ TEST_F(GameObjectJsonTest, UnexpectedValuesRaiseTheLibraryErrors)
     ::testing::internal::GetCapturedStdout();
 }
 
+// Reading stops at a fixed depth of children rather than recursing without bound.
+TEST_F(GameObjectJsonTest, ChildrenNestedBeyondTheLimitAreRefused)
+{
+    const auto chain = [](int levels) {
+        json object = {{"Name", "Leaf"}, {"Tag", ""}, {"Prefab", ""}};
+        for (int i = 0; i < levels; ++i)
+            object = {{"Name", "N"}, {"Tag", ""}, {"Prefab", ""}, {"Children", {object}}};
+        return object;
+    };
+    ::testing::internal::CaptureStdout();
+    const std::size_t before = scene.GetObjectHolder().Size();
+    EXPECT_NO_THROW(Read(chain(kMaxChildDepth)));
+    EXPECT_EQ(scene.GetObjectHolder().Size(), before + kMaxChildDepth + 1);
+    EXPECT_THROW(Read(chain(kMaxChildDepth + 1)), std::length_error);
+    ::testing::internal::GetCapturedStdout();
+}
+
 TEST_F(GameObjectJsonTest, AFullComponentPoolFailsTheRead)
 {
     const std::size_t capacity = ComponentHolder<TransformComponent>::kCapacity;

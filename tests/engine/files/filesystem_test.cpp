@@ -3,6 +3,8 @@
 #include "engine/engine.h"
 #include "engine/events/eventmanager.h"
 #include "engine/events/filesystemevents.h"
+#include "engine/files/datafile.h"
+#include "engine/files/directorynode.h"
 #include "engine/files/filepath.h"
 #include "engine/files/filesystem.h"
 #include "platform/fakeplatform.h"
@@ -324,25 +326,31 @@ TEST_F(FileSystemInEngineTest, BuildsTheTreeAndSubscribesToDroppedFiles)
     engine->mEventManager->Dispatch(FileSystemEvents::DragFileExternEvent({"/tmp/a.png"}, 1));
 }
 
-TEST(FilePath, BothSeparatorsOpenTheSameFile)
+// Written paths get '/' for '\\'; a listed name holding backslashes is read as listed, so it
+// cannot reach the file those backslashes would spell.
+TEST_F(FileSystemTest, OnlyWrittenPathsHaveTheirSeparatorsRewritten)
 {
     EXPECT_EQ(NativePath("resource\\scene\\a.scene"), "resource/scene/a.scene");
     EXPECT_EQ(NativePath("resource/scene/a.scene"), "resource/scene/a.scene");
 
-    std::string pattern = (fs::temp_directory_path() / "vessin_path_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fs::path dir = pattern;
-    fs::create_directories(dir / "scene");
-    std::ofstream(dir / "scene" / "a.scene") << "{}";
-    for (const std::string& path :
-         {dir.string() + "\\scene\\a.scene", dir.string() + "/scene/a.scene"}) {
-        std::ifstream file = OpenInputFile(path);
-        std::string text;
-        EXPECT_TRUE(std::getline(file, text)) << path;
-        EXPECT_EQ(text, "{}");
+    fs::create_directories(mResource / "scene");
+    std::ofstream(mResource / "scene" / "a.scene") << "{}";
+    std::ofstream(mResource / "scene\\a.scene") << "[]";
+    std::string text;
+    std::string error;
+    ASSERT_TRUE(ReadDataFile(NativePath(mResource.string() + "\\scene\\a.scene"), text, error))
+        << error;
+    EXPECT_EQ(text, "{}");
+
+    Build(mResource);
+    const std::vector<DirectoryNode*> listed =
+        fileSystem.GetFilesWithExtension(".scene", "resource");
+    ASSERT_EQ(listed.size(), 2u);
+    for (const DirectoryNode* node : listed) {
+        ASSERT_TRUE(ReadDataFile(node->fullPath, text, error)) << node->fullPath << " : " << error;
+        EXPECT_EQ(text, node->GetName(false).find('\\') == std::string::npos ? "{}" : "[]")
+            << node->fullPath;
     }
-    EXPECT_FALSE(OpenInputFile(dir.string() + "\\scene\\missing.scene").is_open());
-    fs::remove_all(dir);
 }
 
 } // namespace

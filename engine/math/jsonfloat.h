@@ -1,0 +1,26 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace Vessin {
+
+// Names the file that ReadJsonFloat reports from, for as long as the scope lives. Scopes nest;
+// the innermost names the file.
+class JsonFloatScope {
+public:
+    explicit JsonFloatScope(const std::string& path);
+    ~JsonFloatScope();
+    JsonFloatScope(const JsonFloatScope&) = delete;
+    JsonFloatScope& operator=(const JsonFloatScope&) = delete;
+
+private:
+    const std::string* mOuter;
+};
+
+// Reads a JSON number (or boolean) into a float as the JSON library does, except that a value
+// that is not finite as a float (1e308, say) is reported with the file and the key and read as
+// 0, as the writer saves it. Other types throw the library's type error.
+float ReadJsonFloat(const nlohmann::json& number, const std::string& key);
+
+} // namespace Vessin

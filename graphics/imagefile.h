@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace Vessin {
+
+// The pixels of an image file, decoded bottom row first as GL expects them; freed with the object.
+class ImageFile {
+public:
+    ImageFile() = default;
+    ~ImageFile();
+    ImageFile(const ImageFile&) = delete;
+    ImageFile& operator=(const ImageFile&) = delete;
+
+    // Reads the file as a data file and decodes it; false (and no pixels) when it cannot be read
+    // or decoded.
+    bool Load(const std::string& path);
+
+    unsigned char* mPixels = nullptr;
+    int mWidth = 0;
+    int mHeight = 0;
+    int mChannels = 0;
+};
+
+} // namespace Vessin

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang 14, AddressSanitizer) in build/fuzz and runs each for a
+# fixed number of inputs, seeded from the shipped game's files. Usage: scripts/fuzz.sh [runs]
+# (default 2000 per target). New inputs go to a temporary corpus, never into game/.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build/fuzz"
+runs="${1:-2000}"
+"$top/scripts/deps.sh"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DVESSIN_FUZZ=ON -DVESSIN_TESTS=OFF -DVESSIN_BENCH=OFF >/dev/null
+cmake --build "$build" --target config_fuzz scene_fuzz prefab_fuzz model_fuzz png_fuzz
+
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+seed() { # target, files...
+  local target=$1; shift
+  mkdir -p "$corpus/$target"
+  for f in "$@"; do cp "$f" "$corpus/$target/"; done
+}
+game="$top/game"
+seed config "$game"/config/*.config
+seed scene "$game"/resource/scene/*.scene "$top"/tests/fixtures/scenes/*.scene
+# The game ships no prefab or model yet: a prefab is one object of a scene.
+python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["Scene"][0]))' \
+  "$game/resource/scene/logo.scene" >"$corpus/object.prefab"
+seed prefab "$corpus/object.prefab"
+seed model "$top"/fuzz/seeds/model/*.json
+seed png $(find "$game/resource" -name '*.png')
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+for target in config scene prefab model png; do
+  echo "fuzz: $target ($runs inputs)"
+  "$build/${target}_fuzz" -runs="$runs" -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=0 "$corpus/$target" 2>"$corpus/$target.log" ||
+    { tail -n 60 "$corpus/$target.log"; exit 1; }
+done
+echo "fuzz: every target ran clean"

@@ -1,0 +1,194 @@
+#include "blackbox/blackboxrun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+namespace Vessin {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+// What stands at a path of the game folder copy in place of the shipped file.
+enum class Kind { Text, Folder, Pipe, Link };
+
+struct HostileFile {
+    std::string path;
+    Kind kind;
+    std::string text; // the contents of a Text, the target of a Link
+};
+
+// One program run with several hostile files; the expected lines tell the files apart. A line
+// given as "a|b" must have a line starting with a and ending with b.
+struct HostileRun {
+    const char* name;
+    std::vector<HostileFile> files;
+    std::vector<std::string> expected;
+};
+
+// A chain of game objects, each the only child of the one before.
+std::string NestedChildren(int levels, const std::string& innermost)
+{
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += R"({"Name": "N", "Tag": "", "Prefab": "", "Children": [)";
+    text += innermost;
+    for (int i = 0; i < levels; ++i)
+        text += "]}";
+    return text;
+}
+
+const std::string kLeaf = R"({"Name": "Leaf", "Tag": "", "Prefab": ""})";
+const std::string kHugeFloat = R"({"Name": "Far", "Tag": "", "Prefab": "", "Components":
+    {"Transform": {"Enabled": true, "Position": {"x": 1e308, "y": 0, "z": 0},
+                   "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}}}})";
+
+std::string ShippedPng()
+{
+    std::ifstream file(fs::path(VESSIN_GAME_DIR) / "resource/textures/editor_no_texture.png",
+                       std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void Place(const BlackBoxRun& run, const HostileFile& file)
+{
+    const fs::path path = run.GameDir() / file.path;
+    fs::remove_all(path);
+    fs::create_directories(path.parent_path());
+    switch (file.kind) {
+    case Kind::Text:
+        run.WriteFile(file.path, file.text);
+        break;
+    case Kind::Folder:
+        fs::create_directories(path);
+        break;
+    case Kind::Pipe:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+        break;
+    case Kind::Link:
+        fs::create_symlink(file.text, path);
+        break;
+    }
+}
+
+bool HasLine(const std::string& out, const std::string& expected)
+{
+    const std::size_t bar = expected.find('|');
+    if (bar == std::string::npos)
+        return out.find(expected) != std::string::npos;
+    const std::string start = expected.substr(0, bar);
+    const std::string end = expected.substr(bar + 1) + "\n";
+    for (std::size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1)) {
+        const std::size_t lineEnd = out.find('\n', at);
+        if (lineEnd != std::string::npos &&
+            out.compare(lineEnd + 1 - end.size(), end.size(), end) == 0)
+            return true;
+    }
+    return false;
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+const char* const kConfigParse =
+    "[App][Config] Serialization : PARSE ERROR ! File is Invalid or Corrupted!\n";
+const char* const kSceneParse =
+    "[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!\n"
+    "File is : resource/scene/logo.scene\n";
+const char* const kPrefabNotLoaded = "[Prefab Resource Manager] Not loaded : |";
+const char* const kModelError = "[Resource][Model] Loading Error : \n";
+
+const std::vector<HostileRun> kRuns = {
+    {"folders, pipes and devices",
+     {{"config/config.config", Kind::Folder, ""},
+      {"resource/scene/logo.scene", Kind::Pipe, ""},
+      {"resource/textures/SplashScreen.png", Kind::Pipe, ""},
+      {"resource/prefabs/pipe.prefab", Kind::Pipe, ""},
+      {"resource/prefabs/folder.prefab", Kind::Folder, ""},
+      {"resource/shader/zero.frag.glsl", Kind::Link, "/dev/zero"},
+      {"config/shader.manifest", Kind::Text,
+       R"({"Shader": [{"Name": "Zero", "VS": "default.vert.glsl", "FS": "zero.frag.glsl"}]})"},
+      {"config/model.manifest", Kind::Pipe, ""}},
+     {kConfigParse, kSceneParse, "TEXTURE MANAGER : Key: SplashScreen\n",
+      std::string(kPrefabNotLoaded) + "pipe.prefab",
+      "[Graphics][Shader] Cannot open shader file : resource/shader/zero.frag.glsl\n",
+      "[Resource] Error Parsing manifest : config/model.manifest\n"}},
+    {"numbers beyond range, deep nesting, a vertex stage as fragment, backslash names",
+     {{"config/config.config", Kind::Text,
+       R"({"WindowWidth": 1e309, "WindowHeight": 720, "isMaximized": false, "isFullScreen": false})"},
+      {"resource/scene/logo.scene", Kind::Text, R"({"Scene": [{"Name": "A", "z": 1e309}]})"},
+      {"resource/prefabs/deepjson.prefab", Kind::Text, NestedChildren(10000, kLeaf)},
+      {"resource/prefabs/deepchildren.prefab", Kind::Text, NestedChildren(100, kLeaf)},
+      {"resource/prefabs/far.prefab", Kind::Text, kHugeFloat},
+      {"resource/textures/..\\..\\config\\x.png", Kind::Text, ShippedPng()},
+      {"config/shader.manifest", Kind::Text,
+       R"({"Shader": [{"Name": "Swapped", "VS": "default.vert.glsl", "FS": "default.vert.glsl"}]})"},
+      {"resource/model/huge.json", Kind::Text,
+       R"({"v": [[1e309, 0, 0, 0, 0, 1, 0, 0]], "i": [0]})"},
+      {"config/model.manifest", Kind::Text,
+       R"({"Model": [{"Name": "Huge", "Path": "resource\\model\\huge.json"}]})"}},
+     {kConfigParse, kSceneParse, "nested deeper than 256 levels\n",
+      std::string(kPrefabNotLoaded) + "deepjson.prefab",
+      "children are nested deeper than 64 levels\n",
+      std::string(kPrefabNotLoaded) + "deepchildren.prefab",
+      "[Serialization][WARNING] |far.prefab : \"x\" is not a finite number; it is read as 0.",
+      "[Graphics][Shader] Shader Program Link Error! : a stage did not compile\n", kModelError}},
+    {"truncated, empty and wrong types",
+     {{"config/config.config", Kind::Text,
+       R"({"WindowWidth": "wide", "WindowHeight": 720, "isMaximized": 1, "isFullScreen": false})"},
+      {"resource/scene/logo.scene", Kind::Text,
+       "{\"Scene\": [" + NestedChildren(100, kLeaf) + "]}"},
+      {"resource/prefabs/empty.prefab", Kind::Text, ""},
+      {"resource/prefabs/truncated.prefab", Kind::Text, kHugeFloat.substr(0, 60)},
+      {"resource/prefabs/types.prefab", Kind::Text, R"({"Name": 3, "Tag": [], "Prefab": {}})"},
+      {"config/shader.manifest", Kind::Text, R"({"Shader": [{"Name": 1, "VS": 2, "FS": 3}]})"},
+      {"config/model.manifest", Kind::Text,
+       R"({"Model": [{"Name": "M", "Path": 5}, {"Name": "E", "Path": "resource/model/e.json"}]})"},
+      {"resource/model/e.json", Kind::Text, ""}},
+     {"[App][Config] TYPE ERROR !! A value has the wrong type.\n",
+      "[Serialization][ERROR] Unknown Error...\n", std::string(kPrefabNotLoaded) + "empty.prefab",
+      std::string(kPrefabNotLoaded) + "truncated.prefab",
+      std::string(kPrefabNotLoaded) + "types.prefab",
+      "[Resource] Error Parsing manifest : config/shader.manifest\n", kModelError}},
+};
+
+TEST(HostileFilesTest, EveryLoaderReportsItsHostileFilesAndTheRunEndsCleanly)
+{
+    for (const HostileRun& c : kRuns) {
+        SCOPED_TRACE(c.name);
+        BlackBoxRun run;
+        for (const HostileFile& file : c.files)
+            Place(run, file);
+        const fs::path scene = run.GameDir() / "resource/scene/logo.scene";
+        const bool sceneIsFile = fs::is_regular_file(fs::symlink_status(scene));
+        const std::string sceneBefore = sceneIsFile ? ReadBytes(scene) : "";
+
+        run.Start();
+        EXPECT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(90)))
+            << run.Output();
+        run.Signal(SIGTERM);
+        EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+        const std::string out = run.Output();
+        for (const std::string& line : c.expected)
+            EXPECT_TRUE(HasLine(out, line)) << line << "\n" << out;
+        EXPECT_EQ(out.find("TEXTURE MANAGER : Key: ..\\..\\config\\x\n"), std::string::npos) << out;
+        if (sceneIsFile) {
+            EXPECT_EQ(ReadBytes(scene), sceneBefore);
+        }
+    }
+}
+
+} // namespace
+} // namespace Vessin
