@@ -122,7 +122,7 @@ const std::vector<HostileRun> kRuns = {
        R"({"Shader": [{"Name": "Zero", "VS": "default.vert.glsl", "FS": "zero.frag.glsl"}]})"},
       {"config/model.manifest", Kind::Pipe, ""}},
      {kConfigParse, kSceneParse, "TEXTURE MANAGER : Key: SplashScreen\n",
-      std::string(kPrefabNotLoaded) + "pipe.prefab",
+      "[Prefab Resource Manager] Prefabs Found : 0\n",
       "[Graphics][Shader] Cannot open shader file : resource/shader/zero.frag.glsl\n",
       "[Resource] Error Parsing manifest : config/model.manifest\n"}},
     {"numbers beyond range, deep nesting, a vertex stage as fragment, backslash names",
