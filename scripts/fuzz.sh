@@ -32,7 +32,7 @@ seed png $(find "$game/resource" -name '*.png')
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 for target in config scene prefab model png; do
   echo "fuzz: $target ($runs inputs)"
-  "$build/${target}_fuzz" -runs="$runs" -rss_limit_mb=2048 -timeout=10 \
+  "$build/fuzz/${target}_fuzz" -runs="$runs" -rss_limit_mb=2048 -timeout=10 \
     -print_final_stats=0 "$corpus/$target" 2>"$corpus/$target.log" ||
     { tail -n 60 "$corpus/$target.log"; exit 1; }
 done
