@@ -43,19 +43,23 @@ std::string NestedChildren(int levels, const std::string& innermost)
     return text;
 }
 
-const std::string kLeaf = R"({"Name": "Leaf", "Tag": "", "Prefab": ""})";
-const std::string kHugeFloat = R"({"Name": "Far", "Tag": "", "Prefab": "", "Components":
-    {"Transform": {"Enabled": true, "Position": {"x": 1e308, "y": 0, "z": 0},
-                   "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}}}})";
-
-std::string ShippedPng()
+std::string ReadBytes(const fs::path& path)
 {
-    std::ifstream file(fs::path(VESSIN_GAME_DIR) / "resource/textures/editor_no_texture.png",
-                       std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
     std::stringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
 }
+
+std::string ShippedPng()
+{
+    return ReadBytes(fs::path(VESSIN_GAME_DIR) / "resource/textures/editor_no_texture.png");
+}
+
+const std::string kLeaf = R"({"Name": "Leaf", "Tag": "", "Prefab": ""})";
+const std::string kHugeFloat = R"({"Name": "Far", "Tag": "", "Prefab": "", "Components":
+    {"Transform": {"Enabled": true, "Position": {"x": 1e308, "y": 0, "z": 0},
+                   "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}}}})";
 
 void Place(const BlackBoxRun& run, const HostileFile& file)
 {
@@ -92,14 +96,6 @@ bool HasLine(const std::string& out, const std::string& expected)
             return true;
     }
     return false;
-}
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 const char* const kConfigParse =
