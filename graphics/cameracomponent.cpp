@@ -1,5 +1,6 @@
 #include "graphics/cameracomponent.h"
 
+#include "engine/math/jsonfloat.h"
 #include "objects/scene.h"
 
 #include <glm/geometric.hpp>
@@ -64,11 +65,11 @@ void CameraComponent::Serialize(nlohmann::json& components) const
 void CameraComponent::Deserialize(const nlohmann::json& data)
 {
     IComponent::Deserialize(data);
-    nearClipPlane = data.at("NearClipPlane").get<float>();
-    farClipPlane = data.at("FarClipPlane").get<float>();
-    fieldOfView = data.at("FieldOfView").get<float>();
-    mWidth = data.at("Width").get<float>();
-    mHeight = data.at("Height").get<float>();
+    nearClipPlane = ReadJsonFloat(data.at("NearClipPlane"), "NearClipPlane");
+    farClipPlane = ReadJsonFloat(data.at("FarClipPlane"), "FarClipPlane");
+    fieldOfView = ReadJsonFloat(data.at("FieldOfView"), "FieldOfView");
+    mWidth = ReadJsonFloat(data.at("Width"), "Width");
+    mHeight = ReadJsonFloat(data.at("Height"), "Height");
 }
 
 void CameraComponent::UpdateVectors()

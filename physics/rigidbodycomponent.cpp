@@ -1,5 +1,6 @@
 #include "physics/rigidbodycomponent.h"
 
+#include "engine/math/jsonfloat.h"
 #include "objects/gameobject.h"
 #include "objects/ibehavior.h"
 #include "objects/scene.h"
@@ -87,22 +88,22 @@ void RigidbodyComponent::Deserialize(const nlohmann::json& data)
     mBodyType = ReadEnum<Physics::BodyType>(data, "Body Type");
     mCollider = ReadEnum<Physics::Collider>(data, "Collider");
     mCollisionMode = ReadEnum<Physics::CollisionMode>(data, "Collision Mode");
-    mMassData.mass = data.at("Mass").get<float>();
-    mMassData.inertia = data.at("Inertia").get<float>();
-    mMaterial.restitution = data.at("Restitution").get<float>();
-    mMaterial.density = data.at("Density").get<float>();
-    mMaterial.static_friction = data.at("Static Friction").get<float>();
-    mMaterial.dynamic_friction = data.at("Dynamic Friction").get<float>();
+    mMassData.mass = ReadJsonFloat(data.at("Mass"), "Mass");
+    mMassData.inertia = ReadJsonFloat(data.at("Inertia"), "Inertia");
+    mMaterial.restitution = ReadJsonFloat(data.at("Restitution"), "Restitution");
+    mMaterial.density = ReadJsonFloat(data.at("Density"), "Density");
+    mMaterial.static_friction = ReadJsonFloat(data.at("Static Friction"), "Static Friction");
+    mMaterial.dynamic_friction = ReadJsonFloat(data.at("Dynamic Friction"), "Dynamic Friction");
     velocity = data.at("Velocity").get<Math::Vector2D>();
     force = data.at("Force").get<Math::Vector2D>();
-    angularVelocity = data.at("Angular Velocity").get<float>();
-    torque = data.at("Torque").get<float>();
-    gravityScale = data.at("Gravity Scale").get<float>();
-    linearDamping = data.at("Linear Damping").get<float>();
-    angularDamping = data.at("Angular Damping").get<float>();
-    radius_scale = data.at("Radius Scale").get<float>();
-    width_scale = data.at("Width Scale").get<float>();
-    height_scale = data.at("Height Scale").get<float>();
+    angularVelocity = ReadJsonFloat(data.at("Angular Velocity"), "Angular Velocity");
+    torque = ReadJsonFloat(data.at("Torque"), "Torque");
+    gravityScale = ReadJsonFloat(data.at("Gravity Scale"), "Gravity Scale");
+    linearDamping = ReadJsonFloat(data.at("Linear Damping"), "Linear Damping");
+    angularDamping = ReadJsonFloat(data.at("Angular Damping"), "Angular Damping");
+    radius_scale = ReadJsonFloat(data.at("Radius Scale"), "Radius Scale");
+    width_scale = ReadJsonFloat(data.at("Width Scale"), "Width Scale");
+    height_scale = ReadJsonFloat(data.at("Height Scale"), "Height Scale");
     if (data.contains("Collision Filter"))
         collisionFilter = data.at("Collision Filter").get<CollisionFilter>();
     if (data.contains("Offset"))
