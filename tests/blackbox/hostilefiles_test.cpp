@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -12,7 +11,6 @@ namespace Vessin {
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::seconds;
 
 // What stands at a path of the game folder copy in place of the shipped file.
 enum class Kind { Text, Folder, Pipe, Link };
@@ -171,12 +169,7 @@ TEST(HostileFilesTest, EveryLoaderReportsItsHostileFilesAndTheRunEndsCleanly)
         const bool sceneIsFile = fs::is_regular_file(fs::symlink_status(scene));
         const std::string sceneBefore = sceneIsFile ? ReadBytes(scene) : "";
 
-        run.Start();
-        EXPECT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(90)))
-            << run.Output();
-        run.Signal(SIGTERM);
-        EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
-        const std::string out = run.Output();
+        const std::string out = run.RunUntilStartedThenStop();
         for (const std::string& line : c.expected)
             EXPECT_TRUE(HasLine(out, line)) << line << "\n" << out;
         EXPECT_EQ(out.find("TEXTURE MANAGER : Key: ..\\..\\config\\x\n"), std::string::npos) << out;
