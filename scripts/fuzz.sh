@@ -6,6 +6,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/fuzz"
 runs="${1:-2000}"
+# A fixed seed makes the short run repeatable; give another (FUZZ_SEED=0 is random) to explore.
+fuzz_seed="${FUZZ_SEED:-1}"
 "$top/scripts/deps.sh"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
@@ -32,7 +34,7 @@ seed png $(find "$game/resource" -name '*.png')
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 for target in config scene prefab model png; do
   echo "fuzz: $target ($runs inputs)"
-  "$build/fuzz/${target}_fuzz" -runs="$runs" -rss_limit_mb=2048 -timeout=10 \
+  "$build/fuzz/${target}_fuzz" -runs="$runs" -seed="$fuzz_seed" -rss_limit_mb=2048 -timeout=10 \
     -print_final_stats=0 "$corpus/$target" 2>"$corpus/$target.log" ||
     { tail -n 60 "$corpus/$target.log"; exit 1; }
 done
