@@ -3,6 +3,7 @@
 #include "engine/files/datafile.h"
 #include "engine/files/directorynode.h"
 #include "engine/files/jsonfile.h"
+#include "engine/math/jsonfloat.h"
 
 #include <iostream>
 
@@ -43,6 +44,7 @@ void AnimationData::Load(DirectoryNode* file)
         return;
     }
     try {
+        const JsonFloatScope floatsFrom(file->fullPath);
         Read(data);
     } catch (const nlohmann::json::out_of_range& exception) {
         ReportLoadError("Deserialization Error! Out of Range!", file->fullPath, exception.what());

@@ -1,5 +1,7 @@
 #include "graphics/animationsequence.h"
 
+#include "engine/math/jsonfloat.h"
+
 namespace Vessin {
 
 namespace {
@@ -17,13 +19,13 @@ const nlohmann::json* FindEither(const nlohmann::json& data, const char* older, 
 void AnimationSequence::Deserialize(const nlohmann::json& data)
 {
     if (const nlohmann::json* rate = FindEither(data, "mFixedFrameTime", "FPS"))
-        fps = rate->get<float>();
+        fps = ReadJsonFloat(*rate, data.contains("mFixedFrameTime") ? "mFixedFrameTime" : "FPS");
     const nlohmann::json* list = FindEither(data, "mFrames", "Frames");
     if (!list)
         return;
     for (const nlohmann::json& frame : list->get<nlohmann::json::array_t>())
-        frames.push_back({frame.at("u").get<float>(), frame.at("v").get<float>(),
-                          frame.at("w").get<float>(), frame.at("h").get<float>()});
+        frames.push_back({ReadJsonFloat(frame.at("u"), "u"), ReadJsonFloat(frame.at("v"), "v"),
+                          ReadJsonFloat(frame.at("w"), "w"), ReadJsonFloat(frame.at("h"), "h")});
 }
 
 nlohmann::json AnimationSequence::Serialize() const

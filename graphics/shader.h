@@ -25,6 +25,8 @@ public:
     void Load(const std::string& vertexPath, const std::string& fragmentPath);
     // False when the file cannot be opened; a compile error is printed and still returns true.
     static bool CompileFile(uint32_t shader, const std::string& path);
+    // The paths are recorded only after a successful link.
+    bool IsLinked() const { return !mVertexPath.empty(); }
 
     // Uniforms are set only when the program has them. The program must be current.
     void SetMat4(const char* name, const glm::mat4& value) const;

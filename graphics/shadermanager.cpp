@@ -35,6 +35,7 @@ const BuiltIn kLateBuiltIns[] = {
 };
 
 const char* const kManifestPath = "config/shader.manifest";
+const char* const kFallbackProgram = "Default";
 
 } // namespace
 
@@ -101,7 +102,14 @@ Shader* ShaderManager::operator[](const std::string& name)
 Shader* ShaderManager::Find(const std::string& name) const
 {
     auto it = mShaders.find(name);
-    return it == mShaders.end() ? nullptr : it->second.get();
+    if (it == mShaders.end())
+        return nullptr;
+    Shader* shader = it->second.get();
+    if (shader->IsLinked() || name == kFallbackProgram)
+        return shader;
+    auto fallback = mShaders.find(kFallbackProgram);
+    return fallback != mShaders.end() && fallback->second->IsLinked() ? fallback->second.get()
+                                                                      : shader;
 }
 
 void ShaderManager::Clear()

@@ -25,7 +25,8 @@ public:
 
     // The program under the name, adding an empty entry for a missing name.
     Shader* operator[](const std::string& name);
-    // The program under the name, or null.
+    // The program under the name, or null. A program that failed to link stays in the map but
+    // "Default" serves in its place, so nothing draws with a program GL refuses to use.
     Shader* Find(const std::string& name) const;
     // Deletes every program; the context must be current.
     void Clear();

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <iostream>
+#include <utility>
 
 namespace Vessin {
 
@@ -12,9 +13,9 @@ thread_local const std::string* tCurrentFile = nullptr;
 
 } // namespace
 
-JsonFloatScope::JsonFloatScope(const std::string& path) : mOuter(tCurrentFile)
+JsonFloatScope::JsonFloatScope(std::string path) : mPath(std::move(path)), mOuter(tCurrentFile)
 {
-    tCurrentFile = &path;
+    tCurrentFile = &mPath;
 }
 
 JsonFloatScope::~JsonFloatScope()

@@ -6,15 +6,16 @@
 namespace Vessin {
 
 // Names the file that ReadJsonFloat reports from, for as long as the scope lives. Scopes nest;
-// the innermost names the file.
+// the innermost names the file. The scope keeps its own copy of the path.
 class JsonFloatScope {
 public:
-    explicit JsonFloatScope(const std::string& path);
+    explicit JsonFloatScope(std::string path);
     ~JsonFloatScope();
     JsonFloatScope(const JsonFloatScope&) = delete;
     JsonFloatScope& operator=(const JsonFloatScope&) = delete;
 
 private:
+    std::string mPath;
     const std::string* mOuter;
 };
 

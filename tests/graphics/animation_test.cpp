@@ -2,6 +2,7 @@
 #include "tests/objects/scenetestfolder.h"
 
 #include "editor/editorsystem.h"
+#include "engine/math/jsonfloat.h"
 #include "graphics/animationsystem.h"
 #include "graphics/graphicssystem.h"
 #include "graphics/spriteanimationcomponent.h"
@@ -355,6 +356,25 @@ TEST_F(AnimationTest, DataSetNamesThatWouldLeaveTheAnimationFolderAreNotWritten)
     plain.Save();
     EXPECT_TRUE(std::filesystem::exists(folder->Path() / "resource/animation/plain.anim"));
     EXPECT_FALSE(std::filesystem::exists(folder->Path() / "resource/escape.anim"));
+}
+
+TEST(AnimationSequenceTest, RatesAndFramesBeyondTheFloatRangeAreReportedAndReadAsZero)
+{
+    const JsonFloatScope floatsFrom("resource/animation/huge.anim");
+    AnimationSequence sequence;
+    ::testing::internal::CaptureStderr();
+    sequence.Deserialize(nlohmann::json::parse(
+        R"({"mFixedFrameTime": 1e300, "Frames": [{"u": 1e39, "v": 2, "w": 3, "h": -1e39}]})"));
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sequence.fps, 0.0f);
+    ASSERT_EQ(sequence.frames.size(), 1u);
+    EXPECT_EQ(sequence.frames[0].u, 0.0f);
+    EXPECT_EQ(sequence.frames[0].v, 2.0f);
+    EXPECT_EQ(sequence.frames[0].h, 0.0f);
+    for (const char* key : {"\"mFixedFrameTime\"", "\"u\"", "\"h\""})
+        EXPECT_NE(warnings.find(std::string("resource/animation/huge.anim : ") + key),
+                  std::string::npos)
+            << key << "\n" << warnings;
 }
 
 } // namespace

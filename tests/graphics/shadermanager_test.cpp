@@ -123,12 +123,15 @@ TEST_F(GraphicsTest, BrokenAndMissingShaderFilesAreReportedAndTheirProgramsStay)
                  "[Graphics][Shader] Compile Error! : the fragment stage is a vertex shader\n",
                  "[Graphics][Shader] Shader Program Link Error! : a stage did not compile\n",
                  "ShaderManager::Init() : "});
+    // Each stays in the map unlinked, and "Default" serves in its place.
+    const ShaderManager& shaders = graphics->mShaderManager;
     for (const char* name : {"Broken", "NoVertex", "Swapped"}) {
-        const Shader* shader = graphics->mShaderManager.Find(name);
-        ASSERT_NE(shader, nullptr) << name;
-        EXPECT_TRUE(shader->mVertexPath.empty()) << name;
-        EXPECT_NE(shader->mProgram, 0u) << name;
+        const Shader* stored = shaders.mShaders.at(name).get();
+        EXPECT_FALSE(stored->IsLinked()) << name;
+        EXPECT_NE(stored->mProgram, 0u) << name;
+        EXPECT_EQ(shaders.Find(name), shaders.Find("Default")) << name;
     }
+    EXPECT_TRUE(shaders.Find("Default")->IsLinked());
 }
 
 TEST_F(GraphicsTest, StartUpPrintsItsPhasesInOrder)
