@@ -1,11 +1,14 @@
 #include "scripting/luascriptcomponent.h"
 
+#include "engine/engine.h"
 #include "objects/gameobject.h"
 #include "objects/scene.h"
+#include "scripting/bindings/imguibindings.h"
 #include "scripting/bindings/physicsbindings.h"
 #include "scripting/lua/chunkloader.h"
 #include "scripting/lua/expiringref.h"
 #include "scripting/lua/luastate.h"
+#include "scripting/scriptsystem.h"
 
 #include <iostream>
 #include <optional>
@@ -62,14 +65,16 @@ void LuaScriptComponent::LoadScript()
         return;
     }
     lua_State* L = Lua::LuaState::Global().Handle();
+    const std::size_t outerGuiFloor = BeginScriptGuiCall();
     Lua::FileRun file = Lua::RunFileInNewEnvironment(L, mScriptPath);
+    EndScriptGuiCall(outerGuiFloor);
     loadAttempted = true;
     loaded = false;
     if (!file.load.Valid()) {
         std::cout << "[Lua Script] Script Loading Failed! GameObject : " << OwnerName(*this)
                   << "\n\tFile : " << mScriptPath << "\n\tError Message : " << file.load.message
                   << std::endl;
-        ScriptErrors.emplace_back("First Pass Loading Failed", file.load.message);
+        RecordError("First Pass Loading Failed", file.load.message);
         return;
     }
 
@@ -79,7 +84,7 @@ void LuaScriptComponent::LoadScript()
         std::cout << "[Lua Script] Loading Success, but environment execution failed!"
                   << "\n\tCall Status : " << status << "\n\tError Message : " << file.run.message
                   << std::endl;
-        ScriptErrors.emplace_back(status, file.run.message);
+        RecordError(status, file.run.message);
         return;
     }
     BindHooks();
@@ -108,7 +113,16 @@ void LuaScriptComponent::CallHook(const Lua::ProtectedFunction& hook, Args&&... 
     // Flags first: a skipped hook costs no Lua work.
     if (!loaded || runtimeError || !hook.IsFunction())
         return;
-    CheckCallResult(hook.Call(std::forward<Args>(args)...));
+    CheckCallResult(CallWithBalancedGui(hook, std::forward<Args>(args)...));
+}
+
+void LuaScriptComponent::RecordError(const std::string& title, const std::string& message)
+{
+    ScriptErrors.emplace_back(title, message);
+    if (gEngine && gEngine->mScriptSystem)
+        gEngine->mScriptSystem->GetScriptErrorLog().AppendLine(
+            "[Script] " + title + " | GameObject : " + OwnerName(*this) +
+            " | File : " + mScriptPath + "\n\t" + message);
 }
 
 void LuaScriptComponent::CheckCallResult(const Lua::CallResult& result)
@@ -118,7 +132,7 @@ void LuaScriptComponent::CheckCallResult(const Lua::CallResult& result)
     const std::string status = Lua::CallStatusName(result.status);
     std::cout << "SCRIPT: " << status << " error"
               << "\n\t" << result.message << std::endl;
-    ScriptErrors.emplace_back(status, result.message);
+    RecordError(status, result.message);
     runtimeError = true;
 }
 
@@ -129,7 +143,7 @@ void LuaScriptComponent::CheckAICallResult(const Lua::CallResult& result)
     const std::string status = Lua::CallStatusName(result.status);
     std::cout << "SCRIPT: Something went horribly wrong running the code: " << status << " error"
               << "\n\t" << result.message << std::endl;
-    ScriptErrors.emplace_back(status, result.message);
+    RecordError(status, result.message);
 }
 
 void LuaScriptComponent::Awake()
@@ -167,7 +181,8 @@ void LuaScriptComponent::CallContactHook(const Lua::ProtectedFunction& hook, flo
     std::optional<Lua::ExpiringRef> contact;
     if (Lua::TypeRecord* type = ManifoldLuaType(L); type && manifold)
         contact.emplace(L, *type, manifold);
-    CheckCallResult(hook.Call(GetOwner(), dt, contact ? contact->Ref() : Lua::LuaRef()));
+    CheckCallResult(
+        CallWithBalancedGui(hook, GetOwner(), dt, contact ? contact->Ref() : Lua::LuaRef()));
 }
 
 void LuaScriptComponent::onCollisionEnter2D(GameObject*, float dt, Collision::Manifold* manifold)

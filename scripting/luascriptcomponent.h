@@ -50,6 +50,8 @@ public:
     void CheckCallResult(const Lua::CallResult& result);
     // The error rule of the AI functions: reports and records, hooks keep running.
     void CheckAICallResult(const Lua::CallResult& result);
+    // Adds a failure to ScriptErrors and to the script system's error log.
+    void RecordError(const std::string& title, const std::string& message);
     // Looks the hook names up in the environment, then sets its gameObject and this.
     void BindHooks();
 

@@ -150,12 +150,13 @@ void ScriptSystem::UpdateScripts(float dt)
             return;
         LuaScriptComponent* script = object.GetComponentScript();
         if (script && script->mState != kStateDestroyed && script->hooks.AI_STATE_Update.IsBound())
-            script->CheckAICallResult(script->hooks.AI_STATE_Update.Call(&object, dt));
+            script->CheckAICallResult(
+                CallWithBalancedGui(script->hooks.AI_STATE_Update, &object, dt));
     });
     ForEachActiveObject(objects, [dt](GameObject& object) {
         ForEachBehavior(object.mBehaviors, [dt](IBehavior& behavior) { behavior.LateUpdate(dt); });
     });
-    EndScriptGuiWindows();
+    CloseScriptGui();
 }
 
 void ScriptSystem::PausedUpdateScripts(float dt)
@@ -167,7 +168,7 @@ void ScriptSystem::PausedUpdateScripts(float dt)
         ForEachBehavior(object.mBehaviors,
                         [dt](IBehavior& behavior) { behavior.PausedUpdate(dt); });
     });
-    EndScriptGuiWindows();
+    CloseScriptGui();
 }
 
 void ScriptSystem::StartScripts()
@@ -196,7 +197,7 @@ void ScriptSystem::StartScripts()
             if (script && script->IsLoaded())
                 LoadAIState(*script);
         });
-        EndScriptGuiWindows();
+        CloseScriptGui();
     }
     scriptsRunning = true;
 }

@@ -1,6 +1,7 @@
 // scripting/: the Lua script system, script and AI components, and the binding layer in lua/.
 // Includes engine/ and objects/; the play, pause and step state comes from the engine.
 #pragma once
+#include "engine/enginelog.h"
 #include "engine/isystem.h"
 #include "scripting/lua/luaref.h"
 
@@ -46,6 +47,9 @@ public:
     // Binds the AI state machine's functions into the script's environment.
     void LoadAIState(LuaScriptComponent& script);
 
+    // Where script failures are logged, beside the engine's own log.
+    EngineLog& GetScriptErrorLog() { return mScriptErrorLog; }
+
     // Set by the start pass, cleared when the editor stops.
     bool scriptsRunning = false;
 
@@ -55,6 +59,7 @@ private:
 
     Lua::LuaRef mMathTable;
     Lua::LuaRef mConsoleTable;
+    EngineLog mScriptErrorLog{"temp/script_errors.log"};
 };
 
 } // namespace Vessin

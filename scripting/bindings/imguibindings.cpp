@@ -2,17 +2,67 @@
 
 #include "scripting/lua/luastate.h"
 
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Vessin {
 
 namespace {
 
-// Windows begun by scripts and not yet ended; a script's stray end never closes the host's own.
-int gOpenScriptWindows = 0;
+// The kinds of item a script call can leave open, each closed by its own call.
+enum class Opened { Window, MainMenuBar, Menu, TreeNode, Id };
+
+struct OpenedKind {
+    const char* name;
+    void (*close)();
+};
+
+const OpenedKind kOpenedKinds[] = {
+    {"window",
+     [] {
+         ImGui::End();
+     }},
+    {"main menu bar",
+     [] {
+         ImGui::EndMainMenuBar();
+     }},
+    {"menu",
+     [] {
+         ImGui::EndMenu();
+     }},
+    {"tree node",
+     [] {
+         ImGui::TreePop();
+     }},
+    {"pushed id",
+     [] {
+         ImGui::PopID();
+     }},
+};
+
+const OpenedKind& KindOf(Opened item)
+{
+    return kOpenedKinds[static_cast<int>(item)];
+}
+
+// What script calls opened in one frame, innermost last. Items below the floor belong to an
+// outer script call, which the running one may not close.
+struct OpenedItems {
+    std::vector<Opened> items;
+    std::size_t floor = 0;
+    const ImGuiContext* context = nullptr;
+    int frame = -1;
+};
+
+OpenedItems gOpened;
 
 bool InFrame()
 {
@@ -20,21 +70,74 @@ bool InFrame()
     return context && context->WithinFrameScope;
 }
 
+// The items of the current frame; those of an ended frame went with it. Call only in a frame.
+OpenedItems& OpenedInFrame()
+{
+    const ImGuiContext* context = ImGui::GetCurrentContext();
+    const int frame = ImGui::GetFrameCount();
+    if (gOpened.context != context || gOpened.frame != frame)
+        gOpened = OpenedItems{{}, 0, context, frame};
+    return gOpened;
+}
+
+bool Open(Opened item, bool opened)
+{
+    if (opened)
+        OpenedInFrame().items.push_back(item);
+    return opened;
+}
+
+[[noreturn]] void RaiseScriptError(lua_State* L, const std::string& message)
+{
+    luaL_where(L, 1);
+    std::string where = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    throw std::runtime_error(where + message);
+}
+
+// Closes the innermost item the running script call opened; anything else is the script's error.
+void Close(lua_State* L, Opened item, const char* function)
+{
+    if (!InFrame())
+        return;
+    OpenedItems& opened = OpenedInFrame();
+    if (opened.items.size() <= opened.floor)
+        RaiseScriptError(L, std::string(function) + ": no " + KindOf(item).name + " is open");
+    if (opened.items.back() != item)
+        RaiseScriptError(L, std::string(function) + ": the innermost open item is a " +
+                                KindOf(opened.items.back()).name + ", not a " + KindOf(item).name);
+    opened.items.pop_back();
+    KindOf(item).close();
+}
+
+ImVec2 ToImVec2(const glm::vec2& v)
+{
+    return ImVec2(v.x, v.y);
+}
+
+ImVec4 ToImVec4(const glm::vec4& v)
+{
+    return ImVec4(v.x, v.y, v.z, v.w);
+}
+
+ImTextureID ToTextureId(unsigned int texture)
+{
+    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
+}
+
 bool TestBegin(const std::string& name)
 {
     // The GUI library refuses an empty window name.
     if (!InFrame() || name.empty())
         return false;
-    ++gOpenScriptWindows;
+    // A window needs its end whether or not it is shown.
+    Open(Opened::Window, true);
     return ImGui::Begin(name.c_str(), nullptr, 0);
 }
 
-void TestEnd()
+void TestEnd(lua_State* L)
 {
-    if (!InFrame() || gOpenScriptWindows == 0)
-        return;
-    --gOpenScriptWindows;
-    ImGui::End();
+    Close(L, Opened::Window, "ImGui_TEST_END");
 }
 
 bool TestSmallButton(const std::string& label)
@@ -45,7 +148,110 @@ bool TestSmallButton(const std::string& label)
 void Text(const std::string& text)
 {
     if (InFrame())
-        ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
+        ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
+bool BeginMainMenuBar()
+{
+    return InFrame() && Open(Opened::MainMenuBar, ImGui::BeginMainMenuBar());
+}
+
+void EndMainMenuBar(lua_State* L)
+{
+    Close(L, Opened::MainMenuBar, "ImGui_END_MAINMENU_BAR");
+}
+
+bool BeginMenu(const std::string& label)
+{
+    return InFrame() && Open(Opened::Menu, ImGui::BeginMenu(label.c_str(), true));
+}
+
+void EndMenu(lua_State* L)
+{
+    Close(L, Opened::Menu, "ImGui_END_MENU");
+}
+
+bool MenuItem(const std::string& label, const std::string& shortcut)
+{
+    return InFrame() && ImGui::MenuItem(label.c_str(), shortcut.c_str(), false, true);
+}
+
+void TextColoured(const glm::vec4& colour, const std::string& text)
+{
+    if (!InFrame())
+        return;
+    ImGui::PushStyleColor(ImGuiCol_Text, ToImVec4(colour));
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopStyleColor();
+}
+
+bool Button(const std::string& label)
+{
+    return InFrame() && ImGui::Button(label.c_str());
+}
+
+void Image(unsigned int texture, const glm::vec2& size, const glm::vec2& uv0, const glm::vec2& uv1,
+           const glm::vec4& tint, const glm::vec4& border)
+{
+    if (InFrame())
+        ImGui::Image(ToTextureId(texture), ToImVec2(size), ToImVec2(uv0), ToImVec2(uv1),
+                     ToImVec4(tint), ToImVec4(border));
+}
+
+bool ImageButton(unsigned int texture, const glm::vec2& size, const glm::vec2& uv0,
+                 const glm::vec2& uv1, int framePadding, const glm::vec4& background,
+                 const glm::vec4& tint)
+{
+    return InFrame() &&
+           ImGui::ImageButton(ToTextureId(texture), ToImVec2(size), ToImVec2(uv0), ToImVec2(uv1),
+                              framePadding, ToImVec4(background), ToImVec4(tint));
+}
+
+bool TreeNode(const std::string& label)
+{
+    return InFrame() && Open(Opened::TreeNode, ImGui::TreeNode(label.c_str()));
+}
+
+void TreePop(lua_State* L)
+{
+    Close(L, Opened::TreeNode, "ImGui_TREE_POP");
+}
+
+void SetNextTreeNodeOpen(bool open, int condition)
+{
+    // The GUI library itself ignores the call while the current window skips its items.
+    if (InFrame())
+        ImGui::SetNextItemOpen(open, condition == 0 ? ImGuiCond_Always : condition);
+}
+
+bool CollapsingHeader(const std::string& label)
+{
+    return InFrame() && ImGui::CollapsingHeader(label.c_str());
+}
+
+void Separator()
+{
+    if (InFrame())
+        ImGui::Separator();
+}
+
+void SameLine()
+{
+    if (InFrame())
+        ImGui::SameLine();
+}
+
+void PushId(const std::string& id)
+{
+    if (!InFrame())
+        return;
+    ImGui::PushID(id.data(), id.data() + id.size());
+    Open(Opened::Id, true);
+}
+
+void PopId(lua_State* L)
+{
+    Close(L, Opened::Id, "ImGui_POPID");
 }
 
 } // namespace
@@ -58,24 +264,104 @@ void RegisterLuaImGuiTestFunctions(Lua::LuaState& lua)
     lua.Set("ImGui_TEXT", &Text);
 }
 
-void RegisterLuaImGuiFlags(Lua::LuaState&) {}
-
-void RegisterLuaImGuiMainMenu(Lua::LuaState&) {}
-
-void RegisterLuaImGuiWidgets(Lua::LuaState&) {}
-
-void RegisterLuaImGuiLayout(Lua::LuaState&) {}
-
-void RegisterLuaImGuiScope(Lua::LuaState&) {}
-
-void EndScriptGuiWindows()
+void RegisterLuaImGuiFlags(Lua::LuaState& lua)
 {
-    if (InFrame()) {
-        while (gOpenScriptWindows > 0)
-            TestEnd();
+    lua.NewEnum("IMGUI_HOVEREDFLAGS", {{"ImGuiHoveredFlags_None", 0},
+                                       {"ImGuiHoveredFlags_ChildWindows", 1},
+                                       {"ImGuiHoveredFlags_RootWindow", 2},
+                                       {"ImGuiHoveredFlags_AnyWindow", 4},
+                                       {"ImGuiHoveredFlags_AllowWhenBlockedByPopup", 8},
+                                       {"ImGuiHoveredFlags_AllowWhenBlockedByActiveItem", 32},
+                                       {"ImGuiHoveredFlags_AllowWhenOverlapped", 64},
+                                       {"ImGuiHoveredFlags_AllowWhenDisabled", 128},
+                                       {"ImGuiHoveredFlags_RectOnly", 104},
+                                       {"ImGuiHoveredFlags_RootAndChildWindows", 3}});
+    lua.NewEnum("IMGUI_DRAGDROPFLAGS", {{"ImGuiDragDropFlags_None", 0},
+                                        {"ImGuiDragDropFlags_SourceNoPreviewTooltip", 1},
+                                        {"ImGuiDragDropFlags_SourceNoDisableHover", 2},
+                                        {"ImGuiDragDropFlags_SourceNoHoldToOpenOthers", 4},
+                                        {"ImGuiDragDropFlags_SourceAllowNullID", 8},
+                                        {"ImGuiDragDropFlags_SourceExtern", 16},
+                                        {"ImGuiDragDropFlags_SourceAutoExpirePayload", 32},
+                                        {"ImGuiDragDropFlags_AcceptBeforeDelivery", 1024},
+                                        {"ImGuiDragDropFlags_AcceptNoDrawDefaultRect", 2048},
+                                        {"ImGuiDragDropFlags_AcceptNoPreviewTooltip", 4096},
+                                        {"ImGuiDragDropFlags_AcceptPeekOnly", 3072}});
+    lua.NewEnum("IMGUI_COND", {{"ImGuiCond_Always", 1},
+                               {"ImGuiCond_Once", 2},
+                               {"ImGuiCond_FirstUseEver", 4},
+                               {"ImGuiCond_Appearing", 8}});
+}
+
+void RegisterLuaImGuiMainMenu(Lua::LuaState& lua)
+{
+    Lua::LuaTable menu = lua.NewTable("ImGuiMainMenu");
+    menu.Set("ImGui_BEGIN_MAINMENU_BAR", &BeginMainMenuBar);
+    menu.Set("ImGui_END_MAINMENU_BAR", &EndMainMenuBar);
+    menu.Set("ImGui_BEGIN_MENU", &BeginMenu);
+    menu.Set("ImGui_END_MENU", &EndMenu);
+    menu.Set("ImGui_MENUITEM", &MenuItem);
+}
+
+void RegisterLuaImGuiWidgets(Lua::LuaState& lua)
+{
+    Lua::LuaTable widgets = lua.NewTable("ImGuiWidgets");
+    widgets.Set("ImGui_TEXT", &Text);
+    widgets.Set("ImGui_TEXTCOLOURED", &TextColoured);
+    widgets.Set("ImGui_BUTTON", &Button);
+    widgets.Set("ImGui_IMAGE", &Image);
+    widgets.Set("ImGui_IMAGE_BUTTON", &ImageButton);
+    widgets.Set("ImGui_TREE_NODE", &TreeNode);
+    widgets.Set("ImGui_TREE_POP", &TreePop);
+    widgets.Set("ImGui_SETNEXT_TREENODE_OPEN", &SetNextTreeNodeOpen);
+    widgets.Set("ImGui_COLLAPSING_HDR", &CollapsingHeader);
+}
+
+void RegisterLuaImGuiLayout(Lua::LuaState& lua)
+{
+    Lua::LuaTable layout = lua.NewTable("ImGuiLayout");
+    layout.Set("ImGui_SEPARATOR", &Separator);
+    layout.Set("ImGui_SAMELINE", &SameLine);
+}
+
+void RegisterLuaImGuiScope(Lua::LuaState& lua)
+{
+    Lua::LuaTable scope = lua.NewTable("ImGuiScope");
+    scope.Set("ImGui_PUSHID", &PushId);
+    scope.Set("ImGui_POPID", &PopId);
+}
+
+std::size_t BeginScriptGuiCall()
+{
+    if (!InFrame())
+        return 0;
+    OpenedItems& opened = OpenedInFrame();
+    const std::size_t outerFloor = opened.floor;
+    opened.floor = opened.items.size();
+    return outerFloor;
+}
+
+void EndScriptGuiCall(std::size_t outerFloor)
+{
+    if (!InFrame()) {
+        // Items of a frame that has ended are gone with it.
+        gOpened = OpenedItems{};
+        return;
     }
-    // Windows begun in a frame that has ended are gone with it.
-    gOpenScriptWindows = 0;
+    OpenedItems& opened = OpenedInFrame();
+    while (opened.items.size() > opened.floor) {
+        const Opened item = opened.items.back();
+        opened.items.pop_back();
+        KindOf(item).close();
+    }
+    opened.floor = std::min(outerFloor, opened.items.size());
+}
+
+void CloseScriptGui()
+{
+    if (InFrame())
+        OpenedInFrame().floor = 0;
+    EndScriptGuiCall(0);
 }
 
 } // namespace Vessin

@@ -36,11 +36,13 @@ template <typename E, typename A> struct IsStdVector<std::vector<E, A>> : std::t
 
 template <typename T> constexpr bool kAlwaysFalse = false;
 
-// Class types travel as userdata: everything but strings and handles to Lua values.
+// Class types travel as userdata: everything but strings, handles to Lua values and the state
+// itself (incomplete, so it is ruled out before the base test looks inside it).
 template <typename T>
-constexpr bool IsUsertype =
-    std::is_class_v<T> && !std::is_same_v<T, std::string> && !std::is_same_v<T, std::string_view> &&
-    !std::is_base_of_v<LuaRef, T> && !std::is_same_v<T, ExpiringRef>;
+constexpr bool IsUsertype = std::conjunction_v<
+    std::is_class<T>, std::negation<std::is_same<T, lua_State>>,
+    std::negation<std::is_same<T, std::string>>, std::negation<std::is_same<T, std::string_view>>,
+    std::negation<std::is_same<T, ExpiringRef>>, std::negation<std::is_base_of<LuaRef, T>>>;
 
 template <typename P>
 constexpr bool IsUsertypePointer =

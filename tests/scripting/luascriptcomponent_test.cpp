@@ -4,6 +4,8 @@
 #include "scripting/lua/luastate.h"
 #include "scripting/luascriptcomponent.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,18 @@ TEST_F(LuaScriptComponentTest, EveryFailureIsReportedAndRecordedOnce)
     EXPECT_TRUE(hooks.HasRuntimeError());
     ASSERT_EQ(hooks.ScriptErrors.size(), 1u) << "the failed script's Update is not called";
     EXPECT_EQ(hooks.ScriptErrors[0].first, "runtime");
+
+    // Every recorded failure is also in the script error log, one entry each.
+    std::ifstream logFile(folder.Path() / "temp" / "script_errors.log");
+    const std::string log((std::istreambuf_iterator<char>(logFile)),
+                          std::istreambuf_iterator<char>());
+    for (const char* entry :
+         {"[Script] First Pass Loading Failed | GameObject :  | File : missing.lua\n\tcannot open",
+          "[Script] First Pass Loading Failed | GameObject :  | File : folder.lua\n",
+          "[Script] runtime | GameObject :  | File : top.lua\n\ttop.lua:1: top failed",
+          "[Script] runtime | GameObject :  | File : hooks.lua\n\thooks.lua:1: awake failed"})
+        EXPECT_NE(log.find(entry), std::string::npos) << entry << "\nin:\n" << log;
+    EXPECT_EQ(log.find("never reached"), std::string::npos);
 }
 
 TEST_F(LuaScriptComponentTest, CopiesShareTheEnvironmentAndAssignmentReleasesTheOldOne)
