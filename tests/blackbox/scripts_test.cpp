@@ -248,5 +248,52 @@ end
         << out;
 }
 
+TEST(ScriptsTest, GuiCallsInTheRunningGameStayBalanced)
+{
+    BlackBoxRun run;
+    // Leaves items open on purpose, ends what its own call did not open, and prints what failed.
+    run.WriteFile("resource/scripts/gui.lua", R"(
+local steps = 0
+function Update(dt)
+    steps = steps + 1
+    local popped, message = pcall(ImGuiScope.ImGui_POPID)
+    if steps == 1 then Console.WriteLine("U pop " .. tostring(popped) .. " " .. message) end
+    ImGui_TEST_BEGIN("Left open")
+    ImGuiScope.ImGui_PUSHID("left open")
+    ImGuiWidgets.ImGui_SETNEXT_TREENODE_OPEN(true, IMGUI_COND.ImGuiCond_Always)
+    local open = ImGuiWidgets.ImGui_TREE_NODE("left open")
+    ImGui_TEXT("100%")
+    if steps == 1 then Console.WriteLine("U tree " .. tostring(open)) end
+end
+function LateUpdate(dt)
+    local ended, message = pcall(ImGui_TEST_END)
+    if steps == 1 then Console.WriteLine("U late end " .. tostring(ended) .. " " .. message) end
+    if steps == 3 then Engine.ExitGame() end
+end
+)");
+    run.WriteFile("resource/scripts/failing.lua", R"(
+function Update(dt)
+    ImGui_TEST_BEGIN("Failing")
+    ImGuiMainMenu.ImGui_BEGIN_MAINMENU_BAR()
+    error("failed between begin and end")
+end
+)");
+    run.WriteFile("resource/scene/logo.scene",
+                  Scene({SceneObject("Gui", {"resource/scripts/gui.lua"}),
+                         SceneObject("Failing", {"resource/scripts/failing.lua"})}));
+    const std::string out = RunScripts(run);
+    EXPECT_EQ(LinesStartingWith(out, {"U "}),
+              (std::vector<std::string>{
+                  "U pop false ImGui_POPID: no pushed id is open",
+                  "U tree true",
+                  "U late end false ImGui_TEST_END: no window is open",
+              }))
+        << out;
+    EXPECT_NE(out.find("SCRIPT: runtime error\n\tresource/scripts/failing.lua:5: failed between "
+                       "begin and end"),
+              std::string::npos)
+        << out;
+}
+
 } // namespace
 } // namespace Vessin
