@@ -181,6 +181,12 @@ void TransformComponent::RotateAboutLocalAxis(const glm::vec3& axis, float degre
     rotation = QuaternionToEuler(orientation);
 }
 
+bool TransformComponent::operator==(const TransformComponent& other) const
+{
+    return this == &other || (position == other.position && scale == other.scale &&
+                              rotation == other.rotation && orientation == other.orientation);
+}
+
 void TransformComponent::SetParent(TransformComponent* newParent)
 {
     parent = newParent;

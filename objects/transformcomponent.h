@@ -53,6 +53,9 @@ public:
     glm::mat4 localMatrix{0.0f};
     TransformComponent* parent = nullptr;
 
+    // The same object, or equal position, scale, Euler angles and orientation (exact; NaN differs).
+    bool operator==(const TransformComponent& other) const;
+
 private:
     // The normalised quaternion of `rotation`.
     glm::quat EulerOrientation() const;

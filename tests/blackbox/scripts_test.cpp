@@ -1,63 +1,13 @@
 #include "blackbox/blackboxrun.h"
+#include "blackbox/scriptscene.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace Vessin {
 namespace {
-
-using std::chrono::seconds;
-
-// A scene object with a transform and the given scripts.
-std::string SceneObject(const std::string& name, const std::vector<std::string>& scripts)
-{
-    std::string behaviors;
-    for (const std::string& script : scripts) {
-        behaviors += std::string(behaviors.empty() ? "" : ", ") + R"({"Name": ")" + name +
-                     R"(", "Script": ")" + script + R"("})";
-    }
-    return R"({"Name": ")" + name + R"(", "Tag": "", "Prefab": "",
-        "Components": {"Transform": {"Enabled": true, "Position": {"x": 0, "y": 0, "z": 0},
-            "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}}},
-        "Behaviors": {"Script": [)" +
-           behaviors + "]}}";
-}
-
-std::string Scene(const std::vector<std::string>& objects)
-{
-    std::string text = R"({"Scene": [)";
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        text += (i ? ", " : "") + objects[i];
-    return text + "]}";
-}
-
-// Runs the game on the fixture start scene until a script ends it.
-std::string RunScripts(BlackBoxRun& run)
-{
-    run.Start();
-    EXPECT_EQ(run.Wait(seconds(120)), 0) << run.Output();
-    return run.Output();
-}
-
-// The output lines that begin with one of the prefixes, in order.
-std::vector<std::string> LinesStartingWith(const std::string& output,
-                                           const std::vector<std::string>& prefixes)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) {
-        for (const std::string& prefix : prefixes) {
-            if (line.rfind(prefix, 0) == 0) {
-                lines.push_back(line);
-                break;
-            }
-        }
-    }
-    return lines;
-}
 
 TEST(ScriptsTest, HooksRunInTheirOrderAndPauseLeavesOnlyPausedUpdate)
 {
