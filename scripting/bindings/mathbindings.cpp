@@ -5,6 +5,7 @@
 #include "engine/math/vector3.h"
 #include "engine/math/vector4.h"
 #include "objects/transformcomponent.h"
+#include "scripting/bindings/mathconversions.h"
 #include "scripting/lua/luastate.h"
 
 #include <glm/vec2.hpp>
@@ -23,25 +24,14 @@ constexpr const char* kLerpChunk = "\n\t\tfunction Lerp(a, b, t)\n\t\t\tif t > 1
                                    "1\n\t\t\telseif t < 0 then\n\t\t\t\tt = 0\n\t\t\tend\n\t\t\t"
                                    "return a + (b - a) * t\n\t\tend\n\t";
 
-Quaternion FromGlm(const glm::quat& q)
-{
-    return Quaternion(q.x, q.y, q.z, q.w);
-}
-
-glm::quat ToGlm(const Quaternion& q)
-{
-    return glm::quat(q.w, q.x, q.y, q.z);
-}
-
 Quaternion EulerQuaternion(float x, float y, float z)
 {
-    return FromGlm(TransformComponent::EulerToQuaternion(x, y, z));
+    return ToQuaternion(TransformComponent::EulerToQuaternion(x, y, z));
 }
 
 Vector3 QuaternionEuler(const Quaternion& q)
 {
-    const glm::vec3 degrees = TransformComponent::QuaternionToEuler(ToGlm(q));
-    return Vector3(degrees.x, degrees.y, degrees.z);
+    return ToVector3(TransformComponent::QuaternionToEuler(ToGlm(q)));
 }
 
 void RegisterLuaVector2(Lua::LuaState& lua)

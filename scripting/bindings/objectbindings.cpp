@@ -14,6 +14,7 @@
 #include "objects/transformcomponent.h"
 #include "physics/rigidbodycomponent.h"
 #include "scripting/ainavigationcomponent.h"
+#include "scripting/bindings/mathconversions.h"
 #include "scripting/lua/luastate.h"
 #include "scripting/luascriptcomponent.h"
 
@@ -37,29 +38,9 @@ Vector3& AsVector3(glm::vec3& v)
     return *reinterpret_cast<Vector3*>(&v);
 }
 
-glm::vec3 ToGlm(const Vector3& v)
-{
-    return glm::vec3(v.x, v.y, v.z);
-}
-
-Vector3 ToVector3(const glm::vec3& v)
-{
-    return Vector3(v.x, v.y, v.z);
-}
-
 Vector2D ToVector2D(const glm::vec3& v)
 {
     return Vector2D(v.x, v.y, v.z);
-}
-
-glm::quat ToGlm(const Quaternion& q)
-{
-    return glm::quat(q.w, q.x, q.y, q.z);
-}
-
-Quaternion ToQuaternion(const glm::quat& q)
-{
-    return Quaternion(q.x, q.y, q.z, q.w);
 }
 
 // The facing in 2D: forward2D turned by the Euler z angle.
@@ -99,7 +80,9 @@ float TurnToward(const TransformComponent& t, const Vector2D& facing, const Vect
     float degrees = facing.GetCounterClockwiseAngleRad(toTarget) / 3.1415925f * 180.0f;
     if (degrees > 180.0f)
         degrees -= 360.0f;
-    return std::clamp(degrees, -maxDegrees, maxDegrees);
+    // Bounded one side after the other, so that a negative limit gives a defined turn.
+    degrees = std::min(degrees, maxDegrees);
+    return std::max(degrees, -maxDegrees);
 }
 
 void LookAt(TransformComponent& t, const Vector2D& target, float maxDegrees)

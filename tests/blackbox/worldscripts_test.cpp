@@ -24,7 +24,7 @@ std::string Script(const std::string& name)
 TEST(WorldScriptsTest, ValuesTablesAndObjectsBehaveAsScriptsSeeThem)
 {
     BlackBoxRun run;
-    WriteScripts(run, {"values.lua", "objects.lua"});
+    WriteScripts(run, {"checks.lua", "values.lua", "objects.lua"});
     run.WriteFile("resource/scene/logo.scene", Scene({SceneObject("W", {Script("values.lua")}),
                                                       SceneObject("O", {Script("objects.lua")})}));
     const std::string out = RunScripts(run);
