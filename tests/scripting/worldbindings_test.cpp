@@ -61,8 +61,14 @@ TEST_F(WorldBindingsTest, UsertypesAreClassTablesWithTheirConstructorsOnly)
     for (const char* instance : {"Input", "Factory", "SceneManager"})
         EXPECT_EQ(Type(std::string("rawget(_G, '") + instance + "')"), "nil") << instance;
     // Every enumeration table is empty itself; its names live in its metatable.
-    for (const char* table : {"COMPONENT_TYPES", "INPUT_KEY", "GAMEPAD"})
+    Ok("function CountNames(t) local n = 0 for _ in pairs(getmetatable(t).__index) do n = n + 1 "
+       "end return n end");
+    const std::pair<const char*, int> tables[] = {
+        {"COMPONENT_TYPES", 8}, {"INPUT_KEY", 59}, {"GAMEPAD", 14}};
+    for (const auto& [table, names] : tables) {
         EXPECT_EQ(Type(std::string("next(") + table + ")"), "nil") << table;
+        EXPECT_EQ(Number(std::string("CountNames(") + table + ")"), names) << table;
+    }
 }
 
 TEST_F(WorldBindingsTest, InputSystemAndPadsAreTheEngineObjectsThemselves)
