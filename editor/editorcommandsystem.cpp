@@ -40,24 +40,32 @@ void EditorCommandSystem::Init(EventManager& events)
     events.Subscribe(this, &EditorCommandSystem::OnRedoEvent);
 }
 
+namespace {
+// Acts on the newest command of one stack, then moves it to the back of the other.
+template <class Act>
+void MoveNewest(std::deque<ICommand*>& from, std::deque<ICommand*>& to, Act act)
+{
+    if (from.empty())
+        return;
+    ICommand* command = from.back();
+    act(*command);
+    from.pop_back();
+    to.push_back(command);
+}
+} // namespace
+
 void EditorCommandSystem::Undo()
 {
-    if (!mCurrentHistory || mCurrentHistory->mUndoStack.empty())
-        return;
-    ICommand* command = mCurrentHistory->mUndoStack.back();
-    command->Undo();
-    mCurrentHistory->mUndoStack.pop_back();
-    mCurrentHistory->mRedoStack.push_back(command);
+    if (mCurrentHistory)
+        MoveNewest(mCurrentHistory->mUndoStack, mCurrentHistory->mRedoStack,
+                   [](ICommand& command) { command.Undo(); });
 }
 
 void EditorCommandSystem::Redo()
 {
-    if (!mCurrentHistory || mCurrentHistory->mRedoStack.empty())
-        return;
-    ICommand* command = mCurrentHistory->mRedoStack.back();
-    command->Execute();
-    mCurrentHistory->mRedoStack.pop_back();
-    mCurrentHistory->mUndoStack.push_back(command);
+    if (mCurrentHistory)
+        MoveNewest(mCurrentHistory->mRedoStack, mCurrentHistory->mUndoStack,
+                   [](ICommand& command) { command.Execute(); });
 }
 
 void EditorCommandSystem::OnUndoEvent(const OnEditorUndo&)
