@@ -1,18 +1,72 @@
 #include "editor/editorcommandsystem.h"
 
+#include "editor/cmd_addcomponent.h"
+#include "editor/cmd_editdata.h"
+#include "editor/cmd_multcommand.h"
+#include "editor/cmd_pastegameobjects.h"
+#include "editor/cmd_removecomponent.h"
+#include "editor/editorsystem.h"
+#include "engine/assertreport.h"
+#include "engine/engine.h"
 #include "engine/events/eventmanager.h"
+#include "objects/factory.h"
+
+#include <iostream>
 
 namespace Vessin {
 
+CMD_MultCommand* EditorCommandSystem::CurrentMultCommand = nullptr;
+ICommand* EditorCommandSystem::sEditCommand = nullptr;
+
+EditorCommandSystem::EditorCommandSystem() : mCurrentHistory(&mDefaultHistory)
+{
+    mCommandArena.Init(kArenaSize);
+}
+
+EditorCommandSystem::~EditorCommandSystem()
+{
+    CancelEdit();
+    delete CurrentMultCommand;
+    CurrentMultCommand = nullptr;
+    mCopiedIds.clear();
+    mCopyBuffer.clear();
+    mDefaultHistory.Clear();
+}
+
 void EditorCommandSystem::Init(EventManager& events)
 {
+    mCurrentHistory = &mDefaultHistory;
     events.Subscribe(this, &EditorCommandSystem::OnUndoEvent);
     events.Subscribe(this, &EditorCommandSystem::OnRedoEvent);
 }
 
-void EditorCommandSystem::Undo() {}
+namespace {
+// Acts on the newest command of one stack, then moves it to the back of the other.
+template <class Act>
+void MoveNewest(std::deque<ICommand*>& from, std::deque<ICommand*>& to, Act act)
+{
+    if (from.empty())
+        return;
+    ICommand* command = from.back();
+    act(*command);
+    from.pop_back();
+    to.push_back(command);
+}
+} // namespace
 
-void EditorCommandSystem::Redo() {}
+void EditorCommandSystem::Undo()
+{
+    if (mCurrentHistory)
+        MoveNewest(mCurrentHistory->mUndoStack, mCurrentHistory->mRedoStack,
+                   [](ICommand& command) { command.Undo(); });
+}
+
+void EditorCommandSystem::Redo()
+{
+    if (mCurrentHistory)
+        MoveNewest(mCurrentHistory->mRedoStack, mCurrentHistory->mUndoStack,
+                   [](ICommand& command) { command.Execute(); });
+}
 
 void EditorCommandSystem::OnUndoEvent(const OnEditorUndo&)
 {
@@ -24,6 +78,217 @@ void EditorCommandSystem::OnRedoEvent(const OnEditorRedo&)
     Redo();
 }
 
-void EditorCommandSystem::ClearSceneReferences() {}
+std::size_t EditorCommandSystem::UndoCount() const
+{
+    return mCurrentHistory ? mCurrentHistory->mUndoStack.size() : 0;
+}
+
+std::size_t EditorCommandSystem::RedoCount() const
+{
+    return mCurrentHistory ? mCurrentHistory->mRedoStack.size() : 0;
+}
+
+void EditorCommandSystem::PushCommand(ICommand* command)
+{
+    if (!command)
+        return;
+    // A group that could not be had leaves its commands to be recorded one by one.
+    if (mIsRecording && CurrentMultCommand) {
+        CurrentMultCommand->mCommands.push_back(command);
+        return;
+    }
+    mCurrentHistory->mUndoStack.push_back(command);
+    mCurrentHistory->ClearRedo();
+}
+
+void EditorCommandSystem::StartRecord()
+{
+    if (mIsRecording) {
+        AssertReport(AssertSites::kStartRecordMismatch, "StartRecord/EndRecord mismatch!");
+        // The open group holds executed commands; replacing it would lose them.
+        if (CurrentMultCommand)
+            return;
+    }
+    mIsRecording = true;
+    CurrentMultCommand = new CMD_MultCommand();
+    if (!CurrentMultCommand)
+        AssertReport(AssertSites::kGroupArenaFull, "CommandSystem::FreeList ran out of memory!");
+}
+
+bool EditorCommandSystem::EndRecord()
+{
+    if (!mIsRecording)
+        AssertReport(AssertSites::kEndRecordMismatch, "StartRecord/EndRecord mismatch!");
+    mIsRecording = false;
+    CMD_MultCommand* group = CurrentMultCommand;
+    CurrentMultCommand = nullptr;
+    if (!group) {
+        AssertReport(AssertSites::kEndRecordNoGroup, "EndRecord: MultCommand is a nullptr!");
+        return false;
+    }
+    if (group->IsEmpty()) {
+        delete group;
+        return false;
+    }
+    PushCommand(group);
+    return true;
+}
+
+template <class T> void EditorCommandSystem::StartEdit(T* target)
+{
+    if (mIsEditing) {
+        AssertReport(AssertSites::kStartEditMismatch, "StartEdit and EndEdit mismatch.");
+        ClosePendingEdit();
+    }
+    mIsEditing = true;
+    sEditCommand = new CMD_EditData<T>(target, *target);
+}
+
+void EditorCommandSystem::EndEdit()
+{
+    if (!mIsEditing)
+        AssertReport(AssertSites::kEndEditMismatch, "StartEdit and EndEdit mismatch.");
+    ClosePendingEdit();
+}
+
+void EditorCommandSystem::ClosePendingEdit()
+{
+    mIsEditing = false;
+    EditWidgetEditOpen = false;
+    mEditWidget = 0;
+    ICommand* command = sEditCommand;
+    sEditCommand = nullptr;
+    if (!command) {
+        AssertReport(AssertSites::kEndEditNoCommand, "sEditCommand is a nullptr.");
+        return;
+    }
+    if (command->IsUnchanged()) {
+        delete command;
+        std::cout << "Data was not changed so no command generated." << std::endl;
+        return;
+    }
+    // The target holds the new value already and the command the old one.
+    PushCommand(command);
+}
+
+void EditorCommandSystem::CancelEdit()
+{
+    mIsEditing = false;
+    EditWidgetEditOpen = false;
+    mEditWidget = 0;
+    delete sEditCommand;
+    sEditCommand = nullptr;
+}
+
+template <class T> void EditorCommandSystem::EditData(T* target, T newValue)
+{
+    ICommand* command = new CMD_EditData<T>(target, std::move(newValue));
+    if (!command)
+        return;
+    command->Execute();
+    PushCommand(command);
+}
+
+template <class T> void EditorCommandSystem::RecordEdit(T* target, T previousValue)
+{
+    PushCommand(new CMD_EditData<T>(target, std::move(previousValue)));
+}
+
+template void EditorCommandSystem::StartEdit<float>(float*);
+template void EditorCommandSystem::StartEdit<std::string>(std::string*);
+template void EditorCommandSystem::StartEdit<glm::vec3>(glm::vec3*);
+template void EditorCommandSystem::StartEdit<std::vector<std::pair<std::string, std::string>>>(
+    std::vector<std::pair<std::string, std::string>>*);
+template void EditorCommandSystem::EditData<float>(float*, float);
+template void EditorCommandSystem::EditData<std::string>(std::string*, std::string);
+template void EditorCommandSystem::RecordEdit<int>(int*, int);
+template void EditorCommandSystem::RecordEdit<std::vector<Waypoint>>(std::vector<Waypoint>*,
+                                                                     std::vector<Waypoint>);
+
+namespace {
+// Makes the command, executes it and records it; nothing when the arena has no room.
+template <class Command, class... Args>
+void ExecuteAndPush(EditorCommandSystem& system, Args... args)
+{
+    ICommand* command = new Command(args...);
+    if (!command)
+        return;
+    command->Execute();
+    system.PushCommand(command);
+}
+
+Scene& LiveScene()
+{
+    return gEngine->mFactory->GetLiveScene();
+}
+} // namespace
+
+template <class T> void EditorCommandSystem::AddComponent(GameObject* object)
+{
+    ExecuteAndPush<CMD_AddComponent<T>>(*this, object);
+}
+
+template <class T> void EditorCommandSystem::RemoveComponent(GameObject* object)
+{
+    if (!object || !object->mComponentMask.test(T::kType))
+        return;
+    ExecuteAndPush<CMD_RemoveComponent<T>>(*this, object);
+}
+
+#define VESSIN_COMPONENT_COMMANDS(name, type, T, key, byNumber)                                    \
+    template void EditorCommandSystem::AddComponent<T>(GameObject*);                               \
+    template void EditorCommandSystem::RemoveComponent<T>(GameObject*);
+VESSIN_COMPONENT_KINDS(VESSIN_COMPONENT_COMMANDS)
+#undef VESSIN_COMPONENT_COMMANDS
+
+void EditorCommandSystem::RemoveGameObject(int id)
+{
+    const GameObject* object = LiveScene().GetObjectHolder().Get(id);
+    if (!object || !object->mActive)
+        return;
+    ExecuteAndPush<CMD_RemoveGameObject>(*this, id);
+}
+
+void EditorCommandSystem::Copy()
+{
+    std::vector<int> ids;
+    for (int id : gEngine->EditorSelection())
+        if (LiveScene().GetObjectHolder().Get(id))
+            ids.push_back(id);
+    if (ids.empty())
+        return;
+    mCopyBuffer.clear();
+    for (int id : ids)
+        mCopyBuffer.emplace_back(id);
+    mCopiedIds = std::move(ids);
+}
+
+void EditorCommandSystem::Paste()
+{
+    if (mCopyBuffer.empty()) {
+        std::cout << "[Command System] Copy buffer is empty. Nothing to Paste." << std::endl;
+        return;
+    }
+    auto* paste = new CMD_PasteGameObjects(mCopiedIds);
+    if (!paste)
+        return;
+    paste->Execute();
+    // Every source is gone: there is nothing to undo.
+    if (paste->mCreatedIds.empty()) {
+        delete paste;
+        return;
+    }
+    PushCommand(paste);
+}
+
+void EditorCommandSystem::ClearSceneReferences()
+{
+    CancelEdit();
+    mDefaultHistory.Clear();
+    if (mCurrentHistory)
+        mCurrentHistory->Clear();
+    if (mPreviousHistory)
+        mPreviousHistory->Clear();
+}
 
 } // namespace Vessin

@@ -1,27 +1,101 @@
 #pragma once
+#include "editor/cmd_removegameobject.h"
+#include "editor/commandhistory.h"
 #include "engine/events/ievent.h"
+#include "engine/memory/freelistallocator.h"
+
+#include <cstddef>
+#include <vector>
 
 namespace Vessin {
 
+class CMD_MultCommand;
 class EventManager;
+class GameObject;
 
-// The editor's undo/redo command system. The histories come with the editor's command work;
-// for now it answers the menu's undo and redo events and can be told to forget the scene.
+// The editor's undo and redo: every edit of the live scene is a command, recorded on the current
+// history by the push rule: appended to the open group while one is recorded, otherwise pushed on
+// the undo stack, which clears the redo stack. Commands come from this system's arena.
 class EditorCommandSystem {
 public:
     struct OnEditorUndo : IEvent {};
     struct OnEditorRedo : IEvent {};
 
-    // Subscribes the undo and redo handlers on the engine's event hub.
+    static constexpr std::size_t kArenaSize = 100000000;
+
+    EditorCommandSystem();
+    // Deletes a pending edit and an open group, then every history command, before the arena.
+    ~EditorCommandSystem();
+    EditorCommandSystem(const EditorCommandSystem&) = delete;
+    EditorCommandSystem& operator=(const EditorCommandSystem&) = delete;
+
+    // Makes the default history current and subscribes the undo and redo handlers.
     void Init(EventManager& events);
 
+    // The newest command of the current history is undone, or the last undone one redone;
+    // nothing on an empty stack.
     void Undo();
     void Redo();
     void OnUndoEvent(const OnEditorUndo& event);
     void OnRedoEvent(const OnEditorRedo& event);
+    std::size_t UndoCount() const;
+    std::size_t RedoCount() const;
 
-    // Forgets everything that points into the live scene (called when the scene is reloaded).
+    // The push rule, for a command its maker has made (and executed where it should be). Null is
+    // ignored.
+    void PushCommand(ICommand* command);
+
+    // A bracket around several command-making calls, which become one undo step. A second
+    // StartRecord is reported and keeps the open group. EndRecord is true when a group was
+    // recorded; an empty one is dropped.
+    void StartRecord();
+    bool EndRecord();
+
+    // A bracket around a change of one value made in place: StartEdit keeps the value as it is,
+    // EndEdit records the change as one command, or nothing when the value is as it was.
+    // Types: float, std::string, glm::vec3 and lists of string pairs.
+    template <class T> void StartEdit(T* target);
+    void EndEdit();
+    // Closes the pending edit, recorded if changed, as EndEdit does without its bracket check.
+    void ClosePendingEdit();
+    // Drops the pending edit unrecorded.
+    void CancelEdit();
+    // Puts the new value in as a command. Types: float and std::string.
+    template <class T> void EditData(T* target, T newValue);
+    // Records a change the caller has made already. Types: int and waypoint lists.
+    template <class T> void RecordEdit(T* target, T previousValue);
+
+    // Object and component commands on the live scene.
+    template <class T> void AddComponent(GameObject* object);
+    // Nothing when the object has no T.
+    template <class T> void RemoveComponent(GameObject* object);
+    // Nothing unless the id names an active object.
+    void RemoveGameObject(int id);
+    // Remembers the selected ids that name objects of the live scene; nothing when none does.
+    void Copy();
+    // Clones the copied objects that are still alive, as one command.
+    void Paste();
+
+    // Called when the live scene is loaded again: the pending edit is dropped and every history
+    // the system knows (default, current, previous) is emptied, as their commands point into the
+    // old scene.
     void ClearSceneReferences();
+
+    FreeListAllocator mCommandArena;
+    CommandHistory mDefaultHistory;
+    CommandHistory* mPreviousHistory = nullptr;
+    CommandHistory* mCurrentHistory = nullptr;
+    std::vector<CMD_RemoveGameObject> mCopyBuffer;
+    std::vector<int> mCopiedIds;
+    bool mIsRecording = false;
+    bool mIsEditing = false;
+    // A tracked widget has opened the pending edit; mEditWidget is its GUI id.
+    bool EditWidgetEditOpen = false;
+    unsigned int mEditWidget = 0;
+
+    // The group being recorded and the pending value edit; null when there is none.
+    static CMD_MultCommand* CurrentMultCommand;
+    static ICommand* sEditCommand;
 };
 
 } // namespace Vessin

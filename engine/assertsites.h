@@ -28,6 +28,17 @@ inline constexpr AssertSite kSoundPoolFull{"sound", 24};
 inline constexpr AssertSite kContinueBGMPausedState{"audiosystem", 560};
 inline constexpr AssertSite kContinueBGMPlayingState{"audiosystem", 570};
 inline constexpr AssertSite kSoundLoadFailed{"audiosystem", 684};
+// The editor's command system.
+inline constexpr AssertSite kCommandArenaFull{"icommand", 20};
+inline constexpr AssertSite kStartEditMismatch{"editorcommandsystem", 180};
+inline constexpr AssertSite kEndEditMismatch{"editorcommandsystem", 273};
+inline constexpr AssertSite kEndEditNoCommand{"editorcommandsystem", 276};
+inline constexpr AssertSite kStartRecordMismatch{"editorcommandsystem", 307};
+inline constexpr AssertSite kGroupArenaFull{"editorcommandsystem", 312};
+inline constexpr AssertSite kEndRecordMismatch{"editorcommandsystem", 318};
+inline constexpr AssertSite kEndRecordNoGroup{"editorcommandsystem", 320};
+inline constexpr AssertSite kAddComponentExecuteNoTarget{"addcommands", 40};
+inline constexpr AssertSite kAddComponentUndoNoTarget{"addcommands", 46};
 } // namespace AssertSites
 
 } // namespace Vessin

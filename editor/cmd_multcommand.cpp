@@ -1,0 +1,23 @@
+#include "editor/cmd_multcommand.h"
+
+namespace Vessin {
+
+CMD_MultCommand::~CMD_MultCommand()
+{
+    for (ICommand* command : mCommands)
+        delete command;
+}
+
+void CMD_MultCommand::Execute()
+{
+    for (ICommand* command : mCommands)
+        command->Execute();
+}
+
+void CMD_MultCommand::Undo()
+{
+    for (auto it = mCommands.rbegin(); it != mCommands.rend(); ++it)
+        (*it)->Undo();
+}
+
+} // namespace Vessin

@@ -1,0 +1,22 @@
+#pragma once
+#include "editor/icommand.h"
+
+#include <vector>
+
+namespace Vessin {
+
+// Several commands made by one user action, undone and redone as one step.
+class CMD_MultCommand : public ICommand {
+public:
+    ~CMD_MultCommand() override;
+    // First to last.
+    void Execute() override;
+    // Last to first.
+    void Undo() override;
+    virtual bool IsEmpty() const { return mCommands.empty(); }
+
+    // Owned, in recording order.
+    std::vector<ICommand*> mCommands;
+};
+
+} // namespace Vessin

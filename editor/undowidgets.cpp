@@ -1,0 +1,128 @@
+#include "editor/undowidgets.h"
+
+#include "editor/cmd_editdata.h"
+#include "editor/editorsystem.h"
+#include "engine/engine.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace Vessin {
+
+namespace {
+
+constexpr std::size_t kTextCapacity = 128;
+
+EditorCommandSystem& Commands()
+{
+    return TheEngine().mEditorSystem->commandSystem;
+}
+
+bool Playing()
+{
+    return TheEngine().IsPlaying();
+}
+
+// Run right after the widget of that id was drawn. The open edit remembers its widget, so an edit
+// left open by a field that was not drawn again, or that Tab or Shift+Tab left, is closed (and
+// recorded if changed) before this field opens its own.
+template <class T> bool TrackEdit(ImGuiID widget, T* value)
+{
+    EditorCommandSystem& commands = Commands();
+    if (ImGui::IsItemActivated()) {
+        const bool handedOver = commands.mIsEditing;
+        if (handedOver)
+            commands.EndEdit();
+        commands.StartEdit(value);
+        commands.EditWidgetEditOpen = true;
+        commands.mEditWidget = widget;
+        return handedOver;
+    }
+    if (ImGui::IsItemDeactivated() && commands.EditWidgetEditOpen &&
+        commands.mEditWidget == widget) {
+        commands.EndEdit();
+        return true;
+    }
+    return false;
+}
+
+bool EditDragFloatN(const char* label, float* values, int count, float speed, float min, float max)
+{
+    bool edited = false;
+    ImGui::BeginGroup();
+    ImGui::PushID(label);
+    // Equal widths as the library's own multi-float drags have them, the last taking the rest.
+    const float spacing = ImGui::GetStyle().ItemInnerSpacing.x;
+    const float full = ImGui::CalcItemWidth();
+    const float one = std::max(1.0f, std::floor((full - spacing * (count - 1)) / count));
+    const float last = std::max(1.0f, std::floor(full - (one + spacing) * (count - 1)));
+    for (int i = 0; i < count; ++i) {
+        ImGui::PushID(i);
+        ImGui::PushItemWidth(i == count - 1 ? last : one);
+        if (i > 0)
+            ImGui::SameLine(0.0f, spacing);
+        edited = EditDragFloat("##v", &values[i], speed, min, max) || edited;
+        ImGui::PopItemWidth();
+        ImGui::PopID();
+    }
+    ImGui::PopID();
+    const char* labelEnd = std::strstr(label, "##");
+    if (labelEnd != label) {
+        ImGui::SameLine(0.0f, spacing);
+        ImGui::TextUnformatted(label, labelEnd);
+    }
+    ImGui::EndGroup();
+    return edited;
+}
+
+} // namespace
+
+bool EditCheckbox(const char* label, bool* value)
+{
+    if (!ImGui::Checkbox(label, value))
+        return false;
+    // The click has flipped the value already; the command keeps the one before it.
+    Commands().PushCommand(new CMD_EditData<bool>(value, !*value));
+    return true;
+}
+
+bool EditInputText(const char* label, std::string* target, const std::string& fallback)
+{
+    if (!target)
+        return false;
+    const ImGuiID widget = ImGui::GetID(label);
+    const std::string& shown = target->empty() ? fallback : *target;
+    // A stored text longer than the typing limit gets room for itself, so none of it is cut.
+    std::vector<char> buffer(std::max(kTextCapacity, shown.size() + 1), '\0');
+    std::memcpy(buffer.data(), shown.data(), shown.size());
+    if (ImGui::InputText(label, buffer.data(), buffer.size()))
+        *target = buffer.data();
+    if (Playing())
+        return false;
+    return TrackEdit(widget, target);
+}
+
+bool EditDragFloat(const char* label, float* value, float speed, float min, float max)
+{
+    const ImGuiID widget = ImGui::GetID(label);
+    ImGui::DragScalar(label, ImGuiDataType_Float, value, speed, &min, &max, "%.3f");
+    if (Playing())
+        return false;
+    return TrackEdit(widget, value);
+}
+
+bool EditDragFloat3(const char* label, float* values, float speed, float min, float max)
+{
+    return EditDragFloatN(label, values, 3, speed, min, max);
+}
+
+bool EditDragFloat4(const char* label, float* values, float speed, float min, float max)
+{
+    return EditDragFloatN(label, values, 4, speed, min, max);
+}
+
+} // namespace Vessin

@@ -1,0 +1,315 @@
+#include "commandfixture.h"
+
+#include "objects/ibehavior.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace Vessin {
+namespace {
+
+class ObjectCommandsTest : public CommandFixture {
+public:
+    // The component's JSON as it would be saved.
+    static nlohmann::json Saved(const IComponent& component)
+    {
+        nlohmann::json data = nlohmann::json::object();
+        component.Serialize(data);
+        return data;
+    }
+
+    // Removes the object's T by command and checks that Undo brings back an alive copy with the
+    // values it had, at the end of the list, and that Redo takes it off again.
+    template <class T> void CheckRemoveRoundTrip(void (*change)(T&))
+    {
+        const int32_t id = Live().CreateGameObject();
+        GameObject& object = *Object(id);
+        T* component = object.AddComponent<T>();
+        object.AddComponent<SpriteAnimationComponent>();
+        change(*component);
+        const nlohmann::json before = Saved(*component);
+
+        Commands().RemoveComponent<T>(&object);
+        EXPECT_EQ(object.GetComponent<T>(), nullptr);
+        EXPECT_FALSE(object.mComponentMask.test(T::kType));
+        EXPECT_EQ(component->mState, kStateDestroyed);
+
+        Commands().Undo();
+        T* restored = object.GetComponent<T>();
+        ASSERT_NE(restored, nullptr);
+        EXPECT_EQ(Saved(*restored), before);
+        EXPECT_EQ(restored->mState, kStateAlive);
+        EXPECT_EQ(restored->mOwnerID, id);
+        EXPECT_TRUE(object.mComponentMask.test(T::kType));
+        EXPECT_EQ(object.mComponents.back(), restored) << "restored at the end of the list";
+
+        Commands().Redo();
+        EXPECT_EQ(object.GetComponent<T>(), nullptr);
+        Commands().Undo();
+        ASSERT_NE(object.GetComponent<T>(), nullptr);
+        EXPECT_EQ(Saved(*object.GetComponent<T>()), before);
+    }
+
+    LuaScriptComponent* AddScript(GameObject& object, const std::string& name)
+    {
+        LuaScriptComponent* script = object.AddComponent<LuaScriptComponent>();
+        script->Name = name;
+        script->SetScriptPath("resource/scripts/" + name + ".lua");
+        return script;
+    }
+
+    static std::vector<std::string> ScriptNames(const GameObject& object)
+    {
+        std::vector<std::string> names;
+        for (const IBehavior* behavior : object.mBehaviors)
+            names.push_back(behavior->Name);
+        return names;
+    }
+
+    // The names of the live scene's objects that are alive, in creation order.
+    std::vector<std::string> LiveNames()
+    {
+        std::vector<std::string> names;
+        for (const GameObject* object : Live().GetCreatedObjects())
+            if (object->mState != kStateDestroyed)
+                names.push_back(object->mName);
+        return names;
+    }
+
+    std::string Pasted()
+    {
+        testing::internal::CaptureStdout();
+        Commands().Paste();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(ObjectCommandsTest, RemovingAComponentAndUndoingBringsBackItsValues)
+{
+    CheckRemoveRoundTrip<SpriteComponent>([](SpriteComponent& sprite) {
+        sprite.mSortingLayer = "Foreground";
+        sprite.mTextureName = "crate";
+    });
+    CheckRemoveRoundTrip<RigidbodyComponent>([](RigidbodyComponent& body) {
+        body.gravityScale = 3.5f;
+        body.bUseGravity = true;
+    });
+    CheckRemoveRoundTrip<CameraComponent>([](CameraComponent& camera) {
+        camera.orthographic = false;
+        camera.fieldOfView = 60.0f;
+    });
+    CheckRemoveRoundTrip<TransformComponent>([](TransformComponent& transform) {
+        transform.position = {1.0f, 2.0f, 3.0f};
+    });
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ObjectCommandsTest, UndoingAnAddTakesItOffAndRedoAddsAFreshOne)
+{
+    GameObject& object = *Object(MakeObject("target"));
+    Commands().AddComponent<RigidbodyComponent>(&object);
+    RigidbodyComponent* added = object.GetComponent<RigidbodyComponent>();
+    ASSERT_NE(added, nullptr);
+    added->gravityScale = 7.0f;
+
+    Commands().Undo();
+    EXPECT_EQ(object.GetComponent<RigidbodyComponent>(), nullptr);
+    EXPECT_FALSE(object.mComponentMask.test(RIGIDBODY));
+    EXPECT_EQ(added->mState, kStateDestroyed);
+
+    Commands().Redo();
+    RigidbodyComponent* fresh = object.GetComponent<RigidbodyComponent>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->gravityScale, 1.0f) << "a new component with default values";
+}
+
+TEST_F(ObjectCommandsTest, RemovingAComponentTheObjectLacksRecordsNothing)
+{
+    GameObject& object = *Object(MakeObject("target"));
+    Commands().RemoveComponent<SpriteComponent>(&object);
+    EXPECT_EQ(Commands().UndoCount(), 0u);
+}
+
+TEST_F(ObjectCommandsTest, AddCommandsReportANullObject)
+{
+    Commands().AddComponent<SpriteComponent>(nullptr);
+    Commands().Undo();
+    EXPECT_EQ(reports, (std::vector<Report>{
+                           {"addcommands", 40, "CMD_AddComponent->execute: Object is nullptr"},
+                           {"addcommands", 46, "CMD_AddComponent->undo: Object is nullptr"},
+                       }));
+}
+
+TEST_F(ObjectCommandsTest, UndoingAnAddedScriptRemovesOnlyThatScript)
+{
+    GameObject& object = *Object(MakeObject("scripted"));
+    AddScript(object, "first");
+    AddScript(object, "second");
+    Commands().AddComponent<LuaScriptComponent>(&object);
+    ASSERT_EQ(object.mBehaviors.size(), 3u);
+
+    Commands().Undo();
+    EXPECT_EQ(ScriptNames(object), (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(object.mComponentMask.test(SCRIPT));
+    for (const IBehavior* behavior : object.mBehaviors)
+        EXPECT_EQ(behavior->mState, kStateAlive);
+}
+
+TEST_F(ObjectCommandsTest, RemovingTheScriptsAndUndoingBringsBackEveryOne)
+{
+    GameObject& object = *Object(MakeObject("scripted"));
+    AddScript(object, "first");
+    AddScript(object, "second");
+    const nlohmann::json before = Saved(*object.mBehaviors[1]);
+
+    Commands().RemoveComponent<LuaScriptComponent>(&object);
+    EXPECT_TRUE(object.mBehaviors.empty());
+    EXPECT_FALSE(object.mComponentMask.test(SCRIPT));
+
+    Commands().Undo();
+    EXPECT_EQ(ScriptNames(object), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(Saved(*object.mBehaviors[1]), before);
+    EXPECT_TRUE(object.mComponentMask.test(SCRIPT));
+
+    Commands().Redo();
+    EXPECT_TRUE(object.mBehaviors.empty());
+}
+
+TEST_F(ObjectCommandsTest, DeletingSelectedObjectsIsOneStepThatRebuildsThemWhole)
+{
+    const int32_t parentId = MakeObject("parent");
+    const int32_t childId = MakeObject("child");
+    Object(childId)->SetParent(parentId);
+    Object(parentId)->mChildren.push_back(childId);
+    Object(childId)->AddComponent<SpriteComponent>()->mTextureName = "crate";
+    const int32_t otherId = MakeObject("other");
+    MakeObject("bystander");
+
+    Commands().StartRecord();
+    Commands().RemoveGameObject(parentId);
+    Commands().RemoveGameObject(otherId);
+    EXPECT_TRUE(Commands().EndRecord());
+    EXPECT_EQ(LiveNames(), (std::vector<std::string>{"bystander"}));
+
+    Commands().Undo();
+    GameObject* parent = Live().FindGameObject("parent");
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(Live().FindGameObject("other"), nullptr);
+    GameObject* child = parent->FindChild("child");
+    ASSERT_NE(child, nullptr) << "the children come back with their parent";
+    EXPECT_EQ(child->mParent, parent->mID);
+    ASSERT_NE(child->GetComponentGraphics(), nullptr);
+    EXPECT_EQ(child->GetComponentGraphics()->mTextureName, "crate");
+    EXPECT_EQ(child->GetComponentGraphics()->mState, kStateAlive);
+    EXPECT_EQ(child->GetComponentTransform()->parent, parent->GetComponentTransform());
+
+    Commands().Redo();
+    EXPECT_EQ(LiveNames(), (std::vector<std::string>{"bystander"}))
+        << "Redo deletes the rebuilt objects";
+    Commands().Undo();
+    EXPECT_NE(Live().FindGameObject("parent"), nullptr);
+    EXPECT_NE(Live().FindGameObject("other"), nullptr);
+}
+
+TEST_F(ObjectCommandsTest, AnUndeletedChildIsLinkedToItsParentAgain)
+{
+    const int32_t parentId = MakeObject("parent");
+    const int32_t childId = MakeObject("child");
+    Object(childId)->SetParent(parentId);
+    Object(parentId)->mChildren.push_back(childId);
+
+    Commands().RemoveGameObject(childId);
+    EXPECT_TRUE(Object(parentId)->mChildren.empty());
+    Commands().Undo();
+    GameObject* child = Object(parentId)->FindChild("child");
+    ASSERT_NE(child, nullptr);
+    EXPECT_NE(child->mID, childId) << "a new object, not the old slot";
+    EXPECT_EQ(child->mParent, parentId);
+}
+
+TEST_F(ObjectCommandsTest, DeletingAnInactiveOrUnknownObjectMakesNoCommand)
+{
+    const int32_t id = MakeObject("gone");
+    Live().RemoveGameObject(id);
+    Commands().RemoveGameObject(id);
+    Commands().RemoveGameObject(99999);
+    Commands().RemoveGameObject(-1);
+    EXPECT_EQ(Commands().UndoCount(), 0u);
+}
+
+TEST_F(ObjectCommandsTest, CopyAndPasteMakeClonesThatUndoAndRedo)
+{
+    const int32_t id = MakeObject("crate");
+    MakeObject("bystander");
+    editor->selection = {id};
+    Commands().Copy();
+    EXPECT_EQ(Pasted(), "");
+    EXPECT_EQ(Pasted(), "");
+    EXPECT_EQ(LiveNames(),
+              (std::vector<std::string>{"crate", "bystander", "crate Clone", "crate Clone"}))
+        << "each Paste clones again";
+
+    editor->selection = {Live().FindGameObject("crate Clone")->mID};
+    Commands().Copy();
+    Pasted();
+    EXPECT_EQ(LiveNames().back(), "crate Clone Clone");
+
+    for (int i = 0; i < 3; ++i)
+        Commands().Undo();
+    EXPECT_EQ(LiveNames(), (std::vector<std::string>{"crate", "bystander"}));
+    Commands().Redo();
+    Commands().Undo();
+    EXPECT_EQ(LiveNames(), (std::vector<std::string>{"crate", "bystander"}));
+}
+
+TEST_F(ObjectCommandsTest, PasteNeedsACopyAndSkipsWhatIsGone)
+{
+    EXPECT_EQ(Pasted(), "[Command System] Copy buffer is empty. Nothing to Paste.\n");
+
+    const int32_t keptId = MakeObject("kept");
+    const int32_t goneId = MakeObject("gone");
+    editor->selection = {keptId, 99999, -7, goneId};
+    Commands().Copy();
+    EXPECT_EQ(Commands().mCopiedIds, (std::vector<int>{keptId, goneId}));
+    editor->selection.clear();
+    Commands().Copy();
+    EXPECT_EQ(Commands().mCopiedIds, (std::vector<int>{keptId, goneId}))
+        << "copying nothing keeps the earlier copy";
+
+    Live().RemoveGameObject(goneId);
+    Pasted();
+    EXPECT_EQ(LiveNames(), (std::vector<std::string>{"kept", "kept Clone"}));
+
+    Live().RemoveGameObject(keptId);
+    Commands().Undo();
+    Pasted();
+    EXPECT_EQ(LiveNames(), std::vector<std::string>{});
+    EXPECT_EQ(Commands().UndoCount(), 0u) << "a paste that clones nothing is no undo step";
+}
+
+TEST_F(ObjectCommandsTest, ReloadingTheSceneDropsThePendingEditAndTheHistories)
+{
+    GameObject& object = *Object(MakeObject("target"));
+    Commands().AddComponent<SpriteComponent>(&object);
+    Commands().Undo();
+    Commands().AddComponent<CameraComponent>(&object);
+    CommandHistory own;
+    Commands().mPreviousHistory = &own;
+    Commands().mCurrentHistory = &own;
+    Commands().AddComponent<RigidbodyComponent>(&object);
+    Commands().StartEdit(&object.mName);
+
+    ASSERT_TRUE(editor->Play());
+    editor->Stop();
+    EXPECT_EQ(own.mUndoStack.size() + Commands().mDefaultHistory.mUndoStack.size() +
+                  Commands().mDefaultHistory.mRedoStack.size(),
+              0u);
+    EXPECT_EQ(EditorCommandSystem::sEditCommand, nullptr);
+    EXPECT_FALSE(Commands().mIsEditing);
+    Commands().mCurrentHistory = &Commands().mDefaultHistory;
+    Commands().mPreviousHistory = nullptr;
+}
+
+} // namespace
+} // namespace Vessin
