@@ -7,6 +7,7 @@ local leaving = false
 
 function Start()
     Console.WriteLine("[Logo] Fading in")
+    Audio:PlayBGM("logo_theme")
 end
 
 function Update(dt)
