@@ -50,6 +50,22 @@ TEST(LogoSceneTest, ShippedLogoFadesInAndMovesOnToTheTitle)
     EXPECT_EQ(out.find("SCRIPT:"), std::string::npos) << out;
 }
 
+TEST(LogoSceneTest, ShippedGameGoesOnToThePhysicsSceneWhereBodiesBump)
+{
+    BlackBoxRun run;
+    run.Start();
+    EXPECT_TRUE(run.WaitForOutput("[Physics] Bump: objects 1 and ", seconds(120))) << run.Output();
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    const std::string out = run.Output();
+    EXPECT_LT(out.find("[Title] Moving on to the physics scene\n"),
+              out.find("[Physics] Bodies falling\n"))
+        << out;
+    // The logo's music and the floor's bump are both in the sound table.
+    EXPECT_EQ(out.find("Unable to find sound"), std::string::npos) << out;
+    EXPECT_EQ(out.find("SCRIPT:"), std::string::npos) << out;
+}
+
 TEST(LogoSceneTest, StartSceneWithoutCameraIsLoadedAndGivenOne)
 {
     BlackBoxRun run;

@@ -26,6 +26,7 @@ function Start()
     -- The pad slot stays the same object, so it is fetched once.
     pad = Input:GetGamepad(0)
     Console.WriteLine("[Logo] Fading in")
+    Audio:PlayBGM("logo_theme")
 end
 
 function Update(dt)

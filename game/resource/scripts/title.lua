@@ -1,4 +1,17 @@
--- The title scene's greeting.
+-- The title scene's greeting; after a while the game moves on to the physics scene.
+local showSeconds = 3.0
+local shownSeconds = 0
+local leaving = false
+
 function Start()
     Console.WriteLine("[Title] Welcome to Vessin")
+end
+
+function Update(dt)
+    shownSeconds = shownSeconds + dt
+    if shownSeconds >= showSeconds and not leaving then
+        leaving = true
+        Console.WriteLine("[Title] Moving on to the physics scene")
+        SceneManager:ChangeScene("resource/scene/physics.scene")
+    end
 end
