@@ -56,5 +56,47 @@ end
     EXPECT_EQ(out.find("SCRIPT:"), std::string::npos) << out;
 }
 
+// The shipped spinner driven through "AnimData"; a frame number far outside its sequence is safe.
+TEST(ScriptRowsTest, AnimationComponentAnswersScripts)
+{
+    BlackBoxRun run;
+    run.WriteFile("resource/scripts/spin.lua", R"(
+local anim, updates = nil, 0
+function Start()
+    anim = gameObject:GetComponentAnimation()
+    Console.WriteLine("A " .. anim:GetCurrState() .. " " .. anim:GetFPS() .. " " .. tostring(anim:IsLooping()))
+    anim:SetFrameNumber(7)
+    Console.WriteLine("A done " .. tostring(anim:IsAnimDone()))
+    anim:ChangeAnimState("Nope")
+    Console.WriteLine("A still " .. anim:GetCurrentSequenceName() .. " " .. anim:GetFrameNumber())
+    anim:SetFrameNumber(100)
+end
+function Update(dt)
+    updates = updates + 1
+    if updates == 5 then
+        anim:StopAnimation()
+        Console.WriteLine("A stopped " .. anim:GetFrameNumber() .. " " .. tostring(anim == anim:GetCurrentSequence()))
+        Engine.ExitGame()
+    end
+end
+)");
+    run.WriteFile("resource/scene/logo.scene", R"({"Scene": [
+        {"Name": "Spinner", "Tag": "", "Prefab": "", "Components": {
+            "Sprite": {"Enabled": true, "Texture Name": "spinner", "isAnimated": true},
+            "SpriteAnimation": {"Anim Name": "spinner.anim", "Start Seq": "Spin",
+                "Texture Name": "spinner"},
+            "Transform": {"Enabled": true, "Position": {"x": 0, "y": 0, "z": 0},
+                "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}}},
+            "Behaviors": {"Script": [{"Name": "Spin", "Script": "resource/scripts/spin.lua"}]}}]})");
+    run.Start();
+    ASSERT_EQ(run.Wait(seconds(120)), 0) << run.Output();
+    const std::string out = run.Output();
+    for (const char* line : {"A Spin 12 true\n", "A done true\n",
+                             "[Animation][ERROR] Animation State does not exist:Nope\n",
+                             "A still Spin 7\n", "A stopped 0 true\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    EXPECT_EQ(out.find("SCRIPT:"), std::string::npos) << out;
+}
+
 } // namespace
 } // namespace Vessin
