@@ -46,6 +46,14 @@ bool ForceManager::TargetGone(const Timed& timed) const
            LiveGeneration(timed.force.objectID) != timed.generation;
 }
 
+namespace {
+
+// A tenth of a step: above the float error of summing steps for durations up to minutes, and
+// below any fraction of a step a script would mean.
+constexpr float kAgeTolerance = 0.1f;
+
+} // namespace
+
 void ForceManager::Update(float dt)
 {
     mForces.erase(std::remove_if(mForces.begin(), mForces.end(),
@@ -62,7 +70,9 @@ void ForceManager::Update(float dt)
     for (std::size_t i = mForces.size(); i-- > 0;) {
         Force& force = mForces[i].force;
         force.age += dt;
-        if (force.duration <= force.age)
+        // Ages summed step by step in floats fall just short of a whole number of steps (60 steps
+        // of 1/60 sum to 0.9999997), which would buy the force one more step than its duration.
+        if (force.duration - force.age <= dt * kAgeTolerance)
             mForces.erase(mForces.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }

@@ -47,21 +47,23 @@ TEST_F(Forces, ConstructorsDefaultTheRest)
 
 TEST_F(Forces, ActsOncePerUpdateForItsDuration)
 {
-    RigidbodyComponent& body = Target();
-    forces.AddForce(Force(body.mOwnerID, Vector2D(60, 0)));
-    int updates = 0;
-    while (forces.Size() > 0 && updates < 100) {
-        EXPECT_NEAR(Step(body), 1.0f, 1e-5f) << updates;
-        ++updates;
+    struct Case {
+        float duration;
+        int updates;
+    };
+    // Durations summed from whole steps end on their step although float sums fall just short.
+    for (const Case& test : {Case{1.0f, 60}, Case{0.0f, 1}, Case{2 * dt, 2}, Case{1.5f * dt, 2},
+                             Case{10.0f, 600}}) {
+        RigidbodyComponent& body = Target();
+        forces.AddForce(Force(body.mOwnerID, Vector2D(60, 0), test.duration));
+        int updates = 0;
+        while (forces.Size() > 0 && updates < 1000) {
+            EXPECT_NEAR(Step(body), 1.0f, 1e-5f) << test.duration << " at " << updates;
+            ++updates;
+        }
+        EXPECT_EQ(updates, test.updates) << test.duration;
+        EXPECT_EQ(body.angularVelocity, 0.0f) << "no arm, no spin";
     }
-    // Until the age, summed step by step in floats, reaches the duration: 60 steps of 1/60 sum
-    // to just below 1, so a 61st acts.
-    int expected = 0;
-    for (float age = 0; age < 1.0f; age += dt)
-        ++expected;
-    EXPECT_EQ(updates, expected);
-    EXPECT_GE(updates, 60);
-    EXPECT_EQ(body.angularVelocity, 0.0f) << "no arm, no spin";
 }
 
 TEST_F(Forces, FadeInAndOut)
