@@ -28,6 +28,9 @@ inline constexpr AssertSite kSoundPoolFull{"sound", 24};
 inline constexpr AssertSite kContinueBGMPausedState{"audiosystem", 560};
 inline constexpr AssertSite kContinueBGMPlayingState{"audiosystem", 570};
 inline constexpr AssertSite kSoundLoadFailed{"audiosystem", 684};
+inline constexpr AssertSite kWindowNotFound{"editorwindowsmanager", 38};
+inline constexpr AssertSite kFocusFlagsBoth{"editorwindowsmanager", 347};
+inline constexpr AssertSite kInvalidScenePath{"editorsceneview", 277};
 } // namespace AssertSites
 
 } // namespace Vessin
