@@ -26,6 +26,15 @@ fs::path StartFolder()
     return error ? start : absolute.lexically_normal();
 }
 
+bool AnyKeyHeld()
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    for (bool down : io.KeysDown)
+        if (down)
+            return true;
+    return io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper;
+}
+
 } // namespace
 
 void FileDialog::Open(Chosen chosen)
@@ -43,6 +52,7 @@ void FileDialog::Show(Mode mode, Chosen chosen)
     mMode = mode;
     mChosen = std::move(chosen);
     mPopupOpened = false;
+    mNameFocused = false;
     mFolder = StartFolder();
     mEntries = ListFolder(mFolder);
     mName[0] = '\0';
@@ -97,8 +107,15 @@ void FileDialog::Draw()
     }
     ImGui::TextWrapped("%s", mFolder.string().c_str());
     DrawEntries();
-    ImGui::InputText("File name", mName, sizeof(mName));
-    const bool ok = ImGui::Button(kOkLabel) && mName[0] != '\0';
+    // The name field takes the keyboard once the keys that opened the dialog are let go, so
+    // that a held S of Ctrl+Shift+S does not type itself into the name; Enter in it confirms.
+    if (!mNameFocused && !AnyKeyHeld()) {
+        ImGui::SetKeyboardFocusHere();
+        mNameFocused = true;
+    }
+    const bool entered =
+        ImGui::InputText("File name", mName, sizeof(mName), ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool ok = (ImGui::Button(kOkLabel) || entered) && mName[0] != '\0';
     ImGui::SameLine();
     const bool cancel = ImGui::Button("Cancel");
     if (ok || cancel) {

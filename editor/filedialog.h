@@ -48,6 +48,7 @@ private:
 
     Mode mMode = Mode::Closed;
     bool mPopupOpened = false;
+    bool mNameFocused = false;
     Chosen mChosen;
     std::filesystem::path mFolder;
     std::vector<Entry> mEntries;
