@@ -40,7 +40,8 @@ public:
     static const std::vector<ComponentItem>& AddComponentItems();
     static const std::vector<ComponentItem>& RemoveComponentItems();
 
-    int32_t mSelectedId = 0;
+    // Nothing is inspected until something is selected.
+    int32_t mSelectedId = -1;
 
 private:
     static void DrawObject(GameObject& object);

@@ -8,12 +8,61 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace Vessin {
 namespace {
 
 using std::chrono::seconds;
+
+// An X server of the test's own, so that its keys and screenshots never meet the windows of the
+// other black-box runs sharing the suite's display. The program and the X tools find it through
+// DISPLAY, which is set while the server runs.
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        mPid = fork();
+        if (mPid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes its display number once it accepts connections.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (mPid > 0 && !number.empty()) {
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+            mReady = true;
+        }
+    }
+    ~PrivateDisplay()
+    {
+        if (mPid <= 0)
+            return;
+        kill(mPid, SIGTERM);
+        waitpid(mPid, nullptr, 0);
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    bool Ready() const { return mReady; }
+
+private:
+    pid_t mPid = -1;
+    bool mReady = false;
+};
 
 // Drives the editor's window the way a user does, through the X server the test runs in.
 // A key is held long enough for a slow pass to sample it.
@@ -24,7 +73,7 @@ public:
         Xdo("search --sync --onlyvisible --name Vessin windowfocus --sync");
         Xdo("mousemove 640 360");
     }
-    void Press(const std::string& keys) { Xdo("keydown " + keys + " sleep 2.5 keyup " + keys); }
+    void Press(const std::string& keys) { Xdo("keydown " + keys + " sleep 4 keyup " + keys); }
     void Type(const std::string& text) { Xdo("type --delay 60 '" + text + "'"); }
     static void Pause(double seconds)
     {
@@ -68,6 +117,7 @@ protected:
     {
         if (!HasXdotool())
             GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
+        ASSERT_TRUE(display.Ready()) << "Xvfb could not start a display for the test";
         run.WriteFile("resource/scene/first.scene",
                       OneObjectScene("First Object", "resource/scene/first.lua"));
         run.WriteFile("resource/scene/first.lua", R"(
@@ -91,6 +141,8 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
         EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
     }
 
+    // Built before the run and gone after it: the program ends before its display does.
+    PrivateDisplay display;
     BlackBoxRun run;
 };
 

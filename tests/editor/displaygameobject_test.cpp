@@ -103,6 +103,7 @@ TEST_F(InspectorTest, NothingIsDrawnWithoutALiveSelectedObject)
         {"negative", -7},
         {"a removed object", removed},
     };
+    EXPECT_EQ(DisplayGameObject().mSelectedId, -1) << "a new display inspects nothing";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DisplayGameObject::Instance().mSelectedId = c.id;

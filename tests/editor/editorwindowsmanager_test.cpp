@@ -257,6 +257,46 @@ TEST_F(WindowsOnScreenTest, UnsavedMarkerCloseButtonAndHeldBackClose)
     EXPECT_EQ(fixed->draws, 3);
 }
 
+// A window with unsaved changes that asks with the base class's confirmation.
+class DocumentWindow : public EditorWindow {
+public:
+    explicit DocumentWindow(std::string name) : EditorWindow(std::move(name), 0, 4, DOCK_NONE) {}
+    void Draw() override {}
+    bool HasUnsavedChanges() const override { return true; }
+    void Save() override { ++saves; }
+    int saves = 0;
+};
+
+TEST_F(WindowsOnScreenTest, TheConfirmationIsAModalPopupAndItsAnswerDecides)
+{
+    DocumentWindow* document =
+        editor->windowsManager->AddWindow(std::make_unique<DocumentWindow>("Document"));
+    Pass();
+    editor->windowsManager->QueueConfirmation(*document);
+    Pass();
+    ImGuiWindow* popup = Find("Unsaved Changes##Document");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->Flags & ImGuiWindowFlags_Modal);
+    EXPECT_TRUE(popup->Active);
+
+    struct Case {
+        EditorWindow::Answer answer;
+        int saves;
+        bool open;
+    };
+    const Case cases[] = {
+        {EditorWindow::Answer::Cancel, 0, true},
+        {EditorWindow::Answer::Discard, 0, false},
+        {EditorWindow::Answer::Save, 1, false},
+    };
+    for (const Case& c : cases) {
+        DocumentWindow window("Answered");
+        window.Confirmed(c.answer);
+        EXPECT_EQ(window.saves, c.saves);
+        EXPECT_EQ(window.mOpen, c.open);
+    }
+}
+
 TEST_F(WindowsOnScreenTest, TheFocusedWindowIsTracked)
 {
     Pass();
