@@ -1,6 +1,13 @@
 #include "editor/editorsystem.h"
 
+#include "editor/displaygameobject.h"
+#include "editor/editoranimationtool.h"
 #include "editor/editorevents.h"
+#include "editor/editorguiresources.h"
+#include "editor/editorhierarchy.h"
+#include "editor/editorinspector.h"
+#include "editor/editorsceneview.h"
+#include "editor/editorsettings.h"
 #include "engine/engine.h"
 #include "engine/input/inputsystem.h"
 #include "engine/profilescope.h"
@@ -9,6 +16,9 @@
 #include "objects/factory.h"
 #include "scripting/scriptsystem.h"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -16,7 +26,15 @@
 namespace Vessin {
 
 namespace {
+
 constexpr int kKeyF4 = 115;
+
+// A widget being used (typing, dragging) or the modal file dialog keeps the shortcuts off.
+bool GuiBusy(const FileDialog& dialog)
+{
+    return dialog.IsShown() || (ImGui::GetCurrentContext() && ImGui::GetActiveID() != 0);
+}
+
 } // namespace
 
 const std::string EditorSystem::kPlaySnapshotPath = "temp/tmp_editor_saved.scene";
@@ -25,6 +43,14 @@ EditorSystem::EditorSystem()
     : windowsManager(std::make_unique<EditorWindowsManager>()),
       eventManager(std::make_unique<EditorEventManager>())
 {
+    // Draw order: the scene view lies under every other window.
+    EditorWindowsManager& windows = *windowsManager;
+    sceneViews.views.push_back(windows.AddWindow(std::make_unique<EditorSceneView>()));
+    windows.AddWindow(std::make_unique<EditorHierarchy>());
+    windows.AddWindow(std::make_unique<EditorSettings>());
+    windows.AddWindow(std::make_unique<EditorInspector>());
+    windows.AddWindow(std::make_unique<EditorGuiResources>());
+    windows.AddWindow(std::make_unique<EditorAnimationTool>());
 }
 
 EditorSystem::~EditorSystem()
@@ -45,6 +71,82 @@ void EditorSystem::Update()
     if (!uiVisible)
         return;
     windowsManager->Update();
+
+    EditorShortcuts::State state;
+    state.keys = EditorShortcuts::ReadKeys(*gEngine->mInputSystem);
+    state.guiActive = GuiBusy(fileDialog);
+    state.playing = playing;
+    for (EditorShortcuts::Action action : EditorShortcuts::EditActions(state))
+        RunShortcut(action);
+    EditorSettings* settings = windowsManager->GetWindow<EditorSettings>();
+    if (settings && settings->mShowDemo && ImGui::GetCurrentContext())
+        ImGui::ShowDemoWindow(&settings->mShowDemo);
+    state.guiActive = GuiBusy(fileDialog);
+    for (EditorShortcuts::Action action : EditorShortcuts::Hotkeys(state))
+        RunShortcut(action);
+    fileDialog.Draw();
+}
+
+void EditorSystem::RunShortcut(EditorShortcuts::Action action)
+{
+    switch (action) {
+    case EditorShortcuts::Redo:
+        commandSystem.Redo();
+        break;
+    case EditorShortcuts::Undo:
+        commandSystem.Undo();
+        break;
+    case EditorShortcuts::Copy:
+        CommandCalls::Copy(commandSystem);
+        break;
+    case EditorShortcuts::Paste:
+        CommandCalls::Paste(commandSystem);
+        break;
+    case EditorShortcuts::ToggleProjection: {
+        CameraComponent& camera = gEngine->mGraphicsSystem->mCameraSystem.mEditorCamera;
+        camera.orthographic = !camera.orthographic;
+        break;
+    }
+    case EditorShortcuts::DeleteSelection:
+        CommandCalls::RemoveGameObjects(commandSystem, selection);
+        selection.clear();
+        break;
+    case EditorShortcuts::SaveSceneAs:
+        AskSceneSavePath();
+        break;
+    case EditorShortcuts::OpenScene:
+        AskSceneOpenPath();
+        break;
+    case EditorShortcuts::SaveFocused: {
+        EditorWindow* focused = windowsManager->FocusedWindow();
+        if (focused && focused->HasFlag(EDITOR_WINDOW_OWN_HISTORY))
+            focused->Save();
+        else if (EditorSceneView* view = CurrentSceneView())
+            view->Save();
+        break;
+    }
+    }
+}
+
+void EditorSystem::AskSceneOpenPath()
+{
+    if (!CurrentSceneView())
+        return;
+    fileDialog.Open([this](const std::string& path) {
+        if (EditorSceneView* view = CurrentSceneView())
+            view->OpenScene(path);
+    });
+}
+
+void EditorSystem::AskSceneSavePath()
+{
+    if (!CurrentSceneView())
+        return;
+    fileDialog.Save([this](const std::string& path) {
+        EditorSceneView* view = CurrentSceneView();
+        if (view && view->SaveScene(path))
+            std::cout << "Saved Scene as:" << path << std::endl;
+    });
 }
 
 bool EditorSystem::Play()
@@ -108,6 +210,9 @@ void EditorSystem::ForgetSceneReferences()
 {
     selection.clear();
     commandSystem.ClearSceneReferences();
+    for (const auto& window : windowsManager->Windows())
+        CommandCalls::ClearHistory(window->OwnHistory());
+    DisplayGameObject::Instance().Reset();
 }
 
 } // namespace Vessin

@@ -3,7 +3,9 @@
 #pragma once
 #include "editor/editorcommandsystem.h"
 #include "editor/editoreventmanager.h"
+#include "editor/editorshortcuts.h"
 #include "editor/editorwindowsmanager.h"
+#include "editor/filedialog.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,14 +49,21 @@ public:
 
     // The scene view the open and save shortcuts act on; null when there is none.
     EditorSceneView* CurrentSceneView() const;
-    // Forgets everything that points into the live scene after it was loaded again.
+    // Forgets everything that points into the live scene after it was loaded again: the
+    // selection, the inspected object and every undo history.
     void ForgetSceneReferences();
+    // The file dialog, then the current scene view opens or saves the chosen file.
+    void AskSceneOpenPath();
+    void AskSceneSavePath();
+    // Carries out one shortcut decided for this pass.
+    void RunShortcut(EditorShortcuts::Action action);
 
     std::vector<int> selection;
     SceneViews sceneViews;
     std::unique_ptr<EditorWindowsManager> windowsManager;
     std::unique_ptr<EditorEventManager> eventManager;
     EditorCommandSystem commandSystem;
+    FileDialog fileDialog;
     bool uiVisible = true;
     bool playing = false;
     bool paused = false;

@@ -39,6 +39,10 @@ inline constexpr AssertSite kEndRecordMismatch{"editorcommandsystem", 318};
 inline constexpr AssertSite kEndRecordNoGroup{"editorcommandsystem", 320};
 inline constexpr AssertSite kAddComponentExecuteNoTarget{"addcommands", 40};
 inline constexpr AssertSite kAddComponentUndoNoTarget{"addcommands", 46};
+// The editor's windows.
+inline constexpr AssertSite kWindowNotFound{"editorwindowsmanager", 38};
+inline constexpr AssertSite kFocusFlagsBoth{"editorwindowsmanager", 347};
+inline constexpr AssertSite kInvalidScenePath{"editorsceneview", 277};
 } // namespace AssertSites
 
 } // namespace Vessin

@@ -2,6 +2,8 @@
 
 #include "objects/scene.h"
 
+#include <imgui.h>
+
 #include <iostream>
 
 namespace Vessin {
@@ -21,6 +23,21 @@ void IComponent::Deserialize(const nlohmann::json& data)
     }
     // A value that is not a boolean raises the library's type error 302 for the load site.
     mEnabled = data.at("Enabled").get<bool>();
+}
+
+bool IComponent::DrawInspector()
+{
+    if (!ImGui::GetCurrentContext())
+        return false;
+    const char* title = "Component";
+    VisitComponentKind(GetType(), [&title](auto kind) {
+        title = decltype(kind)::kKey;
+        return true;
+    });
+    ImGui::SetNextItemOpen(true, ImGuiCond_Once);
+    if (ImGui::TreeNodeEx(title, ImGuiTreeNodeFlags_Framed))
+        ImGui::TreePop();
+    return false;
 }
 
 GameObject* IComponent::GetOwner() const

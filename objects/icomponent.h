@@ -27,7 +27,9 @@ public:
     virtual COMPONENT_TYPES GetType() const = 0;
     virtual void LoadScript() {}
     virtual void Initialize() {}
-    virtual bool DrawInspector() { return false; }
+    // The component's editor panel; true when an edit was made. Until a class draws its own, the
+    // panel is a framed tree node named after the component's kind, open the first time it shows.
+    virtual bool DrawInspector();
     // Given the game object's components object; the base writes "Enabled" into the object it gets.
     virtual void Serialize(nlohmann::json& data) const;
     // Given the component's own object; the base reads "Enabled".

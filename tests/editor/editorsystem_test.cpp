@@ -1,6 +1,8 @@
-#include "../engine/enginefixture.h"
+#include "editorfixture.h"
 
+#include "editor/displaygameobject.h"
 #include "editor/editorevents.h"
+#include "editor/editorsceneview.h"
 #include "editor/editorsystem.h"
 #include "engine/input/inputsystem.h"
 #include "engine/profilersystem.h"
@@ -31,19 +33,11 @@ struct EventLog {
     void OnPlaySecond(const EditorPlay&) { seen.push_back("Play 2"); }
 };
 
-// An editor-mode engine working in a folder of its own, so the play snapshot of one test never
-// meets another's.
-class EditorTest : public EngineFixture {
+class EditorTest : public EditorFixture {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "vessin_editor_XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        previous = fs::current_path();
-        fs::current_path(folder);
-        commandLine = {"--editor"};
-        EngineFixture::SetUp();
-        editor = engine->mEditorSystem;
+        EditorFixture::SetUp();
         EditorEventManager& events = *editor->eventManager;
         events.Subscribe(&log, &EventLog::OnPlay);
         events.Subscribe(&log, &EventLog::OnStop);
@@ -51,35 +45,14 @@ protected:
         events.Subscribe(&log, &EventLog::OnStep);
     }
 
-    void TearDown() override
-    {
-        EngineFixture::TearDown();
-        fs::current_path(previous);
-        fs::remove_all(folder);
-    }
-
-    Scene& Live() { return engine->mFactory->GetLiveScene(); }
-
-    // A root object with a transform at the given position; its id.
-    int32_t MakeObject(float x, float y)
-    {
-        int32_t id = Live().CreateGameObject();
-        TransformComponent* transform =
-            Live().GetObjectHolder().Get(id)->AddComponent<TransformComponent>();
-        transform->position = {x, y, 0.0f};
-        return id;
-    }
-
     std::string Captured(void (EditorSystem::*operation)())
     {
+        EditorSystem& target = *editor;
         testing::internal::CaptureStdout();
-        (editor->*operation)();
+        (target.*operation)();
         return testing::internal::GetCapturedStdout();
     }
 
-    fs::path folder;
-    fs::path previous;
-    EditorSystem* editor = nullptr;
     EventLog log;
 };
 
@@ -88,14 +61,15 @@ TEST_F(EditorTest, EditorModeStartsStoppedWithAnEmptyScene)
     EXPECT_FALSE(editor->playing);
     EXPECT_TRUE(Live().GetCreatedObjects().empty());
     EXPECT_TRUE(editor->uiVisible);
-    EXPECT_EQ(editor->CurrentSceneView(), nullptr)
-        << "no scene view yet: the shortcuts have nothing to act on";
+    ASSERT_NE(editor->CurrentSceneView(), nullptr);
+    EXPECT_EQ(editor->CurrentSceneView()->mScenePath, "") << "no scene is open yet";
 }
 
 TEST_F(EditorTest, PlayThenStopRestoresTheSceneAsItWasAtPlay)
 {
     int32_t id = MakeObject(1.0f, 2.0f);
     editor->selection = {id};
+    DisplayGameObject::Instance().mSelectedId = id;
 
     ASSERT_TRUE(editor->Play());
     EXPECT_TRUE(editor->playing);
@@ -117,6 +91,7 @@ TEST_F(EditorTest, PlayThenStopRestoresTheSceneAsItWasAtPlay)
     const GameObject* restored = Live().GetCreatedObjects().front();
     EXPECT_EQ(restored->GetComponentTransform()->position, glm::vec3(1.0f, 2.0f, 0.0f));
     EXPECT_TRUE(editor->selection.empty()) << "the selection named objects of the old scene";
+    EXPECT_EQ(DisplayGameObject::Instance().mSelectedId, -1) << "the inspector shows nothing";
     CameraSystem& cameras = engine->mGraphicsSystem->mCameraSystem;
     EXPECT_EQ(cameras.mActiveCamera, &cameras.mEditorCamera);
     EXPECT_EQ(engine->mGraphicsSystem->ppc.xfactor, 1.0f);

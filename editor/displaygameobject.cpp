@@ -1,0 +1,219 @@
+#include "editor/displaygameobject.h"
+
+#include "editor/commandcalls.h"
+#include "editor/editorinspector.h"
+#include "editor/editorsystem.h"
+#include "engine/engine.h"
+#include "objects/factory.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+namespace Vessin {
+
+namespace {
+
+constexpr float kButtonWidth = 200.0f;
+constexpr float kButtonHeight = 30.0f;
+
+template <int Bit> bool Lacks(const std::bitset<32>& mask)
+{
+    return !mask[Bit];
+}
+
+template <int Bit> bool Has(const std::bitset<32>& mask)
+{
+    return mask[Bit];
+}
+
+bool Always(const std::bitset<32>&)
+{
+    return true;
+}
+
+bool HasSpriteWithoutAnimation(const std::bitset<32>& mask)
+{
+    return mask[SPRITE] && !mask[NEW_SPRITE_ANIMATION];
+}
+
+// The sprite and the animation that needs it go together, as one undo step.
+void RemoveSpriteAndAnimation(EditorCommandSystem& commands, GameObject& object)
+{
+    CommandCalls::StartGroup(commands);
+    CommandCalls::RemoveComponent<SpriteComponent>(commands, object);
+    if (object.mComponentMask[NEW_SPRITE_ANIMATION])
+        CommandCalls::RemoveComponent<SpriteAnimationComponent>(commands, object);
+    CommandCalls::EndGroup(commands);
+}
+
+EditorCommandSystem& Commands()
+{
+    return gEngine->mEditorSystem->commandSystem;
+}
+
+void Tooltip(const char* text)
+{
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", text);
+}
+
+} // namespace
+
+DisplayGameObject& DisplayGameObject::Instance()
+{
+    static DisplayGameObject instance;
+    return instance;
+}
+
+const std::vector<DisplayGameObject::ComponentItem>& DisplayGameObject::AddComponentItems()
+{
+    using namespace CommandCalls;
+    static const std::vector<ComponentItem> items = {
+        {"Sprite Renderer", Lacks<SPRITE>, AddComponent<SpriteComponent>},
+        {"Rigidbody 2D", Lacks<RIGIDBODY>, AddComponent<RigidbodyComponent>},
+        {"Lua Script", Always, AddComponent<LuaScriptComponent>},
+        {"Camera", Lacks<CAMERA>, AddComponent<CameraComponent>},
+        {"Sprite Sheet Animation", HasSpriteWithoutAnimation,
+         AddComponent<SpriteAnimationComponent>},
+        {"UI Component", Lacks<UI>, AddComponent<UIComponent>},
+        {"UI Text Renderer", Lacks<UI_TEXT>, AddComponent<UITextComponent>},
+        {"Finite State Machine (Lua)", Lacks<AI_STATE>, AddComponent<AIStateComponent>},
+        {"AI Navigation", Lacks<AI_NAVIGATION>, AddComponent<AINavigationComponent>},
+        {"Directional Light", Lacks<DIRECTIONAL_LIGHT>, AddComponent<DirectionalLightComponent>},
+        {"Audio Source", Lacks<AUDIO_SOURCE>, AddComponent<AudioSourceComponent>},
+    };
+    return items;
+}
+
+const std::vector<DisplayGameObject::ComponentItem>& DisplayGameObject::RemoveComponentItems()
+{
+    using namespace CommandCalls;
+    static const std::vector<ComponentItem> items = {
+        {"Sprite", Has<SPRITE>, RemoveSpriteAndAnimation},
+        {"Transform", Has<TRANSFORM>, RemoveComponent<TransformComponent>},
+        {"Rigid Body", Has<RIGIDBODY>, RemoveComponent<RigidbodyComponent>},
+        {"Script", Has<SCRIPT>, RemoveComponent<LuaScriptComponent>},
+        {"Camera", Has<CAMERA>, RemoveComponent<CameraComponent>},
+        {"Sprite Animation", Has<NEW_SPRITE_ANIMATION>, RemoveComponent<SpriteAnimationComponent>},
+        {"AI State", Has<AI_STATE>, RemoveComponent<AIStateComponent>},
+        {"AI Navigation", Has<AI_NAVIGATION>, RemoveComponent<AINavigationComponent>},
+        {"UI Component", Has<UI>, RemoveComponent<UIComponent>},
+        {"UI Text", Has<UI_TEXT>, RemoveComponent<UITextComponent>},
+    };
+    return items;
+}
+
+void DisplayGameObject::Display()
+{
+    if (mSelectedId == -1)
+        return;
+    ImGui::PushID("DisplayGameObject");
+    GameObject* object = gEngine->mFactory->GetGameObject(mSelectedId);
+    if (object && object->mActive)
+        DrawObject(*object);
+    ImGui::PopID();
+}
+
+void DisplayGameObject::DrawObject(GameObject& object)
+{
+    ImGui::TextColored(ImVec4(0.0f, 1.0f, 0.0f, 1.0f), "Game Object");
+    CommandCalls::EditText("Name", object.mName);
+    CommandCalls::EditText("Tag", object.mTag);
+    Tooltip("Similar names in a scene is discouraged.");
+
+    ImGui::Separator();
+    DrawPrefabLine(object);
+
+    ImGui::Separator();
+    // Copies: a panel may add or remove while the lists are walked.
+    const std::vector<IComponent*> components = object.mComponents;
+    for (IComponent* component : components) {
+        ImGui::PushID(component);
+        component->DrawInspector();
+        ImGui::PopID();
+    }
+    const std::vector<IBehavior*> behaviors = object.mBehaviors;
+    for (IBehavior* behavior : behaviors) {
+        ImGui::PushID(behavior);
+        behavior->DrawInspector();
+        ImGui::PopID();
+    }
+
+    ImGui::Separator();
+    DisplayAddComponentButton(object);
+    DisplayRemoveComponentButton(object);
+}
+
+void DisplayGameObject::DrawPrefabLine(GameObject& object)
+{
+    ImGui::Text("Prefab: ");
+    ImGui::SameLine();
+    ImGui::TextDisabled("(?)");
+    const float width = ImGui::GetContentRegionAvail().x;
+    if (!object.mPrefabName.empty()) {
+        Tooltip("This Object was created by a prefab.\nPress Select to view the Prefab this "
+                "object was created by.\nApply does not work yet...");
+        if (ImGui::Button("Select", ImVec2(width * 0.5f, 0.0f)))
+            gEngine->mEditorSystem->eventManager->Dispatch(
+                EditorInspector::OnDisplayPrefabEditorEvent{object.mPrefabName});
+        ImGui::SameLine();
+        ImGui::Button("Apply", ImVec2(ImGui::GetContentRegionAvail().x, 0.0f));
+        return;
+    }
+    Tooltip("Click Save as prefab to save this gameobject as a prefab.\nThis game object will "
+            "automatically be binded to that prefab.\nMore of a precautionary measure in case "
+            "Drag Drop breaks.");
+    if (ImGui::Button("Save as Prefab", ImVec2(width, 0.0f)))
+        gEngine->mFactory->SavePrefab(object);
+}
+
+bool DisplayGameObject::DisplayAddComponentButton(GameObject& object)
+{
+    ImGui::PushID("DisplayAddComponentButton");
+    const bool added = DrawComponentPopup("Add Component", "Adds a component to the game object.",
+                                          "Add Components", AddComponentItems(), object);
+    ImGui::PopID();
+    return added;
+}
+
+bool DisplayGameObject::DisplayRemoveComponentButton(GameObject& object)
+{
+    return DrawComponentPopup("Remove Component", "Removes a component from the game object.",
+                              "Remove Components## Inspector Game Object", RemoveComponentItems(),
+                              object);
+}
+
+bool DisplayGameObject::DrawComponentPopup(const char* button, const char* tooltip,
+                                           const char* popup,
+                                           const std::vector<ComponentItem>& items,
+                                           GameObject& object)
+{
+    const float indent = (ImGui::GetContentRegionAvail().x - kButtonWidth) * 0.5f;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, indent));
+    if (ImGui::Button(button, ImVec2(kButtonWidth, kButtonHeight)))
+        ImGui::OpenPopup(popup);
+    Tooltip(tooltip);
+    if (!ImGui::BeginPopup(popup))
+        return false;
+    bool chosen = false;
+    for (const ComponentItem& item : items) {
+        if (ImGui::MenuItem(item.label, nullptr, false, item.enabled(object.mComponentMask))) {
+            item.apply(Commands(), object);
+            chosen = true;
+        }
+    }
+    ImGui::EndPopup();
+    return chosen;
+}
+
+void DisplayGameObject::DrawRemoveComponentContextItem(GameObject& object)
+{
+    if (!ImGui::BeginPopupContextItem())
+        return;
+    if (ImGui::MenuItem("Remove Component"))
+        CommandCalls::RemoveComponent<SpriteComponent>(Commands(), object);
+    ImGui::EndPopup();
+}
+
+} // namespace Vessin
