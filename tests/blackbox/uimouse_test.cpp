@@ -111,6 +111,15 @@ void Xdotool(const std::string& arguments)
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+// Puts the pointer at the screen position. SDL reads the global pointer from raw motion, which
+// only relative moves are sure to send, so the jump ends with a step there and back.
+void MoveTo(int x, int y)
+{
+    Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    Xdotool("mousemove_relative -- 1 0");
+    Xdotool("mousemove_relative -- -1 0");
+}
+
 std::vector<std::string> MouseLines(const std::string& output)
 {
     std::vector<std::string> lines;
@@ -133,25 +142,20 @@ TEST(UIMouseTest, HooksFollowThePointerAndAFailingHookStopsNothing)
     run.Start();
     ASSERT_TRUE(run.WaitForOutput("[Mouse] Ready", seconds(60))) << run.Output();
 
-    Xdotool("mousemove 640 360");
+    MoveTo(640, 360);
     ASSERT_TRUE(run.WaitForOutput("[Mouse] Over", seconds(30))) << run.Output();
     Xdotool("mousedown 1");
     ASSERT_TRUE(run.WaitForOutput("[Mouse] Drag", seconds(30))) << run.Output();
     Xdotool("mouseup 1");
     ASSERT_TRUE(run.WaitForOutput("[Mouse] Up", seconds(30))) << run.Output();
-    // After a click SDL reads the global pointer from raw motion, which only relative moves send.
-    Xdotool("mousemove_relative -- -600 -300");
+    MoveTo(40, 60);
     EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
 
     const std::vector<std::string> expected = {
-        "[Mouse] Ready",
-        "[Mouse] Enter true",
-        "[Mouse] Over true",
-        "[Mouse] Down true",
-        "SCRIPT: runtime error",
-        "\tresource/scripts/button.lua:15: down failed",
-        "[Mouse] Drag true",
-        "[Mouse] Up true",
+        "[Mouse] Ready",         "[Mouse] Enter true",
+        "[Mouse] Over true",     "[Mouse] Down true",
+        "SCRIPT: runtime error", "\tresource/scripts/button.lua:15: down failed",
+        "[Mouse] Drag true",     "[Mouse] Up true",
         "[Mouse] Exit true",
     };
     std::vector<std::string> lines = MouseLines(run.Output());
@@ -161,6 +165,39 @@ TEST(UIMouseTest, HooksFollowThePointerAndAFailingHookStopsNothing)
         if (std::find(firsts.begin(), firsts.end(), line) == firsts.end())
             firsts.push_back(line);
     EXPECT_EQ(firsts, expected) << run.Output();
+}
+
+// The shipped title's start button answers the pointer once per hover and once per click.
+TEST(UIMouseTest, ShippedTitleButtonAnswersHoverAndClick)
+{
+    PrivateXServer server;
+    ASSERT_TRUE(server.Ready());
+    BlackBoxRun run;
+    std::filesystem::copy_file(run.GameDir() / "resource/scene/title.scene",
+                               run.GameDir() / "resource/scene/logo.scene",
+                               std::filesystem::copy_options::overwrite_existing);
+    Xdotool("mousemove 5 5");
+    run.Start();
+    ASSERT_TRUE(run.WaitForOutput("[Title] Welcome to Vessin", seconds(60))) << run.Output();
+    // The button spans x 520 to 760 and y 550 to 610 of the 1280 x 720 window.
+    MoveTo(640, 580);
+    ASSERT_TRUE(run.WaitForOutput("[Button] Pointer over Start", seconds(30))) << run.Output();
+    Xdotool("mousedown 1");
+    ASSERT_TRUE(run.WaitForOutput("[Button] Start pressed", seconds(30))) << run.Output();
+    Xdotool("mouseup 1");
+    ASSERT_TRUE(run.WaitForOutput("[Button] Start clicked", seconds(30))) << run.Output();
+    MoveTo(640, 180);
+    ASSERT_TRUE(run.WaitForOutput("[Button] Pointer left Start", seconds(30))) << run.Output();
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    std::vector<std::string> lines;
+    std::istringstream in(run.Output());
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("[Button] ", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"[Button] Pointer over Start", "[Button] Start pressed",
+                                        "[Button] Start clicked", "[Button] Pointer left Start"}));
 }
 
 // Without the font file the start reports the font and every glyph, and goes on.
