@@ -114,8 +114,8 @@ TEST_F(GameObjectJsonTest, ComponentsAreReadInTypeOrderWhateverTheFileOrder)
     // the object sorts them alphabetically, which puts "Audio Source" first and "Transform" last.
     const json enabled = {{"Enabled", true}};
     json components = {{"Transform", Transform(0, 0)}};
-    for (const char* key :
-         {"Audio Source", "SpriteAnimation", "UI", "AI_State", "AI_Navigation", "Directional Light"})
+    for (const char* key : {"Audio Source", "SpriteAnimation", "UI", "AI_State", "AI_Navigation",
+                            "Directional Light"})
         components[key] = enabled;
     RigidbodyComponent().Serialize(components);
     // The sprite, the camera and the UI text need their own keys.
