@@ -120,34 +120,59 @@ void MoveTo(int x, int y)
     Xdotool("mousemove_relative -- -1 0");
 }
 
-std::vector<std::string> MouseLines(const std::string& output)
+// The output lines that begin with one of the prefixes or hold the text, in order.
+std::vector<std::string> Lines(const std::string& output, const std::vector<std::string>& prefixes,
+                               const std::string& text = "")
 {
     std::vector<std::string> lines;
     std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("[Mouse] ", 0) == 0 || line.rfind("SCRIPT: ", 0) == 0 ||
-            line.find(": down failed") != std::string::npos)
+    for (std::string line; std::getline(in, line);) {
+        const bool prefixed =
+            std::any_of(prefixes.begin(), prefixes.end(),
+                        [&](const std::string& prefix) { return line.rfind(prefix, 0) == 0; });
+        if (prefixed || (!text.empty() && line.find(text) != std::string::npos))
             lines.push_back(line);
+    }
     return lines;
 }
 
-TEST(UIMouseTest, HooksFollowThePointerAndAFailingHookStopsNothing)
-{
+// The game on an X server of its own, driven with xdotool.
+class UIMouseTest : public ::testing::Test {
+protected:
+    // Starts the game with the pointer in the top-left corner; true once it prints the text.
+    bool StartAndWaitFor(const std::string& text)
+    {
+        if (!server.Ready())
+            return false;
+        Xdotool("mousemove 5 5");
+        run.Start();
+        return run.WaitForOutput(text, seconds(60));
+    }
+
+    // Moves onto (x, y), presses and releases the left button, each once the game has printed
+    // its answer to the one before.
+    void ClickAt(int x, int y, const std::vector<std::string>& answers)
+    {
+        const std::vector<std::string> actions = {"", "mousedown 1", "mouseup 1"};
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            if (i == 0)
+                MoveTo(x, y);
+            else
+                Xdotool(actions[i]);
+            ASSERT_TRUE(run.WaitForOutput(answers[i], seconds(30))) << run.Output();
+        }
+    }
+
     PrivateXServer server;
-    ASSERT_TRUE(server.Ready());
     BlackBoxRun run;
+};
+
+TEST_F(UIMouseTest, HooksFollowThePointerAndAFailingHookStopsNothing)
+{
     run.WriteFile("resource/scene/logo.scene", kButtonScene);
     run.WriteFile("resource/scripts/button.lua", kButtonScript);
-    Xdotool("mousemove 5 5");
-    run.Start();
-    ASSERT_TRUE(run.WaitForOutput("[Mouse] Ready", seconds(60))) << run.Output();
-
-    MoveTo(640, 360);
-    ASSERT_TRUE(run.WaitForOutput("[Mouse] Over", seconds(30))) << run.Output();
-    Xdotool("mousedown 1");
-    ASSERT_TRUE(run.WaitForOutput("[Mouse] Drag", seconds(30))) << run.Output();
-    Xdotool("mouseup 1");
-    ASSERT_TRUE(run.WaitForOutput("[Mouse] Up", seconds(30))) << run.Output();
+    ASSERT_TRUE(StartAndWaitFor("[Mouse] Ready")) << run.Output();
+    ClickAt(640, 360, {"[Mouse] Over", "[Mouse] Drag", "[Mouse] Up"});
     MoveTo(40, 60);
     EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
 
@@ -158,50 +183,35 @@ TEST(UIMouseTest, HooksFollowThePointerAndAFailingHookStopsNothing)
         "[Mouse] Drag true",     "[Mouse] Up true",
         "[Mouse] Exit true",
     };
-    std::vector<std::string> lines = MouseLines(run.Output());
     // A press lasting more than one pass repeats the down error; the first of each is enough.
     std::vector<std::string> firsts;
-    for (const std::string& line : lines)
+    for (const std::string& line : Lines(run.Output(), {"[Mouse] ", "SCRIPT: "}, ": down failed"))
         if (std::find(firsts.begin(), firsts.end(), line) == firsts.end())
             firsts.push_back(line);
     EXPECT_EQ(firsts, expected) << run.Output();
 }
 
 // The shipped title's start button answers the pointer once per hover and once per click.
-TEST(UIMouseTest, ShippedTitleButtonAnswersHoverAndClick)
+TEST_F(UIMouseTest, ShippedTitleButtonAnswersHoverAndClick)
 {
-    PrivateXServer server;
-    ASSERT_TRUE(server.Ready());
-    BlackBoxRun run;
     std::filesystem::copy_file(run.GameDir() / "resource/scene/title.scene",
                                run.GameDir() / "resource/scene/logo.scene",
                                std::filesystem::copy_options::overwrite_existing);
-    Xdotool("mousemove 5 5");
-    run.Start();
-    ASSERT_TRUE(run.WaitForOutput("[Title] Welcome to Vessin", seconds(60))) << run.Output();
+    ASSERT_TRUE(StartAndWaitFor("[Title] Welcome to Vessin")) << run.Output();
     // The button spans x 520 to 760 and y 550 to 610 of the 1280 x 720 window.
-    MoveTo(640, 580);
-    ASSERT_TRUE(run.WaitForOutput("[Button] Pointer over Start", seconds(30))) << run.Output();
-    Xdotool("mousedown 1");
-    ASSERT_TRUE(run.WaitForOutput("[Button] Start pressed", seconds(30))) << run.Output();
-    Xdotool("mouseup 1");
-    ASSERT_TRUE(run.WaitForOutput("[Button] Start clicked", seconds(30))) << run.Output();
+    ClickAt(640, 580,
+            {"[Button] Pointer over Start", "[Button] Start pressed", "[Button] Start clicked"});
     MoveTo(640, 180);
     ASSERT_TRUE(run.WaitForOutput("[Button] Pointer left Start", seconds(30))) << run.Output();
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
-    std::vector<std::string> lines;
-    std::istringstream in(run.Output());
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("[Button] ", 0) == 0)
-            lines.push_back(line);
-    EXPECT_EQ(lines,
+    EXPECT_EQ(Lines(run.Output(), {"[Button] "}),
               (std::vector<std::string>{"[Button] Pointer over Start", "[Button] Start pressed",
                                         "[Button] Start clicked", "[Button] Pointer left Start"}));
 }
 
 // Without the font file the start reports the font and every glyph, and goes on.
-TEST(UIMouseTest, MissingFontIsReportedAndTheStartGoesOn)
+TEST(UIFontTest, MissingFontIsReportedAndTheStartGoesOn)
 {
     BlackBoxRun run;
     std::filesystem::remove(run.GameDir() / "resource/font/Vessinfont.ttf");
