@@ -125,9 +125,9 @@ TEST_F(GameObjectJsonTest, ComponentsAreReadInTypeOrderWhateverTheFileOrder)
         "mnOrderInLayer": 0})");
     components["Camera"] = json::parse(R"({"Enabled": true, "FarClipPlane": 250.0,
         "FieldOfView": 45.0, "Height": 9.0, "NearClipPlane": 0.5, "Width": 16.0})");
-    components["UIText"] = json::parse(R"({"Enabled": true, "mText": "Hi", "mfSize": 1,
+    components["UIText"] = json::parse(R"({"Enabled": true, "mText": "Hi", "mfSize": 1.0,
         "mColor": {"w": 1.0, "x": 1.0, "y": 1.0, "z": 1.0}, "mbStaticText": true,
-        "mfLetterRate": 0.15})");
+        "mfLetterRate": 0.5})");
     GameObject& object =
         Read({{"Name", "All"}, {"Tag", ""}, {"Prefab", ""}, {"Components", components}});
 
