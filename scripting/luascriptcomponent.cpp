@@ -189,7 +189,7 @@ void LuaScriptComponent::CallMouseHook(const Lua::ProtectedFunction& hook)
 {
     if (!hook.IsFunction())
         return;
-    const Lua::CallResult result = hook.Call(GetOwner());
+    const Lua::CallResult result = CallWithBalancedGui(hook, GetOwner());
     if (!result.Valid())
         std::cout << "SCRIPT: " << Lua::CallStatusName(result.status) << " error"
                   << "\n\t" << result.message << std::endl;
