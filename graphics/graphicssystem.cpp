@@ -128,6 +128,7 @@ void GraphicsSystem::Init()
     mSceneViewPost.Create();
     CreateFullscreenQuad();
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    mDebugRenderer.Init();
 
     // 4. The splash, shown while the rest loads.
     StepTimer splash("GraphicsSystem::Init() : Splash : ");
@@ -137,6 +138,7 @@ void GraphicsSystem::Init()
     // 5. Every other texture, shader and model.
     mTextureManager.Init();
     mShaderManager.Init();
+    mFontManager.Init();
     StepTimer models("GraphicsSystem::Init() : Model : ");
     LoadModels();
     models.Report();
@@ -246,7 +248,7 @@ void GraphicsSystem::Update(float dt)
     glDisable(GL_STENCIL_TEST);
 }
 
-void GraphicsSystem::RenderFrame(float)
+void GraphicsSystem::RenderFrame(float dt)
 {
     // 1. Cameras: the game view falls back to the editor camera.
     CameraComponent* sceneCamera = mCameraSystem.FindSceneCamera();
@@ -265,9 +267,13 @@ void GraphicsSystem::RenderFrame(float)
     RenderWorld(*sceneCamera, live);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 
-    // 4, 5. The state the selection boxes leave behind.
+    // 4, 5. The selection boxes join the debug lines; the state they leave behind.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mSceneView.framebuffer);
     glStencilMask(0xFF);
     glDisable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    AddSelectionBoxes(dt);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glEnable(GL_DEPTH_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
 
@@ -279,6 +285,11 @@ void GraphicsSystem::RenderFrame(float)
         RenderUI();
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     }
+
+    // 8. The debug drawings, in the scene view only.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mSceneView.framebuffer);
+    DebugPass();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 
     // 9. Post-process; the viewport stays that of the views.
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -296,6 +307,37 @@ void GraphicsSystem::RenderFrame(float)
     const Framebuffer& shown =
         playing ? (usepp ? mGameViewPost : mGameView) : (usepp ? mSceneViewPost : mSceneView);
     Present(shown.texture);
+}
+
+void GraphicsSystem::AddSelectionBoxes(float dt)
+{
+    mPulseClock += dt;
+    const float alpha = 0.5f * std::sin(4.0f * mPulseClock) + 0.5f;
+    ObjectHolder& objects = mEngine->mFactory->GetLiveScene().GetObjectHolder();
+    for (int id : mEngine->EditorSelection()) {
+        GameObject* object = objects.Get(id);
+        if (!object || object->mState == kStateDestroyed || object->GetComponent<UIComponent>())
+            continue;
+        TransformComponent* transform = object->GetComponentTransform();
+        if (!transform)
+            continue;
+        const glm::vec3 position = transform->GetWorldPosition();
+        const glm::vec3 half = transform->GetWorldScale() * 0.5f;
+        mDebugRenderer.AddDebugDrawAABB3D(position - half, position + half,
+                                          {0.0f, 1.0f, 0.0f, alpha});
+    }
+}
+
+void GraphicsSystem::DebugPass()
+{
+    ProfileScope scope("Debug Renderer");
+    glLineWidth(mDebugRenderer.mLineWidth);
+    if (mDebugRenderer.mDrawColliders)
+        mDebugRenderer.DrawColliders(mDebugRenderer.mColliderColor);
+    mDebugRenderer.FlushTriangles();
+    mDebugRenderer.FlushLines();
+    mDebugRenderer.FlushPoints();
+    glLineWidth(1.0f);
 }
 
 void GraphicsSystem::RenderWorld(CameraComponent& camera, Scene& scene)
@@ -495,6 +537,28 @@ void GraphicsSystem::RenderUI()
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glClear(GL_DEPTH_BUFFER_BIT);
+
+    // 7.
+    RenderUIText(width, height);
+}
+
+void GraphicsSystem::RenderUIText(float width, float height)
+{
+    ObjectHolder& objects = mEngine->mFactory->GetLiveScene().GetObjectHolder();
+    for (std::size_t id = 0; id < objects.Size(); ++id) {
+        GameObject* object = objects.Get(static_cast<int32_t>(id));
+        const std::bitset<32>& mask = object->mComponentMask;
+        if (!object->mActive || !mask.test(TRANSFORM) || !mask.test(UI_TEXT))
+            continue;
+        const TransformComponent* transform = object->GetComponentTransform();
+        UITextComponent* text = object->GetComponentText();
+        if (!transform || !text)
+            continue;
+        mFontManager.RenderText(text->GetVisibleText(), transform->position.x / 1280.0f * width,
+                                transform->position.y / 720.0f * height,
+                                text->mfSize * height / 720.0f, text->mColor);
+    }
+    glUseProgram(0);
 }
 
 void GraphicsSystem::PostProcessPass(Framebuffer& target, Framebuffer& source, Shader* shader)
@@ -624,6 +688,8 @@ void GraphicsSystem::Shutdown()
         if (mQuadVertexArray)
             glDeleteVertexArrays(1, &mQuadVertexArray);
         mQuadBuffer = mQuadVertexArray = 0;
+        mDebugRenderer.ReleaseGL();
+        mFontManager.ReleaseGL();
         mShaderManager.Clear();
         mTextureManager.Clear();
         mGLReady = false;

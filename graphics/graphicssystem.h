@@ -3,6 +3,8 @@
 #pragma once
 #include "engine/isystem.h"
 #include "graphics/camerasystem.h"
+#include "graphics/debugrenderer.h"
+#include "graphics/fontmanager.h"
 #include "graphics/framebuffer.h"
 #include "graphics/mesh.h"
 #include "graphics/postprocessconvolution.h"
@@ -42,14 +44,14 @@ public:
     // Draws the source's colour texture through the shader on the fullscreen quad into the target.
     void PostProcessPass(Framebuffer& target, Framebuffer& source, Shader* shader);
     // One frame into the render targets: the scene view through the editor camera, the game view
-    // through the scene's camera (else the editor camera), the UI into both, the pixelate
-    // post-process, then the present.
+    // through the scene's camera (else the editor camera), the UI into both, the selection boxes
+    // and the debug drawings into the scene view, the pixelate post-process, then the present.
     void RenderFrame(float dt);
     // The scene's sprites through the camera into the bound target: by sorting layer, then order
     // in layer, then world z; then the editor's selection outlined with the stencil.
     void RenderWorld(CameraComponent& camera, Scene& scene);
     // The live scene's UI sprites into the bound target, placed on a 1280 x 720 layout canvas
-    // stretched over the window, whatever the camera.
+    // stretched over the window, whatever the camera; then the UI texts from its bottom-left.
     void RenderUI();
     // Draws the colour texture into the window, letterboxed to 16:9.
     void Present(uint32_t texture);
@@ -62,7 +64,9 @@ public:
 
     ShaderManager mShaderManager;
     TextureManager mTextureManager;
+    FontManager mFontManager;
     CameraSystem mCameraSystem;
+    DebugRenderer mDebugRenderer;
     Mesh* mDefaultQuad = nullptr;
     Mesh* mDefaultCube = nullptr;
     // Every mesh by name, the two defaults included.
@@ -85,6 +89,12 @@ public:
 
 private:
     void CreateDefaultMeshes();
+    // The pulsing box of each selected object without UI, added to the debug lines.
+    void AddSelectionBoxes(float dt);
+    // The debug drawings of the frame into the bound target, then emptied.
+    void DebugPass();
+    // The live scene's UI texts, whole or as revealed so far.
+    void RenderUIText(float width, float height);
     // The selected objects of the live scene that have a transform and a sprite and no UI.
     void CollectSelection();
     // The active sprite objects of the scene without UI, split into the scene's layers; a sprite
@@ -104,6 +114,8 @@ private:
 
     Engine* mEngine;
     bool mGLReady = false;
+    // Seconds of frames drawn; the selection boxes pulse with it.
+    float mPulseClock = 0.0f;
 };
 
 } // namespace Vessin

@@ -12,14 +12,8 @@ IComponent* UIComponent::Clone() const
 void UIComponent::Serialize(nlohmann::json& components) const
 {
     nlohmann::json& data = components["UI"];
-    data = mData;
+    data = nlohmann::json::object();
     IComponent::Serialize(data);
-}
-
-void UIComponent::Deserialize(const nlohmann::json& data)
-{
-    IComponent::Deserialize(data);
-    mData = data.get<nlohmann::json::object_t>();
 }
 
 } // namespace Vessin

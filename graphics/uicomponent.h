@@ -3,19 +3,25 @@
 
 namespace Vessin {
 
-// Marks an object as screen-space UI that reports the mouse to its scripts. It keeps the JSON object it was read from and writes it back, so that a scene saved
-// and loaded again keeps every key of it.
+// Marks an object as screen-space UI: the UI pass draws its sprite over the image and the UI
+// system tests the mouse against its transform every fixed step. The flags hold that test's result.
 class UIComponent : public IComponent {
 public:
     static constexpr COMPONENT_TYPES kType = UI;
 
     IComponent* Clone() const override;
     COMPONENT_TYPES GetType() const override { return kType; }
+    // Writes "UI" holding only "Enabled".
     void Serialize(nlohmann::json& components) const override;
-    void Deserialize(const nlohmann::json& data) override;
 
-private:
-    nlohmann::json mData = nlohmann::json::object();
+    bool mbPrevHover = false;
+    bool mbHover = false;
+    bool mbOver = false;
+    bool mbEntered = false;
+    bool mbExited = false;
+    bool mbPressed = false;
+    bool mbHeld = false;
+    bool mbReleased = false;
 };
 
 } // namespace Vessin

@@ -1,9 +1,131 @@
 #include "graphics/uisystem.h"
 
+#include "engine/applicationsystem.h"
+#include "engine/engine.h"
+#include "engine/input/inputsystem.h"
+#include "graphics/uicomponent.h"
+#include "graphics/uitextcomponent.h"
+#include "objects/factory.h"
+#include "objects/ibehavior.h"
+#include "platform/platform.h"
+
 namespace Vessin {
+
+namespace {
+
+// Virtual key 1 is the left mouse button.
+constexpr int kLeftButton = 1;
+
+// Calls visit(object) for every active object of the scene with all the given component bits.
+template <class Visit> void ForEachActive(Scene& scene, unsigned long bits, Visit visit)
+{
+    ObjectHolder& objects = scene.GetObjectHolder();
+    for (std::size_t id = 0; id < objects.Size(); ++id) {
+        GameObject* object = objects.Get(static_cast<int32_t>(id));
+        if (object && object->mActive && (object->mComponentMask.to_ulong() & bits) == bits)
+            visit(*object);
+    }
+}
+
+IBehavior* FirstScript(const GameObject& object)
+{
+    for (IBehavior* behavior : object.mBehaviors)
+        if (behavior->GetType() == SCRIPT)
+            return behavior;
+    return nullptr;
+}
+
+} // namespace
 
 void UISystem::Init() {}
 
-void UISystem::Update(float) {}
+void UISystem::Update(float dt)
+{
+    if (!gEngine || !gEngine->mFactory)
+        return;
+    Scene& live = gEngine->mFactory->GetLiveScene();
+    RevealTexts(live, dt);
+    UpdateMouseStates();
+    CallMouseHooks(live);
+}
+
+void UISystem::UpdateMouseStates()
+{
+    if (!gEngine || !gEngine->mFactory || !gEngine->mInputSystem || !gEngine->mApplicationSystem)
+        return;
+    const InputSystem& input = *gEngine->mInputSystem;
+    MouseSample mouse;
+    mouse.x = input.mMouseX;
+    mouse.y = input.mMouseY;
+    mouse.down = input.mKeys[kLeftButton] != 0;
+    mouse.wasDown = input.mPrevKeys[kLeftButton] != 0;
+    mouse.clientHeight = gEngine->mApplicationSystem->height;
+    mouse.width = gEngine->mApplicationSystem->width;
+    mouse.height = mouse.clientHeight;
+    if (gEngine->mPlatform)
+        gEngine->mPlatform->GetClientSize(mouse.width, mouse.height);
+    UpdateMouseStates(gEngine->mFactory->GetLiveScene(), mouse);
+}
+
+void UISystem::RevealTexts(Scene& scene, float dt)
+{
+    ForEachActive(scene, (1ul << TRANSFORM) | (1ul << UI_TEXT), [dt](GameObject& object) {
+        if (UITextComponent* text = object.GetComponentText())
+            text->Update(dt);
+    });
+}
+
+bool UISystem::IsHovered(const MouseSample& mouse, float px, float py, float sx, float sy)
+{
+    const float x = static_cast<float>(mouse.x) - static_cast<float>(mouse.width) / 2.0f;
+    const float y = static_cast<float>(mouse.clientHeight) - static_cast<float>(mouse.y) -
+                    static_cast<float>(mouse.height) / 2.0f;
+    return px - sx / 2.0f < x && x < px + sx / 2.0f && py - sy / 2.0f < y && y < py + sy / 2.0f;
+}
+
+void UISystem::UpdateMouseStates(Scene& scene, const MouseSample& mouse)
+{
+    const bool pressed = mouse.down && !mouse.wasDown;
+    const bool released = !mouse.down && mouse.wasDown;
+    ForEachActive(scene, 1ul << UI, [&](GameObject& object) {
+        UIComponent* ui = object.GetComponent<UIComponent>();
+        if (!ui)
+            return;
+        ui->mbPrevHover = ui->mbHover;
+        const TransformComponent* transform = object.GetComponentTransform();
+        ui->mbHover = transform && IsHovered(mouse, transform->position.x, transform->position.y,
+                                             transform->scale.x, transform->scale.y);
+        ui->mbOver = ui->mbHover;
+        ui->mbEntered = ui->mbHover && !ui->mbPrevHover;
+        ui->mbExited = ui->mbPrevHover && !ui->mbHover;
+        ui->mbPressed = pressed;
+        ui->mbHeld = mouse.down;
+        ui->mbReleased = released;
+    });
+}
+
+void UISystem::CallMouseHooks(Scene& scene)
+{
+    ForEachActive(scene, (1ul << SCRIPT) | (1ul << UI), [](GameObject& object) {
+        const UIComponent* ui = object.GetComponent<UIComponent>();
+        IBehavior* script = FirstScript(object);
+        if (!ui || !script)
+            return;
+        // The hooks may change the flags' object; the step's answer is read once.
+        const UIComponent flags = *ui;
+        if (flags.mbEntered)
+            script->OnMouseEnter();
+        if (flags.mbOver)
+            script->OnMouseOver();
+        if (flags.mbExited)
+            script->OnMouseExit();
+        if (flags.mbOver && flags.mbPressed)
+            script->OnMouseDown();
+        if (flags.mbOver && flags.mbHeld)
+            script->OnMouseDrag();
+        if (flags.mbOver && flags.mbReleased)
+            script->OnMouseUp();
+    });
+}
 
 } // namespace Vessin

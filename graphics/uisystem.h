@@ -3,11 +3,40 @@
 
 namespace Vessin {
 
-// Turns the mouse into the UI objects' script callbacks.
+class Scene;
+
+// Once per fixed step: advances the UI texts' reveal, tests the mouse against the UI objects and
+// calls their scripts' mouse hooks.
 class UISystem : public ISystem {
 public:
+    // One sample of the mouse and the window: the cursor in client pixels (y downwards), the left
+    // button now and in the previous pass, the client rectangle and the application's client height.
+    struct MouseSample {
+        int x = 0;
+        int y = 0;
+        bool down = false;
+        bool wasDown = false;
+        int width = 0;
+        int height = 0;
+        int clientHeight = 0;
+    };
+
     void Init() override;
+    // Three sweeps over the live scene in slot order: the reveal, the mouse states, the hooks.
     void Update(float dt) override;
+    // The hit test of the live scene's UI objects against the engine's mouse and window.
+    void UpdateMouseStates();
+
+    static void RevealTexts(Scene& scene, float dt);
+    // Every active UI object's flags from the sample. The rectangle is the transform's position
+    // and scale in window pixels around the client centre, y upwards; its edges do not hover. An
+    // object without a transform is not hovered.
+    static void UpdateMouseStates(Scene& scene, const MouseSample& mouse);
+    // The first script of each active object with a script and a UI component gets its bound
+    // mouse hooks: enter, over, exit, down, drag, up.
+    static void CallMouseHooks(Scene& scene);
+    // True when the cursor lies strictly inside the rectangle of centre (px, py), size (sx, sy).
+    static bool IsHovered(const MouseSample& mouse, float px, float py, float sx, float sy);
 };
 
 } // namespace Vessin

@@ -27,6 +27,13 @@ public:
     virtual void onTriggerEnter2D(GameObject*, float, Collision::Manifold*) {}
     virtual void onTriggerStay2D(GameObject*, float, Collision::Manifold*) {}
     virtual void onTriggerExit2D(GameObject*, float, Collision::Manifold*) {}
+    // The UI system's mouse hooks, in the order it calls them within a step.
+    virtual void OnMouseEnter() {}
+    virtual void OnMouseOver() {}
+    virtual void OnMouseExit() {}
+    virtual void OnMouseDown() {}
+    virtual void OnMouseDrag() {}
+    virtual void OnMouseUp() {}
 
     std::string Name;
 };

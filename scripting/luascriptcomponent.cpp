@@ -185,6 +185,46 @@ void LuaScriptComponent::CallContactHook(const Lua::ProtectedFunction& hook, flo
         CallWithBalancedGui(hook, GetOwner(), dt, contact ? contact->Ref() : Lua::LuaRef()));
 }
 
+void LuaScriptComponent::CallMouseHook(const Lua::ProtectedFunction& hook)
+{
+    if (!hook.IsFunction())
+        return;
+    const Lua::CallResult result = CallWithBalancedGui(hook, GetOwner());
+    if (!result.Valid())
+        std::cout << "SCRIPT: " << Lua::CallStatusName(result.status) << " error"
+                  << "\n\t" << result.message << std::endl;
+}
+
+void LuaScriptComponent::OnMouseEnter()
+{
+    CallMouseHook(hooks.OnMouseEnter);
+}
+
+void LuaScriptComponent::OnMouseOver()
+{
+    CallMouseHook(hooks.OnMouseOver);
+}
+
+void LuaScriptComponent::OnMouseExit()
+{
+    CallMouseHook(hooks.OnMouseExit);
+}
+
+void LuaScriptComponent::OnMouseDown()
+{
+    CallMouseHook(hooks.OnMouseDown);
+}
+
+void LuaScriptComponent::OnMouseDrag()
+{
+    CallMouseHook(hooks.OnMouseDrag);
+}
+
+void LuaScriptComponent::OnMouseUp()
+{
+    CallMouseHook(hooks.OnMouseUp);
+}
+
 void LuaScriptComponent::onCollisionEnter2D(GameObject*, float dt, Collision::Manifold* manifold)
 {
     CallContactHook(hooks.onCollisionEnter2D, dt, manifold);

@@ -45,6 +45,14 @@ public:
     void onTriggerEnter2D(GameObject* other, float dt, Collision::Manifold* manifold) override;
     void onTriggerStay2D(GameObject* other, float dt, Collision::Manifold* manifold) override;
     void onTriggerExit2D(GameObject* other, float dt, Collision::Manifold* manifold) override;
+    // The mouse hooks run whenever the script binds them; a failure is printed alone and neither
+    // recorded nor silencing, so the later hooks still run.
+    void OnMouseEnter() override;
+    void OnMouseOver() override;
+    void OnMouseExit() override;
+    void OnMouseDown() override;
+    void OnMouseDrag() override;
+    void OnMouseUp() override;
 
     // The error rule of the behaviour hooks: reports and records a failed call and silences them.
     void CheckCallResult(const Lua::CallResult& result);
@@ -103,6 +111,7 @@ private:
     template <typename... Args> void CallHook(const Lua::ProtectedFunction& hook, Args&&... args);
     void CallContactHook(const Lua::ProtectedFunction& hook, float dt,
                          Collision::Manifold* manifold);
+    void CallMouseHook(const Lua::ProtectedFunction& hook);
 
     Lua::LuaEnvironment mEnvironment;
     std::string mScriptPath;

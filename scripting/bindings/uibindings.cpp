@@ -1,7 +1,30 @@
 #include "scripting/bindings/uibindings.h"
 
+#include "graphics/uitextcomponent.h"
+#include "scripting/lua/luastate.h"
+
+#include <string>
+
 namespace Vessin {
 
-void RegisterLuaUIText(Lua::LuaState&) {}
+void RegisterLuaUIText(Lua::LuaState& lua)
+{
+    using T = UITextComponent;
+    lua.NewUsertype<T>(
+        "UIText", Lua::Base<IComponent>(), "Reset", &T::Reset, "SetColor",
+        [](T& text, float r, float g, float b, float a) {
+            text.mColor = {r, g, b, a};
+        },
+        "SetText", [](T& text, const std::string& value) { text.mText = value; }, "SetFont",
+        [](T& text, const std::string& value) { text.mFontName = value; }, "GetLetterRate",
+        [](const T& text) { return text.mfLetterRate; }, "SetLetterRate",
+        [](T& text, float rate) { text.mfLetterRate = rate; }, "Start",
+        [](T& text) { text.mbRunning = true; }, "Stop", [](T& text) { text.mbRunning = false; },
+        "Done", [](const T& text) { return text.mbDone; }, "Hide",
+        [](T& text) { text.mColor.a = 0.0f; }, "GetNextLetter", &T::GetNextLetter, "color",
+        &T::mColor, "isStaticText", &T::mbStaticText, "GetID",
+        [](const T& text) { return text.mOwnerID; }, "Update", &T::Update,
+        Lua::Constructors<T()>());
+}
 
 } // namespace Vessin

@@ -253,5 +253,42 @@ TEST_F(RenderTest, ShippedLogoSceneShowsItsLogo)
     EXPECT_TRUE(Near(frame.At(640, 360), Rgb{30, 50, 110}, 8));
 }
 
+// The white pixels of the image within the rectangle [x0, x1) x [y0, y1), y upwards.
+int WhitePixels(const Image& image, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += Near(image.At(x, y), kWhite, 60) ? 1 : 0;
+    return count;
+}
+
+// A UI text starts at its layout position from the bottom-left, in both views, and shows only
+// what its reveal has reached when it is not static.
+TEST_F(RenderTest, UITextIsDrawnFromItsBaselineInBothViews)
+{
+    LoadScene({});
+    GameObject& label = *Live().GetObjectHolder().Get(Live().CreateGameObject());
+    label.AddComponent<TransformComponent>()->position = {400.0f, 300.0f, 0.0f};
+    UITextComponent& text = *label.AddComponent<UITextComponent>();
+    text.mText = "HHHH";
+    text.mfSize = 1.0f;
+    for (bool playing : {true, false}) {
+        const Image frame = Frame(playing);
+        // Four 48-pixel capitals: about 130 pixels wide and 35 tall above the baseline.
+        EXPECT_GT(WhitePixels(frame, 400, 300, 560, 350), 400) << playing;
+        EXPECT_EQ(WhitePixels(frame, 300, 200, 400, 300), 0) << playing;
+        EXPECT_EQ(WhitePixels(frame, 600, 300, 700, 360), 0) << playing;
+        EXPECT_EQ(WhitePixels(frame, 400, 360, 560, 420), 0) << playing;
+    }
+
+    text.mbStaticText = false;
+    EXPECT_EQ(WhitePixels(Frame(), 380, 280, 600, 380), 0);
+    text.Step();
+    const Image one = Frame();
+    EXPECT_GT(WhitePixels(one, 400, 300, 440, 350), 100);
+    EXPECT_EQ(WhitePixels(one, 445, 300, 560, 350), 0);
+}
+
 } // namespace
 } // namespace Vessin

@@ -223,12 +223,12 @@ TEST(Component, UnbuiltClassesKeepTheirJson)
 {
     const auto ui = nlohmann::json::parse(
         R"({"Enabled": false, "Texture": "crate", "mnOrderInLayer": 3, "Layer": {"Name": "Default"}})");
-    UIComponent component;
+    AINavigationComponent component;
     component.Deserialize(ui);
     EXPECT_FALSE(component.mEnabled);
     nlohmann::json components = nullptr;
     component.Serialize(components);
-    EXPECT_EQ(components, nlohmann::json({{"UI", ui}}));
+    EXPECT_EQ(components, nlohmann::json({{"AI_Navigation", ui}}));
 
     // The script component is built: it writes its three keys, a missing name as "Script Name".
     nlohmann::json behaviors;

@@ -133,6 +133,27 @@ TEST_F(ScriptSystemTest, EngineRowsReachTheEnginesOwnSystems)
     EXPECT_FALSE(engine->mIsRunning);
 }
 
+// "DebugRenderer" is the graphics system's renderer; one made from Lua owns no GL objects, so
+// collecting it needs no context. "UIText" drives a free-standing reveal.
+TEST_F(ScriptSystemTest, DebugRendererAndUITextRows)
+{
+    const std::vector<std::string> checks = {
+        "assert(type(DebugRenderer) == 'userdata')",
+        "local d = DebugRenderer.new() assert(d ~= DebugRenderer) d = nil collectgarbage()",
+        "t = UIText.new() t:SetText('abc')",
+        "assert(t:GetNextLetter() == 'a' and t:GetID() == -1 and not t:Done())",
+        "t:Start() for i = 1, 9 do t:Update(1 / 60) end assert(t:GetNextLetter() == 'b')",
+        "t:Stop() for i = 1, 90 do t:Update(1 / 60) end assert(t:GetNextLetter() == 'b')",
+        "t:SetLetterRate(0.5) assert(t:GetLetterRate() == 0.5)",
+        "assert(t.isStaticText == true) t.isStaticText = false assert(t.isStaticText == false)",
+        "t:SetColor(1, 0, 0, 1) t:Hide() t:SetFont('Other.ttf') t:Reset()",
+        "assert(t:GetNextLetter() == 'a')",
+        "t:SetText('') assert(t:GetNextLetter() == '\\0') t = nil collectgarbage()",
+    };
+    for (const std::string& check : checks)
+        EXPECT_EQ(Run(check), "") << check;
+}
+
 TEST_F(ScriptSystemTest, ObjectsInstantiatedDuringThePassAreStartedOnlyByInstantiate)
 {
     // A removed slot, aged until it may be handed out again: the instantiated copy lands in a
