@@ -114,17 +114,19 @@ TEST_F(GameObjectJsonTest, ComponentsAreReadInTypeOrderWhateverTheFileOrder)
     // the object sorts them alphabetically, which puts "Audio Source" first and "Transform" last.
     const json enabled = {{"Enabled", true}};
     json components = {{"Transform", Transform(0, 0)}};
-    for (const char* key : {"Audio Source", "SpriteAnimation", "UI", "UIText", "AI_State",
-                            "AI_Navigation", "Directional Light"})
+    for (const char* key : {"Audio Source", "SpriteAnimation", "UI", "UIText", "Directional Light"})
         components[key] = enabled;
     RigidbodyComponent().Serialize(components);
-    // The sprite and the camera need their own keys.
+    // The sprite, the camera and the AI components need their own keys.
     components["Sprite"] = json::parse(R"({"Enabled": true, "Mesh Type": "Default Rect",
         "Texture Name": "crate", "Tint Color": {"w": 1.0, "x": 1.0, "y": 1.0, "z": 1.0},
         "isAnimated": false, "mShaderName": "Default", "mSortingLayer": "Default",
         "mnOrderInLayer": 0})");
     components["Camera"] = json::parse(R"({"Enabled": true, "FarClipPlane": 250.0,
         "FieldOfView": 45.0, "Height": 9.0, "NearClipPlane": 0.5, "Width": 16.0})");
+    components["AI_State"] = json::parse(R"({"Enabled": true, "state_map": []})");
+    components["AI_Navigation"] =
+        json::parse(R"({"Enabled": true, "m_waypointLinks": [], "m_waypoints": []})");
     GameObject& object =
         Read({{"Name", "All"}, {"Tag", ""}, {"Prefab", ""}, {"Components", components}});
 
