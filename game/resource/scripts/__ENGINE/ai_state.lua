@@ -48,8 +48,9 @@ function AI_STATE_Change(gameObject, name)
     if nextState == nil then
         error("AI state \"" .. tostring(name) .. "\" was never added", 2)
     end
-    local previous = current
-    if entered and previous ~= nil then
+    -- A state that was never entered is not left either.
+    local previous = entered and current or nil
+    if previous ~= nil then
         Call(states[previous], "Exit", gameObject, name)
     end
     current = name
