@@ -4,6 +4,7 @@
 #include "objects/factory.h"
 #include "objects/ibehavior.h"
 #include "objects/scene.h"
+#include "scripting/aistatecomponent.h"
 #include "scripting/bindings/aibindings.h"
 #include "scripting/bindings/animationbindings.h"
 #include "scripting/bindings/audiobindings.h"
@@ -18,6 +19,7 @@
 #include "scripting/bindings/scriptbindings.h"
 #include "scripting/bindings/timerbindings.h"
 #include "scripting/bindings/uibindings.h"
+#include "scripting/lua/chunkloader.h"
 #include "scripting/lua/luastate.h"
 #include "scripting/luascriptcomponent.h"
 
@@ -195,13 +197,53 @@ void ScriptSystem::StartScripts()
                 return;
             LuaScriptComponent* script = object.GetComponentScript();
             if (script && script->IsLoaded())
-                LoadAIState(*script);
+                SetUpAIState(object, *script);
         });
         CloseScriptGui();
     }
     scriptsRunning = true;
 }
 
-void ScriptSystem::LoadAIState(LuaScriptComponent&) {}
+void ScriptSystem::SetUpAIState(GameObject& object, LuaScriptComponent& script)
+{
+    LoadAIState(script);
+    const AIStateComponent* states = object.GetComponent<AIStateComponent>();
+    if (!states || !script.hooks.AI_STATE_Add.IsBound())
+        return;
+    // A copy: the machine's own calls must not see the list change under them.
+    for (const StatePair& state : std::vector<StatePair>(states->state_map))
+        script.CheckAICallResult(
+            CallWithBalancedGui(script.hooks.AI_STATE_Add, &object, state.first, state.second));
+}
+
+void ScriptSystem::LoadAIState(LuaScriptComponent& script)
+{
+    // Unbound until this load succeeds: a failed one never leaves an earlier environment's
+    // machine running.
+    LuaScriptComponent::Hooks& hooks = script.hooks;
+    hooks.AI_STATE_Add = {};
+    hooks.AI_STATE_Change = {};
+    hooks.AI_STATE_Update = {};
+    lua_State* L = Lua::LuaState::Global().Handle();
+    const Lua::LoadResult file = Lua::LoadFile(L, kAIStateScript);
+    if (!file.Valid()) {
+        std::cout << "SCRIPT: LOADING FAILED!\n\tsol::error::what() is " << file.message
+                  << std::endl;
+        mScriptErrorLog.AppendLine("Loading AI State Script Failed!");
+        mScriptErrorLog.AppendLine(file.message);
+        script.ScriptErrors.emplace_back("AI State Loading Failed", file.message);
+        return;
+    }
+    file.chunk.SetEnvironment(script.GetEnvironment());
+    const Lua::CallResult run = file.chunk.Call();
+    if (!run.Valid()) {
+        script.CheckAICallResult(run);
+        return;
+    }
+    const Lua::LuaEnvironment& environment = script.GetEnvironment();
+    hooks.AI_STATE_Add = Lua::ProtectedFunction(environment.Lookup("AI_STATE_Add"));
+    hooks.AI_STATE_Change = Lua::ProtectedFunction(environment.Lookup("AI_STATE_Change"));
+    hooks.AI_STATE_Update = Lua::ProtectedFunction(environment.Lookup("AI_STATE_Update"));
+}
 
 } // namespace Vessin

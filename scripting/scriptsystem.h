@@ -44,11 +44,15 @@ public:
     // loaded and awakened object by object, then started, then the AI state machines set up;
     // then scripts run.
     void StartScripts();
-    // Binds the AI state machine's functions into the script's environment.
+    // Runs the engine's AI script in the script's environment and binds the three AI functions
+    // from it. A failed load or run is reported and recorded and leaves them unbound.
     void LoadAIState(LuaScriptComponent& script);
 
     // Where script failures are logged, beside the engine's own log.
     EngineLog& GetScriptErrorLog() { return mScriptErrorLog; }
+
+    // The engine's AI state machine, run in the environment of each AI object's first script.
+    static constexpr const char* kAIStateScript = "resource/scripts/__ENGINE/ai_state.lua";
 
     // Set by the start pass, cleared when the editor stops.
     bool scriptsRunning = false;
@@ -56,6 +60,8 @@ public:
 private:
     // The world the sweeps walk; null while there is none.
     static Scene* LiveScene();
+    // Loads the AI script into the object's first script, then hands it every state in order.
+    void SetUpAIState(GameObject& object, LuaScriptComponent& script);
 
     Lua::LuaRef mMathTable;
     Lua::LuaRef mConsoleTable;

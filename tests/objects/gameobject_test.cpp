@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Vessin {
 namespace {
@@ -219,16 +220,19 @@ TEST(Component, EnabledReadsAndWrites)
 }
 
 // Classes whose own fields are not built yet write back every key they were given.
-TEST(Component, UnbuiltClassesKeepTheirJson)
+TEST(Component, ClassesWriteOnlyTheirOwnKeys)
 {
-    const auto ui = nlohmann::json::parse(
+    const auto read = nlohmann::json::parse(
         R"({"Enabled": false, "Texture": "crate", "mnOrderInLayer": 3, "Layer": {"Name": "Default"}})");
     AINavigationComponent component;
-    component.Deserialize(ui);
+    component.Deserialize(read);
     EXPECT_FALSE(component.mEnabled);
     nlohmann::json components = nullptr;
     component.Serialize(components);
-    EXPECT_EQ(components, nlohmann::json({{"AI_Navigation", ui}}));
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : components.at("AI_Navigation").items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Enabled", "m_waypointLinks", "m_waypoints"}));
 
     // The script component is built: it writes its three keys, a missing name as "Script Name".
     nlohmann::json behaviors;

@@ -114,11 +114,10 @@ TEST_F(GameObjectJsonTest, ComponentsAreReadInTypeOrderWhateverTheFileOrder)
     // the object sorts them alphabetically, which puts "Audio Source" first and "Transform" last.
     const json enabled = {{"Enabled", true}};
     json components = {{"Transform", Transform(0, 0)}};
-    for (const char* key : {"Audio Source", "SpriteAnimation", "UI", "AI_State", "AI_Navigation",
-                            "Directional Light"})
+    for (const char* key : {"Audio Source", "SpriteAnimation", "UI", "Directional Light"})
         components[key] = enabled;
     RigidbodyComponent().Serialize(components);
-    // The sprite, the camera and the UI text need their own keys.
+    // The sprite, the camera, the UI text and the AI components need their own keys.
     components["Sprite"] = json::parse(R"({"Enabled": true, "Mesh Type": "Default Rect",
         "Texture Name": "crate", "Tint Color": {"w": 1.0, "x": 1.0, "y": 1.0, "z": 1.0},
         "isAnimated": false, "mShaderName": "Default", "mSortingLayer": "Default",
@@ -128,6 +127,9 @@ TEST_F(GameObjectJsonTest, ComponentsAreReadInTypeOrderWhateverTheFileOrder)
     components["UIText"] = json::parse(R"({"Enabled": true, "mText": "Hi", "mfSize": 1.0,
         "mColor": {"w": 1.0, "x": 1.0, "y": 1.0, "z": 1.0}, "mbStaticText": true,
         "mfLetterRate": 0.5})");
+    components["AI_State"] = json::parse(R"({"Enabled": true, "state_map": []})");
+    components["AI_Navigation"] =
+        json::parse(R"({"Enabled": true, "m_waypointLinks": [], "m_waypoints": []})");
     GameObject& object =
         Read({{"Name", "All"}, {"Tag", ""}, {"Prefab", ""}, {"Components", components}});
 

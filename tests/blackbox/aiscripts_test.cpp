@@ -1,0 +1,201 @@
+#include "blackbox/blackboxrun.h"
+#include "blackbox/scriptscene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The AI state machine and the waypoints as scripts see them.
+
+namespace Vessin {
+namespace {
+
+// A scene object as SceneObject makes it, with more components beside its transform.
+std::string WithComponents(std::string object, const std::string& components)
+{
+    const std::string at = R"("Components": {)";
+    return object.insert(object.find(at) + at.size(), components + ", ");
+}
+
+// An "AI_State" component with the (state name, script path) pairs in order.
+std::string AIState(const std::vector<std::pair<std::string, std::string>>& states)
+{
+    std::string pairs;
+    for (const auto& [name, path] : states) {
+        pairs += std::string(pairs.empty() ? "" : ", ") + R"({"first": ")" + name +
+                 R"(", "second": ")" + path + R"("})";
+    }
+    return R"("AI_State": {"Enabled": true, "state_map": [)" + pairs + "]}";
+}
+
+// The host script of the AI tests: logs its hooks and ends the game on its third step.
+const char* const kAIHost = R"(
+Label = "host"
+local steps = 0
+function Awake() Console.WriteLine("H Awake") end
+function Start() Console.WriteLine("H Start") end
+function Update()
+    steps = steps + 1
+    Console.WriteLine("H Update " .. steps)
+end
+function LateUpdate()
+    Console.WriteLine("H LateUpdate " .. steps)
+    if steps == 3 then Engine.ExitGame() end
+end
+)";
+
+TEST(AIScriptsTest, StartPassAddsEveryStateInOrderThenTheMachineUpdatesEachStep)
+{
+    BlackBoxRun run;
+    run.WriteFile("resource/scripts/__ENGINE/ai_state.lua", R"(
+Console.WriteLine("AI top " .. tostring(gameObject ~= nil))
+local updates = 0
+function AI_STATE_Add(object, name, path)
+    Console.WriteLine("AI Add " .. type(object) .. " " .. name .. " " .. path)
+end
+function AI_STATE_Update(object, dt)
+    updates = updates + 1
+    Console.WriteLine("AI Update " .. updates .. " " .. type(object) .. " " .. tostring(dt))
+    if updates == 2 then error("update failed") end
+end
+)");
+    run.WriteFile("resource/scripts/host.lua", kAIHost);
+    const std::string states = AIState({{"Walk", "w.lua"}, {"Run", "r.lua"}, {"Walk", "w2.lua"}});
+    run.WriteFile("resource/scene/logo.scene",
+                  Scene({WithComponents(SceneObject("A", {"resource/scripts/host.lua"}), states),
+                         WithComponents(SceneObject("B", {"resource/scripts/missing.lua"}), states),
+                         WithComponents(SceneObject("N", {}), states)}));
+    const std::string out = RunScripts(run);
+    std::vector<std::string> lines = LinesStartingWith(out, {"H ", "AI "});
+    lines.resize(std::min<std::size_t>(lines.size(), 14));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "H Awake",
+                         "H Start",
+                         "AI top true",
+                         "AI Add userdata Walk w.lua",
+                         "AI Add userdata Run r.lua",
+                         "AI Add userdata Walk w2.lua",
+                         "H Update 1",
+                         "AI Update 1 userdata 0.016666667535901",
+                         "H LateUpdate 1",
+                         "H Update 2",
+                         "AI Update 2 userdata 0.016666667535901",
+                         "H LateUpdate 2",
+                         "H Update 3",
+                         "AI Update 3 userdata 0.016666667535901",
+                     }))
+        << out;
+    const std::string report = "SCRIPT: Something went horribly wrong running the code: runtime "
+                               "error\n\tresource/scripts/__ENGINE/ai_state.lua:10: update failed";
+    EXPECT_NE(out.find(report), std::string::npos) << out;
+}
+
+TEST(AIScriptsTest, WithoutTheEngineAIScriptEachAIObjectReportsItOnceAndScriptsRun)
+{
+    BlackBoxRun run;
+    std::filesystem::remove(run.GameDir() / "resource/scripts/__ENGINE/ai_state.lua");
+    run.WriteFile("resource/scripts/host.lua", kAIHost);
+    run.WriteFile("resource/scripts/quiet.lua", "function Update() end\n");
+    const std::string states = AIState({{"Walk", "w.lua"}});
+    run.WriteFile(
+        "resource/scene/logo.scene",
+        Scene({WithComponents(SceneObject("A", {"resource/scripts/host.lua"}), states),
+               WithComponents(SceneObject("B", {"resource/scripts/quiet.lua"}), states)}));
+    const std::string out = RunScripts(run);
+    EXPECT_EQ(LinesStartingWith(out, {"SCRIPT: "}),
+              (std::vector<std::string>(2, "SCRIPT: LOADING FAILED!")))
+        << out;
+    EXPECT_NE(out.find("SCRIPT: LOADING FAILED!\n\tsol::error::what() is cannot open "
+                       "resource/scripts/__ENGINE/ai_state.lua"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("H LateUpdate 3"), std::string::npos) << out;
+}
+
+TEST(AIScriptsTest, TheEngineMachineRunsEachStateInItsOwnEnvironment)
+{
+    BlackBoxRun run;
+    run.WriteFile("resource/scripts/host.lua", kAIHost);
+    run.WriteFile("resource/scripts/s1.lua", R"(
+Console.WriteLine("S1 added " .. tostring(gameObject ~= nil) .. " " .. Label)
+Mine = "s1"
+local n = 0
+function Enter(g, previous) Console.WriteLine("S1 Enter " .. tostring(previous)) end
+function Update(g, dt)
+    n = n + 1
+    Console.WriteLine("S1 Update " .. n .. " " .. AI_STATE_Current())
+    if n == 2 then AI_STATE_Change(g, "S2") end
+end
+function Exit(g, nextName) Console.WriteLine("S1 Exit " .. nextName) end
+)");
+    run.WriteFile("resource/scripts/s2.lua", R"(
+function Enter(g, previous)
+    Console.WriteLine("S2 Enter " .. previous .. " " .. tostring(Mine))
+    Console.WriteLine("S2 change " .. select(2, pcall(AI_STATE_Change, g, "Nowhere")))
+end
+function Update(g, dt) Console.WriteLine("S2 Update " .. AI_STATE_Current()) end
+)");
+    run.WriteFile("resource/scene/logo.scene",
+                  Scene({WithComponents(SceneObject("A", {"resource/scripts/host.lua"}),
+                                        AIState({{"S1", "resource/scripts/s1.lua"},
+                                                 {"Gone", "resource/scripts/gone.lua"},
+                                                 {"S2", "resource/scripts/s2.lua"}}))}));
+    const std::string out = RunScripts(run);
+    std::vector<std::string> lines = LinesStartingWith(out, {"S1 ", "S2 "});
+    lines.resize(std::min<std::size_t>(lines.size(), 8));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "S1 added true host",
+                         "S1 Enter nil",
+                         "S1 Update 1 S1",
+                         "S1 Update 2 S1",
+                         "S1 Exit S2",
+                         "S2 Enter S1 nil",
+                         "S2 change AI state \"Nowhere\" was "
+                         "never added",
+                         "S2 Update S2",
+                     }))
+        << out;
+    EXPECT_NE(out.find("SCRIPT: Something went horribly wrong running the code: runtime error\n"
+                       "\tAI state \"Gone\" cannot be loaded: cannot open "
+                       "resource/scripts/gone.lua"),
+              std::string::npos)
+        << out;
+}
+
+TEST(AIScriptsTest, WaypointsReportWhatTheyCreateAndCannotFind)
+{
+    BlackBoxRun run;
+    run.WriteFile("resource/scripts/nav.lua", R"(
+function Start()
+    local nav = AINavigation.new()
+    Console.WriteLine("W added " .. nav:AddWaypoint() .. ", " .. nav:AddWaypoint("Gate"))
+    nav:RemoveWaypoint("Waypoint 1")
+    Console.WriteLine("W added " .. nav:AddWaypoint())
+    nav:RemoveWaypoint("Nowhere")
+    Console.WriteLine("W read " .. type(nav:GetWaypoint("Tower")))
+    nav:GetWaypoint("Tower")
+    Console.WriteLine("W done")
+    Engine.ExitGame()
+end
+)");
+    run.WriteFile("resource/scene/logo.scene",
+                  Scene({SceneObject("W", {"resource/scripts/nav.lua"})}));
+    const std::string out = RunScripts(run);
+    EXPECT_EQ(LinesStartingWith(out, {"W ", "Cannot find", "Automatically"}),
+              (std::vector<std::string>{
+                  "W added Waypoint 3, Gate",
+                  "W added Waypoint 4",
+                  "Cannot find waypoint: \"Nowhere\"",
+                  "Cannot find waypoint: \"Tower\"",
+                  "Automatically creating new waypoint...",
+                  "W read userdata",
+                  "W done",
+              }))
+        << out;
+}
+
+} // namespace
+} // namespace Vessin
