@@ -1,17 +1,11 @@
 #pragma once
-#include "engine/math/vector2d.h"
 #include "objects/icomponent.h"
+#include "scripting/waypoint.h"
 
 #include <string>
 #include <vector>
 
 namespace Vessin {
-
-// A named point in the world; names need not be unique and every look-up takes the first match.
-struct Waypoint {
-    std::string name;
-    Math::Vector2D pos;
-};
 
 // A link between two waypoint names; stored and saved for scripts and tools, never interpreted.
 struct WaypointLink {
