@@ -223,7 +223,8 @@ TEST(Component, EnabledReadsAndWrites)
 TEST(Component, ClassesWriteOnlyTheirOwnKeys)
 {
     const auto read = nlohmann::json::parse(
-        R"({"Enabled": false, "Texture": "crate", "mnOrderInLayer": 3, "Layer": {"Name": "Default"}})");
+        R"({"Enabled": false, "Texture": "crate", "Layer": {"Name": "Default"}, "m_waypoints": [],
+            "m_waypointLinks": []})");
     AINavigationComponent component;
     component.Deserialize(read);
     EXPECT_FALSE(component.mEnabled);

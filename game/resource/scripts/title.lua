@@ -1,5 +1,6 @@
--- The title scene's greeting; after a while the game moves on to the physics scene.
-local showSeconds = 3.0
+-- The title scene's greeting; after a while (long enough for the guard to walk a leg and turn back)
+-- the game moves on to the physics scene.
+local showSeconds = 8.0
 local shownSeconds = 0
 local leaving = false
 
