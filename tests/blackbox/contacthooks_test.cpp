@@ -1,4 +1,5 @@
 #include "blackbox/blackboxrun.h"
+#include "blackbox/bodyscene.h"
 
 #include <gtest/gtest.h>
 
@@ -10,46 +11,6 @@ namespace Vessin {
 namespace {
 
 using std::chrono::seconds;
-
-struct BodySpec {
-    const char* name;
-    const char* script; // empty: no script
-    float x, y, vx, size;
-    int bodyType; // 0 static, 2 dynamic
-    int collider; // 0 box, 1 circle
-    int collisionMode; // 1 trigger, 2 awake
-};
-
-std::string Vector(float x, float y)
-{
-    std::ostringstream out;
-    out << R"({"x": )" << x << R"(, "y": )" << y << R"(, "z": 0})";
-    return out.str();
-}
-
-// An object with a transform, a rigid body without gravity and, when named, a script.
-std::string BodyObject(const BodySpec& spec)
-{
-    std::ostringstream out;
-    out << R"({"Name": ")" << spec.name << R"(", "Tag": "", "Prefab": "", "Components": {
-        "Transform": {"Enabled": true, "Position": )"
-        << Vector(spec.x, spec.y) << R"(, "Rotation": {"x": 0, "y": 0, "z": 0},
-            "Scale": {"x": )"
-        << spec.size << R"(, "y": )" << spec.size << R"(, "z": 1}},
-        "Rigidbody": {"Enabled": true, "Use Gravity": false, "Use Damping": false,
-            "Fix Rotation": true, "Body Type": )"
-        << spec.bodyType << R"(, "Collider": )" << spec.collider << R"(, "Collision Mode": )"
-        << spec.collisionMode << R"(, "Mass": 1, "Inertia": 1, "Restitution": 1, "Density": 1,
-            "Static Friction": 0, "Dynamic Friction": 0, "Velocity": )"
-        << Vector(spec.vx, 0) << R"(, "Force": {"x": 0, "y": 0, "z": 0},
-            "Angular Velocity": 0, "Torque": 0, "Gravity Scale": 1, "Linear Damping": 1,
-            "Angular Damping": 1, "Radius Scale": 1, "Width Scale": 1, "Height Scale": 1}})";
-    if (*spec.script)
-        out << R"(, "Behaviors": {"Script": [{"Name": ")" << spec.name << R"(", "Script": ")"
-            << spec.script << R"("}]})";
-    out << "}";
-    return out.str();
-}
 
 // Lines that report a contact: the probe and trigger scripts begin theirs with '#'.
 std::vector<std::string> ContactLines(const std::string& output)
@@ -113,20 +74,13 @@ TEST(ContactHooksTest, EnterStayExitInOrderAndKeptManifoldsExpire)
     run.WriteFile("resource/scripts/left.lua", WithLabel("Left"));
     run.WriteFile("resource/scripts/right.lua", WithLabel("Right"));
     run.WriteFile("resource/scripts/trigger.lua", kTrigger);
-    const BodySpec bodies[] = {
-        {"Left", "resource/scripts/left.lua", -1.0f, 0.0f, 2.0f, 1.0f, 2, 1, 2},
-        {"Right", "resource/scripts/right.lua", 1.0f, 0.0f, -2.0f, 1.0f, 2, 1, 2},
-        {"Sensor", "resource/scripts/trigger.lua", 0.0f, -5.0f, 0.0f, 4.0f, 0, 0, 1},
-        {"Observed", "", 0.0f, -5.0f, 0.0f, 1.0f, 2, 1, 2},
-    };
-    std::string scene = R"({"Scene": [{"Name": "Main Camera", "Tag": "", "Prefab": "",
-        "Components": {"Camera": {"Enabled": true, "FarClipPlane": 250, "FieldOfView": 45,
-        "Height": 9, "NearClipPlane": 0.01, "Width": 16}, "Transform": {"Enabled": true,
-        "Position": {"x": 0, "y": 0, "z": 10}, "Rotation": {"x": 0, "y": 0, "z": 0},
-        "Scale": {"x": 1, "y": 1, "z": 1}}}})";
-    for (const BodySpec& body : bodies)
-        scene += ", " + BodyObject(body);
-    run.WriteFile("resource/scene/logo.scene", scene + "]}");
+    WriteBodyScene(run,
+                   {
+                       {"Left", "resource/scripts/left.lua", -1.0f, 0.0f, 2.0f, 1.0f, 2, 1, 2},
+                       {"Right", "resource/scripts/right.lua", 1.0f, 0.0f, -2.0f, 1.0f, 2, 1, 2},
+                       {"Sensor", "resource/scripts/trigger.lua", 0.0f, -5.0f, 0.0f, 4.0f, 0, 0, 1},
+                       {"Observed", "", 0.0f, -5.0f, 0.0f, 1.0f, 2, 1, 2},
+                   });
     run.Start();
     ASSERT_EQ(run.Wait(seconds(120)), 0) << run.Output();
 

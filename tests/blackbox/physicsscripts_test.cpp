@@ -1,4 +1,5 @@
 #include "blackbox/blackboxrun.h"
+#include "blackbox/bodyscene.h"
 
 #include <gtest/gtest.h>
 
@@ -11,60 +12,7 @@ namespace {
 
 using std::chrono::seconds;
 
-// One body of a fixture scene; every body has no damping of its own (factors 1).
-struct BodySpec {
-    const char* name;
-    float x, y, vx;
-    float size;
-    int bodyType; // 0 static, 2 dynamic
-    int collider; // 0 box, 1 circle
-    int collisionMode; // 1 trigger, 2 awake
-    bool gravity;
-    bool damping;
-};
-
-std::string Vector(float x, float y)
-{
-    std::ostringstream out;
-    out << R"({"x": )" << x << R"(, "y": )" << y << R"(, "z": 0})";
-    return out.str();
-}
-
-std::string BodyObject(const BodySpec& spec)
-{
-    std::ostringstream out;
-    out << std::boolalpha << R"({"Name": ")" << spec.name
-        << R"(", "Tag": "", "Prefab": "", "Components": {
-        "Transform": {"Enabled": true, "Position": )"
-        << Vector(spec.x, spec.y) << R"(, "Rotation": {"x": 0, "y": 0, "z": 0},
-            "Scale": {"x": )"
-        << spec.size << R"(, "y": )" << spec.size << R"(, "z": 1}},
-        "Rigidbody": {"Enabled": true, "Use Gravity": )"
-        << spec.gravity << R"(, "Use Damping": )" << spec.damping
-        << R"(, "Fix Rotation": true, "Body Type": )" << spec.bodyType << R"(, "Collider": )"
-        << spec.collider << R"(, "Collision Mode": )" << spec.collisionMode
-        << R"(, "Mass": 1, "Inertia": 1, "Restitution": 1, "Density": 1,
-            "Static Friction": 0, "Dynamic Friction": 0, "Velocity": )"
-        << Vector(spec.vx, 0) << R"(, "Force": {"x": 0, "y": 0, "z": 0},
-            "Angular Velocity": 0, "Torque": 0, "Gravity Scale": 1, "Linear Damping": 1,
-            "Angular Damping": 1, "Radius Scale": 1, "Width Scale": 1, "Height Scale": 1}},
-        "Behaviors": {"Script": [{"Name": ")"
-        << spec.name << R"(", "Script": "resource/scripts/probe.lua"}]}})";
-    return out.str();
-}
-
-// The start scene: a camera in slot 0, then the bodies in slots 1, 2, ...
-void WriteScene(BlackBoxRun& run, const std::vector<BodySpec>& bodies)
-{
-    std::string scene = R"({"Scene": [{"Name": "Main Camera", "Tag": "", "Prefab": "",
-        "Components": {"Camera": {"Enabled": true, "FarClipPlane": 250, "FieldOfView": 45,
-        "Height": 9, "NearClipPlane": 0.01, "Width": 16}, "Transform": {"Enabled": true,
-        "Position": {"x": 0, "y": 0, "z": 10}, "Rotation": {"x": 0, "y": 0, "z": 0},
-        "Scale": {"x": 1, "y": 1, "z": 1}}}})";
-    for (const BodySpec& body : bodies)
-        scene += ", " + BodyObject(body);
-    run.WriteFile("resource/scene/logo.scene", scene + "]}");
-}
+const char* const kProbePath = "resource/scripts/probe.lua";
 
 // Every body runs this probe; its name picks what it reports. The static trigger "Sensor" in
 // slot 1 overlaps every body, so each body's Stay with it comes once per physics update, before
@@ -129,19 +77,19 @@ end
 TEST(PhysicsScriptsTest, BodiesFallCollideAndArePushedAsScriptsSee)
 {
     BlackBoxRun run;
-    run.WriteFile("resource/scripts/probe.lua", kProbe);
-    WriteScene(run, {
-                        {"Sensor", 0, 0, 0, 100, 0, 0, 1, false, false},
-                        {"Damped", -6, 3, 0, 0.5f, 2, 1, 2, true, true},
-                        {"Undamped", -4, 3, 0, 0.5f, 2, 1, 2, true, false},
-                        {"Pushed", -6, -6, 0, 0.5f, 2, 1, 2, false, false},
-                        {"Held", -0.4f, 3, 0, 1, 2, 1, 2, false, false},
-                        {"Held partner", 0.4f, 3, 0, 1, 2, 1, 2, false, false},
-                        {"Pushed apart", -0.4f, -3, 0, 1, 2, 1, 2, false, false},
-                        {"Apart partner", 0.4f, -3, 0, 1, 2, 1, 2, false, false},
-                        {"Left", 2, 0, 2, 1, 2, 1, 2, false, false},
-                        {"Right", 4, 0, -2, 1, 2, 1, 2, false, false},
-                    });
+    run.WriteFile(kProbePath, kProbe);
+    WriteBodyScene(run, {
+                            {"Sensor", kProbePath, 0, 0, 0, 100, 0, 0, 1, false, false},
+                            {"Damped", kProbePath, -6, 3, 0, 0.5f, 2, 1, 2, true, true},
+                            {"Undamped", kProbePath, -4, 3, 0, 0.5f, 2, 1, 2, true, false},
+                            {"Pushed", kProbePath, -6, -6, 0, 0.5f, 2, 1, 2, false, false},
+                            {"Held", kProbePath, -0.4f, 3, 0, 1, 2, 1, 2, false, false},
+                            {"Held partner", kProbePath, 0.4f, 3, 0, 1, 2, 1, 2, false, false},
+                            {"Pushed apart", kProbePath, -0.4f, -3, 0, 1, 2, 1, 2, false, false},
+                            {"Apart partner", kProbePath, 0.4f, -3, 0, 1, 2, 1, 2, false, false},
+                            {"Left", kProbePath, 2, 0, 2, 1, 2, 1, 2, false, false},
+                            {"Right", kProbePath, 4, 0, -2, 1, 2, 1, 2, false, false},
+                        });
     run.Start();
     ASSERT_EQ(run.Wait(seconds(120)), 0) << run.Output();
     const std::string out = run.Output();

@@ -1,13 +1,10 @@
 #pragma once
-#include "../engine/enginefixture.h"
+#include "editorfixture.h"
 
-#include "editor/editorsystem.h"
 #include "engine/assertreport.h"
-#include "objects/factory.h"
 
-#include <filesystem>
+#include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace Vessin {
@@ -30,33 +27,19 @@ inline std::ostream& operator<<(std::ostream& out, const Report& report)
 
 // An editor-mode engine in a folder of its own, with its command system at hand and the
 // assertion reports collected.
-class CommandFixture : public EngineFixture {
+class CommandFixture : public EditorFixture {
 protected:
     void SetUp() override
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vessin_commands_XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-        commandLine = {"--editor"};
-        EngineFixture::SetUp();
-        editor = engine->mEditorSystem;
+        EditorFixture::SetUp();
         SetAssertHandler([this](const std::string& file, int line, const std::string& message) {
             reports.push_back({file, line, message});
         });
     }
 
-    void TearDown() override
-    {
-        EngineFixture::TearDown();
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-    }
-
 public:
     EditorCommandSystem& Commands() { return editor->commandSystem; }
-    Scene& Live() { return engine->mFactory->GetLiveScene(); }
+    using EditorFixture::Live;
     GameObject* Object(int32_t id) { return Live().GetObjectHolder().Get(id); }
 
     // A root object of the live scene with that name and a transform; its id.
@@ -68,9 +51,6 @@ public:
         return id;
     }
 
-    std::filesystem::path folder;
-    std::filesystem::path previous;
-    EditorSystem* editor = nullptr;
     std::vector<Report> reports;
 };
 
