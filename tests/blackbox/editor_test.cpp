@@ -172,6 +172,12 @@ TEST_F(EditorBlackBoxTest, OpenPlayStopRestoresTheSceneAndSaveAsWritesIt)
     const std::string saved = ReadText(run.GameDir() / "resource" / "restored.scene");
     EXPECT_NE(saved.find("First Object"), std::string::npos) << saved << run.Output();
     EXPECT_EQ(saved.find("Second Object"), std::string::npos) << saved;
+
+    // Ctrl+V with nothing copied says so.
+    user.Press("ctrl+v");
+    EXPECT_TRUE(run.WaitForOutput("[Command System] Copy buffer is empty. Nothing to Paste.\n",
+                                  seconds(60)))
+        << run.Output();
 }
 
 TEST_F(EditorBlackBoxTest, TheScreenShowsTheMenuBarAndTheDockedWindows)
