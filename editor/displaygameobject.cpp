@@ -7,6 +7,7 @@
 #include "objects/factory.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -209,11 +210,41 @@ bool DisplayGameObject::DrawComponentPopup(const char* button, const char* toolt
 
 void DisplayGameObject::DrawRemoveComponentContextItem(GameObject& object)
 {
+    DrawRemoveContextItem(object, CommandCalls::RemoveComponent<SpriteComponent>);
+}
+
+void DisplayGameObject::DrawRemoveContextItem(GameObject& object, Apply remove)
+{
     if (!ImGui::BeginPopupContextItem())
         return;
     if (ImGui::MenuItem("Remove Component"))
-        CommandCalls::RemoveComponent<SpriteComponent>(Commands(), object);
+        remove(Commands(), object);
     ImGui::EndPopup();
+}
+
+bool DisplayGameObject::BeginComponentPanel(const char* title, const IComponent& component,
+                                            Apply remove)
+{
+    if (!ImGui::GetCurrentContext())
+        return false;
+    ImGui::SetNextItemOpen(true, ImGuiCond_Once);
+    if (!ImGui::TreeNodeEx(title, ImGuiTreeNodeFlags_Framed))
+        return false;
+    if (GameObject* owner = component.GetOwner())
+        DrawRemoveContextItem(*owner, remove);
+    return true;
+}
+
+void DisplayGameObject::BeginReadOnly()
+{
+    ImGui::PushItemFlag(ImGuiItemFlags_Disabled, true);
+    ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha * 0.5f);
+}
+
+void DisplayGameObject::EndReadOnly()
+{
+    ImGui::PopStyleVar();
+    ImGui::PopItemFlag();
 }
 
 } // namespace Vessin

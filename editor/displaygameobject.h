@@ -9,17 +9,20 @@ namespace Vessin {
 
 class EditorCommandSystem;
 class GameObject;
+class IComponent;
 
 // The inspector's panel for one game object of the live scene: name, tag, prefab link, every
 // component's own panel, and the add and remove buttons. Every change goes through the command
 // system, so each is one undo step.
 class DisplayGameObject : public IDisplayStrategy {
 public:
+    using Apply = void (*)(EditorCommandSystem& commands, GameObject& object);
+
     // One item of a component popup: its label, when it is offered, and what choosing it does.
     struct ComponentItem {
         const char* label;
         bool (*enabled)(const std::bitset<32>& mask);
-        void (*apply)(EditorCommandSystem& commands, GameObject& object);
+        Apply apply;
     };
 
     // The one display of the process, made on first use.
@@ -35,6 +38,17 @@ public:
     static bool DisplayRemoveComponentButton(GameObject& object);
     // A right-click item "Remove Component" on the last drawn item that removes the sprite.
     static void DrawRemoveComponentContextItem(GameObject& object);
+    // The same item, removing through the given call.
+    static void DrawRemoveContextItem(GameObject& object, Apply remove);
+
+    // A component's panel: a framed tree node, open the first time it shows, whose header offers
+    // "Remove Component" through the given call while the component has an owner. True while
+    // open; the caller then pops the node.
+    // False without a GUI context.
+    static bool BeginComponentPanel(const char* title, const IComponent& component, Apply remove);
+    // Items drawn between these only show values: inactive, at half the style's alpha.
+    static void BeginReadOnly();
+    static void EndReadOnly();
 
     // The popups' items in their order.
     static const std::vector<ComponentItem>& AddComponentItems();

@@ -21,6 +21,9 @@ public:
     void Serialize(nlohmann::json& components) const override;
     // Reads the five numbers; a missing key or a value that is not a number throws for the loader.
     void Deserialize(const nlohmann::json& data) override;
+    // The clip planes, the view size and the field of view as undoable drags; true when one
+    // changed.
+    bool DrawInspector() override;
 
     // Clamps pitch to [-89, 89] and rebuilds front, right and up from yaw and pitch.
     void UpdateVectors();

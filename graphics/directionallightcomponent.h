@@ -14,6 +14,8 @@ public:
     COMPONENT_TYPES GetType() const override { return kType; }
     // {"Enabled"} under "Directional Light"; the colour is not stored.
     void Serialize(nlohmann::json& components) const override;
+    // The colour as a plain drag, not recorded for undo; true when it changed.
+    bool DrawInspector() override;
 
     glm::vec3 lightColor{0.0f, 0.0f, 0.0f};
 };

@@ -17,6 +17,9 @@ public:
     COMPONENT_TYPES GetType() const override { return kType; }
     void Serialize(nlohmann::json& components) const override;
     void Deserialize(const nlohmann::json& data) override;
+    // Position, rotation and scale as undoable drags, the world values under a parent, and the
+    // direction vectors; true when one of the three fields changed.
+    bool DrawInspector() override;
 
     // Rebuilds orientation, the direction vectors and the local matrix (T x R x S).
     const glm::mat4& GetLocalMatrix();
