@@ -3,6 +3,7 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include <cstdint>
@@ -42,6 +43,15 @@ public:
     void ResolveMesh();
     void ResolveShader();
 
+    // The inspector's panel: texture preview and drop target, aspect-ratio scaling, resources,
+    // tint, sorting and debug tools. True when a dropped texture name, the mesh, the shader, the
+    // tint or the sorting layer changed.
+    bool DrawInspector() override;
+    // A scale fitted to a texture's aspect ratio, keeping y or x. A texture without a size leaves
+    // the scale as it is.
+    static glm::vec3 ScaleKeepingHeight(glm::vec3 scale, int width, int height);
+    static glm::vec3 ScaleKeepingWidth(glm::vec3 scale, int width, int height);
+
     // UV matrix := translation by the UV offset times scaling by the UV scale.
     void UpdateUVMatrix();
     void SetUVScale(float x, float y) { mUVScale = {x, y}; }
@@ -62,6 +72,12 @@ public:
     Texture* mTexture = nullptr;
     Mesh* mMesh = nullptr;
     Shader* mShader = nullptr;
+
+private:
+    // The steps of the panel; each true when it changed a recorded value.
+    bool AcceptTextureDrop();
+    bool DrawResourceFields();
+    bool DrawSortingFields(GameObject* owner);
 };
 
 } // namespace Vessin

@@ -2,10 +2,15 @@
 
 #include "graphics/cameracomponent.h"
 #include "graphics/directionallightcomponent.h"
+#include "graphics/graphicssystem.h"
+#include "graphics/spritecomponent.h"
+#include "graphics/texture.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
+
+#include <memory>
 
 namespace Vessin {
 namespace {
@@ -61,7 +66,7 @@ protected:
         testing::internal::CaptureStdout();
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(500, 400));
+        ImGui::SetNextWindowSize(ImVec2(500, 600));
         ImGui::Begin(kWindow, nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize);
         if (panel)
             edited |= panel->DrawInspector();
@@ -88,7 +93,7 @@ protected:
     ImVec2 Find(ImGuiID id)
     {
         Frame();
-        for (float y = 0.0f; y < 400.0f; y += 2.0f) {
+        for (float y = 0.0f; y < 600.0f; y += 2.0f) {
             MouseTo(ImVec2(60.0f, y));
             if (ImGui::GetCurrentContext()->HoveredId == id)
                 return ImVec2(60.0f, y);
@@ -172,6 +177,49 @@ TEST_F(ComponentInspectorTest, TheLightsColourIsNotRecordedButItsRemovalIsUndone
     ASSERT_TRUE(Owner().mComponentMask[DIRECTIONAL_LIGHT]);
     EXPECT_FLOAT_EQ(Owner().GetComponent<DirectionalLightComponent>()->lightColor.x, 50.0f)
         << "the removed light comes back as it was";
+}
+
+TEST_F(ComponentInspectorTest, ADragOfTheSpritesTintIsOneUndoStep)
+{
+    // A texture without an image: the fields are drawn only under a preview.
+    auto texture = std::make_unique<Texture>("crate", "");
+    texture->mWidth = 64;
+    texture->mHeight = 32;
+    engine->mGraphicsSystem->mTextureManager.mTextures["crate"] = std::move(texture);
+    auto* sprite = Owner().AddComponent<SpriteComponent>();
+    sprite->mTextureName = "crate";
+    sprite->mTint = {0.5f, 0.5f, 0.5f, 1.0f};
+    panel = sprite;
+    DragRight(ItemId({"Sprite Renderer", "Tint", "#0", "##v"}));
+    EXPECT_TRUE(edited);
+    EXPECT_FLOAT_EQ(sprite->mTint.r, 1.75f) << "speed 0.025 over 50 pixels";
+    ASSERT_EQ(Commands().UndoCount(), 1u);
+    Commands().Undo();
+    EXPECT_EQ(sprite->mTint, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+}
+
+TEST(SpriteAspectRatioTest, TheScaleFollowsTheTexturesShape)
+{
+    struct Case {
+        const char* name;
+        glm::vec3 scale;
+        int width;
+        int height;
+        glm::vec3 keepingHeight;
+        glm::vec3 keepingWidth;
+    };
+    const Case cases[] = {
+        {"a wide texture", {1, 3, 1}, 64, 32, {6, 3, 1}, {1, 0.5f, 1}},
+        {"fitted already", {6, 3, 1}, 64, 32, {6, 3, 1}, {6, 3, 1}},
+        {"a tall texture", {2, 2, 5}, 16, 64, {0.5f, 2, 5}, {2, 8, 5}},
+        {"no width: unchanged", {1, 3, 1}, 0, 32, {1, 3, 1}, {1, 3, 1}},
+        {"no height: unchanged", {1, 3, 1}, 64, 0, {1, 3, 1}, {1, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SpriteComponent::ScaleKeepingHeight(c.scale, c.width, c.height), c.keepingHeight);
+        EXPECT_EQ(SpriteComponent::ScaleKeepingWidth(c.scale, c.width, c.height), c.keepingWidth);
+    }
 }
 
 } // namespace
