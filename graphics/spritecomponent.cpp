@@ -244,16 +244,18 @@ void DrawAspectRatioPopup(GameObject* owner, const Texture& texture)
     ImGui::EndPopup();
 }
 
-void OpenShaderFiles(const std::string& shaderName)
+// False when there is no such shader.
+bool OpenShaderFiles(const std::string& shaderName)
 {
     const Shader* shader = gEngine->mGraphicsSystem
                                ? gEngine->mGraphicsSystem->mShaderManager.Find(shaderName)
                                : nullptr;
     if (!shader)
-        return;
+        return false;
     for (const std::string* path : {&shader->mVertexPath, &shader->mFragmentPath})
         if (!gEngine->mLauncher.OpenFile(*path))
             std::cout << "[Launcher] Notepad Error" << std::endl;
+    return true;
 }
 
 bool IsSortingLayer(const std::string& name)
@@ -280,8 +282,13 @@ void DrawNormals(const Mesh& mesh, TransformComponent& transform)
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
     DebugRenderer& debug = gEngine->mGraphicsSystem->mDebugRenderer;
     for (const Vertex& vertex : mesh.vertices) {
+        const glm::vec3 normal = normalMatrix * vertex.normal;
+        // A vertex without a normal, or a flat world matrix, has no direction to show.
+        const float length = glm::length(normal);
+        if (!(length > 0.0f) || !std::isfinite(length))
+            continue;
         const glm::vec3 from = glm::vec3(world * glm::vec4(vertex.position, 1.0f));
-        const glm::vec3 to = from + 0.2f * glm::normalize(normalMatrix * vertex.normal);
+        const glm::vec3 to = from + 0.2f * normal / length;
         debug.DrawLine(Vector3(from.x, from.y, from.z), Vector3(to.x, to.y, to.z),
                        glm::vec4(1.0f, 0.0f, 1.0f, 1.0f));
     }
@@ -375,10 +382,9 @@ bool SpriteComponent::DrawResourceFields()
         ResolveShader();
         changed = true;
     }
-    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-        OpenShaderFiles(mShaderName);
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) &&
+        OpenShaderFiles(mShaderName))
         ImGui::SetTooltip("Double click to open shader files");
-    }
     changed |= EditDragFloat4("Tint", &mTint.x, 0.025f, 0.0f, 0.0f);
     return changed;
 }

@@ -40,24 +40,13 @@ protected:
     void SetUp() override
     {
         CommandFixture::SetUp();
-        previousContext = ImGui::GetCurrentContext();
-        context = ImGui::CreateContext();
-        ImGui::SetCurrentContext(context);
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800, 600);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        gui = std::make_unique<HeadlessGui>();
         objectId = MakeObject("crate");
     }
 
     void TearDown() override
     {
-        ImGui::DestroyContext(context);
-        ImGui::SetCurrentContext(previousContext);
+        gui.reset();
         CommandFixture::TearDown();
     }
 
@@ -128,8 +117,7 @@ protected:
     int32_t objectId = -1;
     IComponent* panel = nullptr;
     bool edited = false;
-    ImGuiContext* context = nullptr;
-    ImGuiContext* previousContext = nullptr;
+    std::unique_ptr<HeadlessGui> gui;
 };
 
 TEST_F(ComponentInspectorTest, ADragOfTheTransformsPositionIsOneUndoStep)

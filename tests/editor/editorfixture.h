@@ -58,12 +58,15 @@ protected:
 };
 
 // A Dear ImGui context without a window or a renderer: frames are begun and ended by hand and what
-// they submitted is read back from the library.
+// they submitted is read back from the library. It is current while it lives; the context that
+// was current before is current again after.
 class HeadlessGui {
 public:
     HeadlessGui()
     {
-        ImGui::CreateContext();
+        previous = ImGui::GetCurrentContext();
+        context = ImGui::CreateContext();
+        ImGui::SetCurrentContext(context);
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.DisplaySize = ImVec2(1000.0f, 800.0f);
@@ -73,12 +76,20 @@ public:
         int height = 0;
         io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     }
-    ~HeadlessGui() { ImGui::DestroyContext(); }
+    ~HeadlessGui()
+    {
+        ImGui::DestroyContext(context);
+        ImGui::SetCurrentContext(previous);
+    }
     HeadlessGui(const HeadlessGui&) = delete;
     HeadlessGui& operator=(const HeadlessGui&) = delete;
 
     void NewFrame() { ImGui::NewFrame(); }
     void EndFrame() { ImGui::Render(); }
+
+private:
+    ImGuiContext* previous = nullptr;
+    ImGuiContext* context = nullptr;
 };
 
 } // namespace Vessin
