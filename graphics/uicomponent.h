@@ -13,6 +13,8 @@ public:
     COMPONENT_TYPES GetType() const override { return kType; }
     // Writes "UI" holding only "Enabled".
     void Serialize(nlohmann::json& components) const override;
+    // Says what the component does; nothing to edit, so always false.
+    bool DrawInspector() override;
 
     bool mbPrevHover = false;
     bool mbHover = false;

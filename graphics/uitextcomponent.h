@@ -21,6 +21,9 @@ public:
     // Reads the same keys, all required; JSON errors propagate to the loader. The reveal starts
     // stopped, with nothing revealed.
     void Deserialize(const nlohmann::json& data) override;
+    // Text, colour, size and reveal settings as undoable fields, with reset and step buttons;
+    // true when one of the fields changed.
+    bool DrawInspector() override;
 
     // While running: one letter each time the timer reaches the letter rate.
     void Update(float dt);

@@ -5,6 +5,7 @@
 #include "graphics/graphicssystem.h"
 #include "graphics/spritecomponent.h"
 #include "graphics/texture.h"
+#include "graphics/uitextcomponent.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -184,6 +185,18 @@ TEST_F(ComponentInspectorTest, ADragOfTheSpritesTintIsOneUndoStep)
     ASSERT_EQ(Commands().UndoCount(), 1u);
     Commands().Undo();
     EXPECT_EQ(sprite->mTint, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+}
+
+TEST_F(ComponentInspectorTest, ADragOfTheUiTextsSizeIsOneUndoStep)
+{
+    auto* text = Owner().AddComponent<UITextComponent>();
+    panel = text;
+    DragRight(ItemId({"UI Text Renderer", "Size"}));
+    EXPECT_TRUE(edited);
+    EXPECT_FLOAT_EQ(text->mfSize, 26.0f) << "speed 0.5 over 50 pixels";
+    ASSERT_EQ(Commands().UndoCount(), 1u);
+    Commands().Undo();
+    EXPECT_EQ(text->mfSize, 1.0f);
 }
 
 TEST(SpriteAspectRatioTest, TheScaleFollowsTheTexturesShape)
