@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/editorcommandsystem.h"
 #include "editor/idisplaystrategy.h"
 
 #include <bitset>
@@ -7,7 +8,6 @@
 
 namespace Vessin {
 
-class EditorCommandSystem;
 class GameObject;
 class IComponent;
 
@@ -46,6 +46,11 @@ public:
     // open; the caller then pops the node.
     // False without a GUI context.
     static bool BeginComponentPanel(const char* title, const IComponent& component, Apply remove);
+    // The same, removing a component of T's kind.
+    template <class T> static bool BeginComponentPanel(const char* title, const T& component)
+    {
+        return BeginComponentPanel(title, component, &RemoveComponentOf<T>);
+    }
     // Items drawn between these only show values: inactive, at half the style's alpha.
     static void BeginReadOnly();
     static void EndReadOnly();
@@ -58,6 +63,11 @@ public:
     int32_t mSelectedId = -1;
 
 private:
+    template <class T>
+    static void RemoveComponentOf(EditorCommandSystem& commands, GameObject& object)
+    {
+        commands.RemoveComponent<T>(&object);
+    }
     static void DrawObject(GameObject& object);
     static void DrawPrefabLine(GameObject& object);
     static bool DrawComponentPopup(const char* button, const char* tooltip, const char* popup,

@@ -1,20 +1,15 @@
 #include "graphics/cameracomponent.h"
 
-#include "editor/commandcalls.h"
-#include "editor/displaygameobject.h"
-#include "editor/undowidgets.h"
 #include "engine/math/jsonfloat.h"
 #include "objects/scene.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-#include <imgui.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
 
 namespace Vessin {
 
@@ -127,22 +122,6 @@ void CameraComponent::SetOrthographicSize(float size)
 {
     mHeight = std::max(size, 0.05f);
     mWidth = mHeight * aspect;
-}
-
-bool CameraComponent::DrawInspector()
-{
-    if (!DisplayGameObject::BeginComponentPanel("Camera", *this,
-                                                CommandCalls::RemoveComponent<CameraComponent>))
-        return false;
-    const std::pair<const char*, float*> fields[] = {
-        {"Near Plane", &nearClipPlane}, {"Far Plane", &farClipPlane},    {"Width", &mWidth},
-        {"Height", &mHeight},           {"Field of View", &fieldOfView},
-    };
-    bool changed = false;
-    for (const auto& [label, value] : fields)
-        changed |= EditDragFloat(label, value, 1.0f, 0.0f, 0.0f);
-    ImGui::TreePop();
-    return changed;
 }
 
 } // namespace Vessin

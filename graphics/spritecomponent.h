@@ -72,12 +72,6 @@ public:
     Texture* mTexture = nullptr;
     Mesh* mMesh = nullptr;
     Shader* mShader = nullptr;
-
-private:
-    // The steps of the panel; each true when it changed a recorded value.
-    bool AcceptTextureDrop();
-    bool DrawResourceFields();
-    bool DrawSortingFields(GameObject* owner);
 };
 
 } // namespace Vessin

@@ -1,13 +1,8 @@
 #include "graphics/uitextcomponent.h"
 
-#include "editor/commandcalls.h"
-#include "editor/displaygameobject.h"
-#include "editor/undowidgets.h"
 #include "engine/math/jsonfloat.h"
 #include "engine/math/vector4.h"
 #include "objects/scene.h"
-
-#include <imgui.h>
 
 #include <algorithm>
 
@@ -79,34 +74,6 @@ char UITextComponent::GetNextLetter() const
         return '\0';
     const std::size_t index = mnLetterIndex < 0 ? 0 : static_cast<std::size_t>(mnLetterIndex);
     return index < mText.size() ? mText[index] : mText.back();
-}
-
-bool UITextComponent::DrawInspector()
-{
-    if (!DisplayGameObject::BeginComponentPanel("UI Text Renderer", *this,
-                                                CommandCalls::RemoveComponent<UITextComponent>))
-        return false;
-    bool changed = EditInputText("Text", &mText, "Example Text 123");
-    changed |= EditDragFloat4("Color", &mColor.x, 0.1f, 0.0f, 0.0f);
-    changed |= EditDragFloat("Size", &mfSize, 0.5f, 0.0f, 0.0f);
-    changed |= EditCheckbox("Static Text?", &mbStaticText);
-    if (!mbStaticText) {
-        changed |= EditCheckbox("Auto Reset?", &mbAutoReset);
-        changed |= EditDragFloat("Text Step Rate", &mfLetterRate, 0.01f, 0.0f, 0.0f);
-    }
-    if (ImGui::Button("Reset"))
-        Reset();
-    if (ImGui::Button("Step"))
-        Step();
-    if (ImGui::TreeNode("Debug##UI Text Component")) {
-        DisplayGameObject::BeginReadOnly();
-        ImGui::Text("Letter Position : %d", mnLetterIndex);
-        ImGui::Text("Display : %s", mbDone ? "DONE" : "NOT DONE");
-        DisplayGameObject::EndReadOnly();
-        ImGui::TreePop();
-    }
-    ImGui::TreePop();
-    return changed;
 }
 
 } // namespace Vessin

@@ -5,6 +5,7 @@
 #include "engine/input/inputsystem.h"
 #include "objects/factory.h"
 #include "objects/transformcomponent.h"
+#include "tests/support/headlessgui.h"
 
 #include <imgui.h>
 
@@ -55,41 +56,6 @@ protected:
     std::filesystem::path folder;
     std::filesystem::path previous;
     EditorSystem* editor = nullptr;
-};
-
-// A Dear ImGui context without a window or a renderer: frames are begun and ended by hand and what
-// they submitted is read back from the library. It is current while it lives; the context that
-// was current before is current again after.
-class HeadlessGui {
-public:
-    HeadlessGui()
-    {
-        previous = ImGui::GetCurrentContext();
-        context = ImGui::CreateContext();
-        ImGui::SetCurrentContext(context);
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1000.0f, 800.0f);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    ~HeadlessGui()
-    {
-        ImGui::DestroyContext(context);
-        ImGui::SetCurrentContext(previous);
-    }
-    HeadlessGui(const HeadlessGui&) = delete;
-    HeadlessGui& operator=(const HeadlessGui&) = delete;
-
-    void NewFrame() { ImGui::NewFrame(); }
-    void EndFrame() { ImGui::Render(); }
-
-private:
-    ImGuiContext* previous = nullptr;
-    ImGuiContext* context = nullptr;
 };
 
 } // namespace Vessin

@@ -1,4 +1,5 @@
 #include "tests/scripting/luatestsupport.h"
+#include "tests/support/headlessgui.h"
 
 #include "scripting/bindings/imguibindings.h"
 
@@ -15,17 +16,8 @@ namespace {
 // The script GUI functions on a headless GUI context; frames are opened and closed by the test.
 class ImGuiBindingsTest : public Lua::Testing::LuaTest {
 protected:
-    ImGuiBindingsTest() : mContext(ImGui::CreateContext())
+    ImGuiBindingsTest()
     {
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800.0f, 600.0f);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-
         lua.NewUsertype<glm::vec2>("Vector2", Lua::Constructors<glm::vec2(float, float)>());
         lua.NewUsertype<glm::vec4>("Vector4",
                                    Lua::Constructors<glm::vec4(float, float, float, float)>());
@@ -41,7 +33,6 @@ protected:
     {
         if (GImGui->WithinFrameScope)
             ImGui::EndFrame();
-        ImGui::DestroyContext(mContext);
     }
 
     // Rendering ends the frame with the GUI library's own balance checks.
@@ -58,7 +49,7 @@ protected:
         return {GImGui->CurrentWindowStack.Size, GImGui->CurrentWindow->IDStack.Size};
     }
 
-    ImGuiContext* mContext;
+    HeadlessGui mGui{ImVec2(800.0f, 600.0f)};
 };
 
 TEST_F(ImGuiBindingsTest, TextIsDrawnVerbatim)
