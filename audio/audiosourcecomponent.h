@@ -11,6 +11,8 @@ public:
 
     IComponent* Clone() const override;
     COMPONENT_TYPES GetType() const override { return kType; }
+    // A panel with only its "Remove Component" item; nothing to edit, so always false.
+    bool DrawInspector() override;
     // Writes "Audio Source": {"Enabled": ...} into the object's components.
     void Serialize(nlohmann::json& components) const override;
 };
