@@ -1,8 +1,8 @@
 #include "editor/displaygameobject.h"
 
-#include "editor/commandcalls.h"
 #include "editor/editorinspector.h"
 #include "editor/editorsystem.h"
+#include "editor/undowidgets.h"
 #include "engine/engine.h"
 #include "objects/factory.h"
 
@@ -38,14 +38,19 @@ bool HasSpriteWithoutAnimation(const std::bitset<32>& mask)
     return mask[SPRITE] && !mask[NEW_SPRITE_ANIMATION];
 }
 
+template <class T> void AddComponentTo(EditorCommandSystem& commands, GameObject& object)
+{
+    commands.AddComponent<T>(&object);
+}
+
 // The sprite and the animation that needs it go together, as one undo step.
 void RemoveSpriteAndAnimation(EditorCommandSystem& commands, GameObject& object)
 {
-    CommandCalls::StartGroup(commands);
-    CommandCalls::RemoveComponent<SpriteComponent>(commands, object);
+    commands.StartRecord();
+    commands.RemoveComponent<SpriteComponent>(&object);
     if (object.mComponentMask[NEW_SPRITE_ANIMATION])
-        CommandCalls::RemoveComponent<SpriteAnimationComponent>(commands, object);
-    CommandCalls::EndGroup(commands);
+        commands.RemoveComponent<SpriteAnimationComponent>(&object);
+    commands.EndRecord();
 }
 
 EditorCommandSystem& Commands()
@@ -69,38 +74,37 @@ DisplayGameObject& DisplayGameObject::Instance()
 
 const std::vector<DisplayGameObject::ComponentItem>& DisplayGameObject::AddComponentItems()
 {
-    using namespace CommandCalls;
     static const std::vector<ComponentItem> items = {
-        {"Sprite Renderer", Lacks<SPRITE>, AddComponent<SpriteComponent>},
-        {"Rigidbody 2D", Lacks<RIGIDBODY>, AddComponent<RigidbodyComponent>},
-        {"Lua Script", Always, AddComponent<LuaScriptComponent>},
-        {"Camera", Lacks<CAMERA>, AddComponent<CameraComponent>},
+        {"Sprite Renderer", Lacks<SPRITE>, AddComponentTo<SpriteComponent>},
+        {"Rigidbody 2D", Lacks<RIGIDBODY>, AddComponentTo<RigidbodyComponent>},
+        {"Lua Script", Always, AddComponentTo<LuaScriptComponent>},
+        {"Camera", Lacks<CAMERA>, AddComponentTo<CameraComponent>},
         {"Sprite Sheet Animation", HasSpriteWithoutAnimation,
-         AddComponent<SpriteAnimationComponent>},
-        {"UI Component", Lacks<UI>, AddComponent<UIComponent>},
-        {"UI Text Renderer", Lacks<UI_TEXT>, AddComponent<UITextComponent>},
-        {"Finite State Machine (Lua)", Lacks<AI_STATE>, AddComponent<AIStateComponent>},
-        {"AI Navigation", Lacks<AI_NAVIGATION>, AddComponent<AINavigationComponent>},
-        {"Directional Light", Lacks<DIRECTIONAL_LIGHT>, AddComponent<DirectionalLightComponent>},
-        {"Audio Source", Lacks<AUDIO_SOURCE>, AddComponent<AudioSourceComponent>},
+         AddComponentTo<SpriteAnimationComponent>},
+        {"UI Component", Lacks<UI>, AddComponentTo<UIComponent>},
+        {"UI Text Renderer", Lacks<UI_TEXT>, AddComponentTo<UITextComponent>},
+        {"Finite State Machine (Lua)", Lacks<AI_STATE>, AddComponentTo<AIStateComponent>},
+        {"AI Navigation", Lacks<AI_NAVIGATION>, AddComponentTo<AINavigationComponent>},
+        {"Directional Light", Lacks<DIRECTIONAL_LIGHT>, AddComponentTo<DirectionalLightComponent>},
+        {"Audio Source", Lacks<AUDIO_SOURCE>, AddComponentTo<AudioSourceComponent>},
     };
     return items;
 }
 
 const std::vector<DisplayGameObject::ComponentItem>& DisplayGameObject::RemoveComponentItems()
 {
-    using namespace CommandCalls;
     static const std::vector<ComponentItem> items = {
         {"Sprite", Has<SPRITE>, RemoveSpriteAndAnimation},
-        {"Transform", Has<TRANSFORM>, RemoveComponent<TransformComponent>},
-        {"Rigid Body", Has<RIGIDBODY>, RemoveComponent<RigidbodyComponent>},
-        {"Script", Has<SCRIPT>, RemoveComponent<LuaScriptComponent>},
-        {"Camera", Has<CAMERA>, RemoveComponent<CameraComponent>},
-        {"Sprite Animation", Has<NEW_SPRITE_ANIMATION>, RemoveComponent<SpriteAnimationComponent>},
-        {"AI State", Has<AI_STATE>, RemoveComponent<AIStateComponent>},
-        {"AI Navigation", Has<AI_NAVIGATION>, RemoveComponent<AINavigationComponent>},
-        {"UI Component", Has<UI>, RemoveComponent<UIComponent>},
-        {"UI Text", Has<UI_TEXT>, RemoveComponent<UITextComponent>},
+        {"Transform", Has<TRANSFORM>, RemoveComponentOf<TransformComponent>},
+        {"Rigid Body", Has<RIGIDBODY>, RemoveComponentOf<RigidbodyComponent>},
+        {"Script", Has<SCRIPT>, RemoveComponentOf<LuaScriptComponent>},
+        {"Camera", Has<CAMERA>, RemoveComponentOf<CameraComponent>},
+        {"Sprite Animation", Has<NEW_SPRITE_ANIMATION>,
+         RemoveComponentOf<SpriteAnimationComponent>},
+        {"AI State", Has<AI_STATE>, RemoveComponentOf<AIStateComponent>},
+        {"AI Navigation", Has<AI_NAVIGATION>, RemoveComponentOf<AINavigationComponent>},
+        {"UI Component", Has<UI>, RemoveComponentOf<UIComponent>},
+        {"UI Text", Has<UI_TEXT>, RemoveComponentOf<UITextComponent>},
     };
     return items;
 }
@@ -119,8 +123,8 @@ void DisplayGameObject::Display()
 void DisplayGameObject::DrawObject(GameObject& object)
 {
     ImGui::TextColored(ImVec4(0.0f, 1.0f, 0.0f, 1.0f), "Game Object");
-    CommandCalls::EditText("Name", object.mName);
-    CommandCalls::EditText("Tag", object.mTag);
+    EditInputText("Name", &object.mName, "");
+    EditInputText("Tag", &object.mTag, "");
     Tooltip("Similar names in a scene is discouraged.");
 
     ImGui::Separator();
@@ -210,7 +214,7 @@ bool DisplayGameObject::DrawComponentPopup(const char* button, const char* toolt
 
 void DisplayGameObject::DrawRemoveComponentContextItem(GameObject& object)
 {
-    DrawRemoveContextItem(object, CommandCalls::RemoveComponent<SpriteComponent>);
+    DrawRemoveContextItem(object, &RemoveComponentOf<SpriteComponent>);
 }
 
 void DisplayGameObject::DrawRemoveContextItem(GameObject& object, Apply remove)

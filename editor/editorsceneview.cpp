@@ -1,6 +1,5 @@
 #include "editor/editorsceneview.h"
 
-#include "editor/commandcalls.h"
 #include "editor/editorsystem.h"
 #include "engine/assertreport.h"
 #include "engine/engine.h"
@@ -34,8 +33,7 @@ CommandHistory* EditorSceneView::OwnHistory()
 
 bool EditorSceneView::HasUnsavedChanges() const
 {
-    return CommandCalls::HistoryDepth(const_cast<EditorSceneView*>(this)->OwnHistory()) !=
-           mSavedDepth;
+    return mHistory.mUndoStack.size() != mSavedDepth;
 }
 
 void EditorSceneView::Save()
@@ -52,7 +50,7 @@ bool EditorSceneView::Write()
     }
     if (!gEngine->mFactory->GetLiveScene().Save(mScenePath))
         return false;
-    mSavedDepth = CommandCalls::HistoryDepth(OwnHistory());
+    mSavedDepth = mHistory.mUndoStack.size();
     return true;
 }
 
@@ -87,7 +85,7 @@ void EditorSceneView::LoadScene(const std::string& path)
     if (!loaded)
         return;
     mScenePath = path;
-    mSavedDepth = CommandCalls::HistoryDepth(OwnHistory());
+    mSavedDepth = mHistory.mUndoStack.size();
 }
 
 bool EditorSceneView::SaveScene(const std::string& path)

@@ -97,10 +97,10 @@ void EditorSystem::RunShortcut(EditorShortcuts::Action action)
         commandSystem.Undo();
         break;
     case EditorShortcuts::Copy:
-        CommandCalls::Copy(commandSystem);
+        commandSystem.Copy();
         break;
     case EditorShortcuts::Paste:
-        CommandCalls::Paste(commandSystem);
+        commandSystem.Paste();
         break;
     case EditorShortcuts::ToggleProjection: {
         CameraComponent& camera = gEngine->mGraphicsSystem->mCameraSystem.mEditorCamera;
@@ -108,7 +108,11 @@ void EditorSystem::RunShortcut(EditorShortcuts::Action action)
         break;
     }
     case EditorShortcuts::DeleteSelection:
-        CommandCalls::RemoveGameObjects(commandSystem, selection);
+        // The whole selection goes as one undo step.
+        commandSystem.StartRecord();
+        for (int id : selection)
+            commandSystem.RemoveGameObject(id);
+        commandSystem.EndRecord();
         selection.clear();
         break;
     case EditorShortcuts::SaveSceneAs:
@@ -211,7 +215,8 @@ void EditorSystem::ForgetSceneReferences()
     selection.clear();
     commandSystem.ClearSceneReferences();
     for (const auto& window : windowsManager->Windows())
-        CommandCalls::ClearHistory(window->OwnHistory());
+        if (CommandHistory* history = window->OwnHistory())
+            history->Clear();
     DisplayGameObject::Instance().Reset();
 }
 

@@ -174,9 +174,11 @@ void EditorWindowsManager::TrackFocus(EditorWindow& window)
                                                              ImGuiFocusedFlags_NoPopupHierarchy))
         return;
     EditorCommandSystem& commands = gEngine->mEditorSystem->commandSystem;
-    HistorySlots slots = CommandCalls::ReadHistorySlots(commands);
+    HistorySlots slots{commands.mCurrentHistory, commands.mPreviousHistory,
+                       &commands.mDefaultHistory};
     HandOverFocus(mFocusedWindow, window, slots);
-    CommandCalls::WriteHistorySlots(commands, slots);
+    commands.mCurrentHistory = slots.current;
+    commands.mPreviousHistory = slots.previous;
     mFocusedWindow = &window;
 }
 
@@ -239,17 +241,17 @@ void EditorWindowsManager::DrawEditMenu()
     EditorSystem& editor = *gEngine->mEditorSystem;
     EditorCommandSystem& commands = editor.commandSystem;
     MenuEnables enables =
-        EnabledMenuItems({CommandCalls::UndoCount(commands), CommandCalls::RedoCount(commands),
-                          CommandCalls::HasCopiedObjects(commands), editor.playing, editor.paused});
+        EnabledMenuItems({commands.UndoCount(), commands.RedoCount(), !commands.mCopyBuffer.empty(),
+                          editor.playing, editor.paused});
     if (ImGui::MenuItem("Undo", "   Ctrl+Z", false, enables.undo))
         gEngine->mEventManager->Dispatch(EditorCommandSystem::OnEditorUndo{});
     if (ImGui::MenuItem("Redo", "   Ctrl+Y", false, enables.redo))
         gEngine->mEventManager->Dispatch(EditorCommandSystem::OnEditorRedo{});
     ImGui::Separator();
     if (ImGui::MenuItem("Copy", "   Ctrl+C"))
-        CommandCalls::Copy(commands);
+        commands.Copy();
     if (ImGui::MenuItem("Paste", "   Ctrl+V", false, enables.paste))
-        CommandCalls::Paste(commands);
+        commands.Paste();
     ImGui::Separator();
     if (ImGui::MenuItem("Play", "   F1", false, enables.play))
         editor.Play();

@@ -1,5 +1,4 @@
 #pragma once
-#include "editor/commandcalls.h"
 #include "editor/docklayout.h"
 #include "editor/editorwindow.h"
 
@@ -11,7 +10,15 @@
 
 namespace Vessin {
 
-class EditorCommandSystem;
+class CommandHistory;
+
+// The undo histories the focus hand-over rewrites: the current one, the one before it, and the
+// command system's default.
+struct HistorySlots {
+    CommandHistory* current = nullptr;
+    CommandHistory* previous = nullptr;
+    CommandHistory* fallback = nullptr;
+};
 
 // Hosts the editor's windows: the host window, the main menu with its tool bar, our dock layer and
 // every editor window, drawn once per pass inside a GUI frame. Tracks the focused window to hand
