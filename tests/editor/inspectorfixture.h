@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace Vessin {
 
@@ -28,23 +29,10 @@ inline ImGuiID ItemId(std::initializer_list<const char*> scopes)
     return id;
 }
 
-// One component's panel in an inspector window of a GUI context of its own, fed input frame by
-// frame as the platform layer would.
-class ComponentInspectorTest : public CommandFixture {
-protected:
-    void SetUp() override
-    {
-        CommandFixture::SetUp();
-        gui = std::make_unique<HeadlessGui>();
-        objectId = MakeObject("crate");
-    }
-
-    void TearDown() override
-    {
-        gui.reset();
-        CommandFixture::TearDown();
-    }
-
+// Draws one component's panel in an inspector window of a GUI context of its own, fed input frame
+// by frame as the platform layer would. What the frames print is kept in `printed`.
+class PanelDriver {
+public:
     void Frame()
     {
         testing::internal::CaptureStdout();
@@ -56,7 +44,7 @@ protected:
             edited |= panel->DrawInspector();
         ImGui::End();
         ImGui::Render();
-        testing::internal::GetCapturedStdout();
+        printed += testing::internal::GetCapturedStdout();
     }
 
     void MouseTo(ImVec2 position)
@@ -71,6 +59,12 @@ protected:
         MouseTo(position);
         // An item sees its change of state in the frame after.
         Frame();
+    }
+
+    void Click(ImVec2 position)
+    {
+        Button(0, true, position);
+        Button(0, false, position);
     }
 
     // Where the item is, found by moving the mouse down the panel until the item is hovered.
@@ -96,6 +90,17 @@ protected:
         Button(0, false, ImVec2(start.x + 50.0f, start.y));
     }
 
+    // Clicks into the text field, types the text one character a frame and clicks outside it.
+    void TypeInto(ImGuiID field, const std::string& text)
+    {
+        Click(Find(field));
+        for (char c : text) {
+            ImGui::GetIO().AddInputCharacter(static_cast<unsigned char>(c));
+            Frame();
+        }
+        Click(ImVec2(490.0f, 590.0f));
+    }
+
     // Opens the header's context menu and chooses its first item.
     void ChooseFromHeaderMenu(ImGuiID header)
     {
@@ -107,12 +112,31 @@ protected:
         Button(0, false, item);
     }
 
+    IComponent* panel = nullptr;
+    bool edited = false;
+    std::string printed;
+    std::unique_ptr<HeadlessGui> gui;
+};
+
+// A component's panel on an editor-mode engine without graphics, drawn for one object.
+class ComponentInspectorTest : public CommandFixture, public PanelDriver {
+protected:
+    void SetUp() override
+    {
+        CommandFixture::SetUp();
+        gui = std::make_unique<HeadlessGui>();
+        objectId = MakeObject("crate");
+    }
+
+    void TearDown() override
+    {
+        gui.reset();
+        CommandFixture::TearDown();
+    }
+
     GameObject& Owner() { return *Object(objectId); }
 
     int32_t objectId = -1;
-    IComponent* panel = nullptr;
-    bool edited = false;
-    std::unique_ptr<HeadlessGui> gui;
 };
 
 } // namespace Vessin
