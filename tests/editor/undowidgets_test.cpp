@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace Vessin {
 namespace {
@@ -55,25 +56,14 @@ protected:
     void SetUp() override
     {
         CommandFixture::SetUp();
-        previousContext = ImGui::GetCurrentContext();
-        context = ImGui::CreateContext();
-        ImGui::SetCurrentContext(context);
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800, 600);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.KeyMap[ImGuiKey_Tab] = kTabKey;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        gui = std::make_unique<HeadlessGui>(ImVec2(800, 600));
+        ImGui::GetIO().KeyMap[ImGuiKey_Tab] = kTabKey;
         Frame();
     }
 
     void TearDown() override
     {
-        ImGui::DestroyContext(context);
-        ImGui::SetCurrentContext(previousContext);
+        gui.reset();
         CommandFixture::TearDown();
     }
 
@@ -148,8 +138,7 @@ protected:
     static ImVec2 Elsewhere() { return ImVec2(250, 380); }
 
     Panel panel;
-    ImGuiContext* context = nullptr;
-    ImGuiContext* previousContext = nullptr;
+    std::unique_ptr<HeadlessGui> gui;
 };
 
 TEST_F(UndoWidgetsTest, OneDragGestureIsOneCommand)
