@@ -10,7 +10,9 @@
 #include "engine/engine.h"
 #include "engine/events/eventmanager.h"
 #include "objects/factory.h"
+#include "physics/physicsenums.h"
 
+#include <bitset>
 #include <iostream>
 
 namespace Vessin {
@@ -201,6 +203,15 @@ template void EditorCommandSystem::StartEdit<std::vector<std::pair<std::string, 
     std::vector<std::pair<std::string, std::string>>*);
 template void EditorCommandSystem::EditData<float>(float*, float);
 template void EditorCommandSystem::EditData<std::string>(std::string*, std::string);
+template void EditorCommandSystem::EditData<int>(int*, int);
+template void EditorCommandSystem::EditData<bool>(bool*, bool);
+template void EditorCommandSystem::EditData<std::bitset<16>>(std::bitset<16>*, std::bitset<16>);
+template void EditorCommandSystem::EditData<Physics::BodyType>(Physics::BodyType*,
+                                                               Physics::BodyType);
+template void EditorCommandSystem::EditData<Physics::Collider>(Physics::Collider*,
+                                                               Physics::Collider);
+template void EditorCommandSystem::EditData<Physics::CollisionMode>(Physics::CollisionMode*,
+                                                                    Physics::CollisionMode);
 template void EditorCommandSystem::RecordEdit<int>(int*, int);
 template void EditorCommandSystem::RecordEdit<std::vector<Waypoint>>(std::vector<Waypoint>*,
                                                                      std::vector<Waypoint>);

@@ -60,7 +60,8 @@ public:
     void ClosePendingEdit();
     // Drops the pending edit unrecorded.
     void CancelEdit();
-    // Puts the new value in as a command. Types: float and std::string.
+    // Puts the new value in as a command. Types: float, std::string, int, bool, 16-bit sets and
+    // the physics enumerations.
     template <class T> void EditData(T* target, T newValue);
     // Records a change the caller has made already. Types: int and waypoint lists.
     template <class T> void RecordEdit(T* target, T previousValue);

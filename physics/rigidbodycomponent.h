@@ -31,6 +31,9 @@ public:
 
     IComponent* Clone() const override;
     COMPONENT_TYPES GetType() const override { return kType; }
+    // The editor panel: body, material, mass, collider and filter sections; true when an edit
+    // was made.
+    bool DrawInspector() override;
     // Writes the 25 keys of "Rigidbody"; the inverses, the collider and the contacts are not saved.
     void Serialize(nlohmann::json& components) const override;
     // Every key but "Collision Filter" and "Offset" is required; a missing or mistyped one raises
