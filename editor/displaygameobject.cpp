@@ -5,6 +5,7 @@
 #include "editor/undowidgets.h"
 #include "engine/engine.h"
 #include "objects/factory.h"
+#include "objects/ibehavior.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -144,10 +145,36 @@ void DisplayGameObject::DrawObject(GameObject& object)
         behavior->DrawInspector();
         ImGui::PopID();
     }
+    Instance().ApplyBehaviorRemovals(object);
 
     ImGui::Separator();
     DisplayAddComponentButton(object);
     DisplayRemoveComponentButton(object);
+}
+
+void DisplayGameObject::RemoveBehaviorsAfterLoop(const GameObject& object, const std::string& name)
+{
+    Instance().mPendingBehaviorRemovals.emplace_back(&object, name);
+}
+
+void DisplayGameObject::ApplyBehaviorRemovals(GameObject& object)
+{
+    for (const auto& [marked, name] : mPendingBehaviorRemovals) {
+        if (marked != &object)
+            continue;
+        std::vector<IBehavior*>& behaviors = object.mBehaviors;
+        behaviors.erase(std::remove_if(behaviors.begin(), behaviors.end(),
+                                       [&name = name](IBehavior* behavior) {
+                                           if (behavior->Name != name)
+                                               return false;
+                                           behavior->mState = kStateDestroyed;
+                                           return true;
+                                       }),
+                        behaviors.end());
+        if (behaviors.empty())
+            object.mComponentMask.reset(SCRIPT);
+    }
+    mPendingBehaviorRemovals.clear();
 }
 
 void DisplayGameObject::DrawPrefabLine(GameObject& object)

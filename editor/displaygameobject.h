@@ -4,6 +4,8 @@
 
 #include <bitset>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Vessin {
@@ -51,6 +53,9 @@ public:
     {
         return BeginComponentPanel(title, component, &RemoveComponentOf<T>);
     }
+    // Marks every behaviour of that name for removal from the object once the loop over its
+    // panels is done (so no panel pulls a behaviour from under the loop). Not undoable.
+    static void RemoveBehaviorsAfterLoop(const GameObject& object, const std::string& name);
     // Items drawn between these only show values: inactive, at half the style's alpha.
     static void BeginReadOnly();
     static void EndReadOnly();
@@ -69,9 +74,14 @@ private:
         commands.RemoveComponent<T>(&object);
     }
     static void DrawObject(GameObject& object);
+    // Removes the marked behaviours of this object: destroyed, and the SCRIPT bit cleared when
+    // none is left. Every mark is dropped then, whichever object it names.
+    void ApplyBehaviorRemovals(GameObject& object);
     static void DrawPrefabLine(GameObject& object);
     static bool DrawComponentPopup(const char* button, const char* tooltip, const char* popup,
                                    const std::vector<ComponentItem>& items, GameObject& object);
+
+    std::vector<std::pair<const GameObject*, std::string>> mPendingBehaviorRemovals;
 };
 
 } // namespace Vessin

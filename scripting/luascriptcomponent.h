@@ -25,6 +25,12 @@ public:
     // Compiles and runs the file in a fresh environment, then binds the hooks; every failure is
     // printed and recorded in ScriptErrors.
     void LoadScript() override;
+    // The editor panel: path, name and load status, the recorded errors and the live environment.
+    // Its first draw of an unloaded script loads it once. True when the name or path was edited.
+    bool DrawInspector() override;
+    // Draws the table's own entries (plain values, then functions, then tables); a boolean or
+    // number edited there is written back under its key, which must already be in the table.
+    static void DrawIntrospection(int id, const Lua::LuaTable& environment);
     // Appends {"Enabled", "Name", "Script"} to the array "Script" of the object it is given.
     void Serialize(nlohmann::json& behaviors) const override;
     // Reads one element of that array; JSON errors propagate to the loader. Touches no Lua state.
