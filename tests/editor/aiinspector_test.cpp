@@ -15,27 +15,7 @@ namespace {
 const char* const kStates = "Finite State Machine (Lua)";
 const char* const kNavigation = "AI Navigation";
 
-class AIInspectorTest : public ComponentInspectorTest {
-protected:
-    void Click(ImGuiID id)
-    {
-        const ImVec2 at = Find(id);
-        Button(0, true, at);
-        Button(0, false, at);
-    }
-
-    // Clicks into the field, types the text and clicks an empty spot, which ends the edit.
-    void TypeInto(ImGuiID field, const std::string& text)
-    {
-        Click(field);
-        for (char c : text) {
-            ImGui::GetIO().AddInputCharacter(static_cast<unsigned char>(c));
-            Frame();
-        }
-        Button(0, true, ImVec2(480.0f, 590.0f));
-        Button(0, false, ImVec2(480.0f, 590.0f));
-    }
-};
+using AIInspectorTest = ComponentInspectorTest;
 
 const std::vector<StatePair> kDefaultStates = {{"Test1", "resource/scripts/AIState_1.lua"},
                                                {"Test2", "resource/scripts/AIState_2.lua"}};
@@ -44,7 +24,7 @@ TEST_F(AIInspectorTest, AddingAStateIsOneUndoStep)
 {
     auto* states = Owner().AddComponent<AIStateComponent>();
     panel = states;
-    Click(ItemId({kStates, "Add New State"}));
+    Click(Find(ItemId({kStates, "Add New State"})));
     EXPECT_TRUE(edited);
     const std::vector<StatePair> added = {
         kDefaultStates[0], kDefaultStates[1], {"New State", "resource/scripts/"}};
@@ -60,8 +40,8 @@ TEST_F(AIInspectorTest, DeletingAStateIsOneUndoStepAndTheRestStillDraws)
 {
     auto* states = Owner().AddComponent<AIStateComponent>();
     panel = states;
-    Click(ItemId({kStates, "#0", "State"}));
-    Click(ItemId({kStates, "#0", "State", "Delete Map State"}));
+    Click(Find(ItemId({kStates, "#0", "State"})));
+    Click(Find(ItemId({kStates, "#0", "State", "Delete Map State"})));
     EXPECT_TRUE(edited);
     ASSERT_EQ(states->state_map.size(), 1u);
     EXPECT_EQ(states->state_map[0], kDefaultStates[1]);
@@ -78,11 +58,11 @@ TEST_F(AIInspectorTest, ARenameIsUndoneAfterTheListGrew)
 {
     auto* states = Owner().AddComponent<AIStateComponent>();
     panel = states;
-    Click(ItemId({kStates, "#0", "State"}));
+    Click(Find(ItemId({kStates, "#0", "State"})));
     TypeInto(ItemId({kStates, "#0", "State", "Update State Name"}), "Run");
     ASSERT_NE(states->state_map[0].first, "Test1");
     EXPECT_NE(states->state_map[0].first.find("Run"), std::string::npos);
-    Click(ItemId({kStates, "Add New State"}));
+    Click(Find(ItemId({kStates, "Add New State"})));
     ASSERT_EQ(Commands().UndoCount(), 2u);
     Commands().Undo();
     Commands().Undo();
@@ -94,7 +74,7 @@ TEST_F(AIInspectorTest, AddingAWaypointIsOneUndoStep)
     Owner().GetComponent<TransformComponent>()->position = {4.0f, 5.0f, 0.0f};
     auto* navigation = Owner().AddComponent<AINavigationComponent>();
     panel = navigation;
-    Click(ItemId({kNavigation, "Add New Waypoint"}));
+    Click(Find(ItemId({kNavigation, "Add New Waypoint"})));
     EXPECT_TRUE(edited);
     ASSERT_EQ(navigation->m_waypoints.size(), 3u);
     EXPECT_EQ(navigation->m_waypoints[2].name, "Waypoint 3");
@@ -109,8 +89,8 @@ TEST_F(AIInspectorTest, DeletingAWaypointIsOneUndoStep)
     auto* navigation = Owner().AddComponent<AINavigationComponent>();
     navigation->m_waypoints[0].pos = {1.0f, 2.0f, 3.0f};
     panel = navigation;
-    Click(ItemId({kNavigation, "#0", "Waypoint"}));
-    Click(ItemId({kNavigation, "#0", "Waypoint", "Delete Waypoint"}));
+    Click(Find(ItemId({kNavigation, "#0", "Waypoint"})));
+    Click(Find(ItemId({kNavigation, "#0", "Waypoint", "Delete Waypoint"})));
     EXPECT_TRUE(edited);
     ASSERT_EQ(navigation->m_waypoints.size(), 1u);
     EXPECT_EQ(navigation->m_waypoints[0].name, "Waypoint 2");
@@ -125,10 +105,10 @@ TEST_F(AIInspectorTest, AWaypointDragIsUndoneAfterTheListGrew)
 {
     auto* navigation = Owner().AddComponent<AINavigationComponent>();
     panel = navigation;
-    Click(ItemId({kNavigation, "#1", "Waypoint"}));
+    Click(Find(ItemId({kNavigation, "#1", "Waypoint"})));
     DragRight(ItemId({kNavigation, "#1", "Waypoint", "Position: ", "#0", "##v"}));
     EXPECT_FLOAT_EQ(navigation->m_waypoints[1].pos.x, 5.0f) << "speed 0.1 over 50 pixels";
-    Click(ItemId({kNavigation, "Add New Waypoint"}));
+    Click(Find(ItemId({kNavigation, "Add New Waypoint"})));
     ASSERT_EQ(Commands().UndoCount(), 2u);
     Commands().Undo();
     Commands().Undo();

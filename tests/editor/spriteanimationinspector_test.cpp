@@ -42,12 +42,6 @@ protected:
         engine->mAnimationSystem->AddAnimationData(std::move(data));
     }
 
-    void Click(ImVec2 at)
-    {
-        Button(0, true, at);
-        Button(0, false, at);
-    }
-
     // Opens the combo and chooses the item of that label from its list.
     void Choose(ImGuiID combo, const char* item)
     {
