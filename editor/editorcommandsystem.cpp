@@ -201,6 +201,7 @@ template void EditorCommandSystem::StartEdit<std::string>(std::string*);
 template void EditorCommandSystem::StartEdit<glm::vec3>(glm::vec3*);
 template void EditorCommandSystem::StartEdit<std::vector<std::pair<std::string, std::string>>>(
     std::vector<std::pair<std::string, std::string>>*);
+template void EditorCommandSystem::StartEdit<std::vector<Waypoint>>(std::vector<Waypoint>*);
 template void EditorCommandSystem::EditData<float>(float*, float);
 template void EditorCommandSystem::EditData<std::string>(std::string*, std::string);
 template void EditorCommandSystem::EditData<int>(int*, int);

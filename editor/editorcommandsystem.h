@@ -53,7 +53,7 @@ public:
 
     // A bracket around a change of one value made in place: StartEdit keeps the value as it is,
     // EndEdit records the change as one command, or nothing when the value is as it was.
-    // Types: float, std::string, glm::vec3 and lists of string pairs.
+    // Types: float, std::string, glm::vec3, lists of string pairs and waypoint lists.
     template <class T> void StartEdit(T* target);
     void EndEdit();
     // Closes the pending edit, recorded if changed, as EndEdit does without its bracket check.

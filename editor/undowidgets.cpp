@@ -3,12 +3,15 @@
 #include "editor/cmd_editdata.h"
 #include "editor/editorsystem.h"
 #include "engine/engine.h"
+#include "scripting/waypoint.h"
 
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Vessin {
@@ -50,7 +53,39 @@ template <class T> bool TrackEdit(ImGuiID widget, T* value)
     return false;
 }
 
-bool EditDragFloatN(const char* label, float* values, int count, float speed, float min, float max)
+template <class T>
+bool InputTextTracked(const char* label, std::string* target, const std::string& fallback,
+                      T* tracked)
+{
+    if (!target)
+        return false;
+    const ImGuiID widget = ImGui::GetID(label);
+    const std::string& shown = target->empty() ? fallback : *target;
+    // A stored text longer than the typing limit gets room for itself, so none of it is cut.
+    std::vector<char> buffer(std::max(kTextCapacity, shown.size() + 1), '\0');
+    std::memcpy(buffer.data(), shown.data(), shown.size());
+    if (ImGui::InputText(label, buffer.data(), buffer.size()))
+        *target = buffer.data();
+    if (Playing())
+        return false;
+    return TrackEdit(widget, tracked);
+}
+
+template <class T>
+bool DragFloatTracked(const char* label, float* value, float speed, float min, float max,
+                      T* tracked)
+{
+    const ImGuiID widget = ImGui::GetID(label);
+    ImGui::DragScalar(label, ImGuiDataType_Float, value, speed, &min, &max, "%.3f");
+    if (Playing())
+        return false;
+    return TrackEdit(widget, tracked);
+}
+
+// track(i) is the value whose edit records a change of the i-th float.
+template <class Track>
+bool EditDragFloatN(const char* label, float* values, int count, float speed, float min, float max,
+                    Track track)
 {
     bool edited = false;
     ImGui::BeginGroup();
@@ -65,7 +100,7 @@ bool EditDragFloatN(const char* label, float* values, int count, float speed, fl
         ImGui::PushItemWidth(i == count - 1 ? last : one);
         if (i > 0)
             ImGui::SameLine(0.0f, spacing);
-        edited = EditDragFloat("##v", &values[i], speed, min, max) || edited;
+        edited = DragFloatTracked("##v", &values[i], speed, min, max, track(i)) || edited;
         ImGui::PopItemWidth();
         ImGui::PopID();
     }
@@ -92,37 +127,45 @@ bool EditCheckbox(const char* label, bool* value)
 
 bool EditInputText(const char* label, std::string* target, const std::string& fallback)
 {
-    if (!target)
-        return false;
-    const ImGuiID widget = ImGui::GetID(label);
-    const std::string& shown = target->empty() ? fallback : *target;
-    // A stored text longer than the typing limit gets room for itself, so none of it is cut.
-    std::vector<char> buffer(std::max(kTextCapacity, shown.size() + 1), '\0');
-    std::memcpy(buffer.data(), shown.data(), shown.size());
-    if (ImGui::InputText(label, buffer.data(), buffer.size()))
-        *target = buffer.data();
-    if (Playing())
-        return false;
-    return TrackEdit(widget, target);
+    return InputTextTracked(label, target, fallback, target);
 }
 
 bool EditDragFloat(const char* label, float* value, float speed, float min, float max)
 {
-    const ImGuiID widget = ImGui::GetID(label);
-    ImGui::DragScalar(label, ImGuiDataType_Float, value, speed, &min, &max, "%.3f");
-    if (Playing())
-        return false;
-    return TrackEdit(widget, value);
+    return DragFloatTracked(label, value, speed, min, max, value);
 }
 
 bool EditDragFloat3(const char* label, float* values, float speed, float min, float max)
 {
-    return EditDragFloatN(label, values, 3, speed, min, max);
+    return EditDragFloatN(label, values, 3, speed, min, max,
+                          [values](int i) { return &values[i]; });
 }
 
 bool EditDragFloat4(const char* label, float* values, float speed, float min, float max)
 {
-    return EditDragFloatN(label, values, 4, speed, min, max);
+    return EditDragFloatN(label, values, 4, speed, min, max,
+                          [values](int i) { return &values[i]; });
 }
+
+template <class List>
+bool EditElementText(List* list, const char* label, std::string* target,
+                     const std::string& fallback)
+{
+    return InputTextTracked(label, target, fallback, list);
+}
+
+template <class List>
+bool EditElementDragFloat3(List* list, const char* label, float* values, float speed, float min,
+                           float max)
+{
+    return EditDragFloatN(label, values, 3, speed, min, max, [list](int) { return list; });
+}
+
+using StateList = std::vector<std::pair<std::string, std::string>>;
+template bool EditElementText<StateList>(StateList*, const char*, std::string*, const std::string&);
+template bool EditElementText<std::vector<Waypoint>>(std::vector<Waypoint>*, const char*,
+                                                     std::string*, const std::string&);
+template bool EditElementDragFloat3<std::vector<Waypoint>>(std::vector<Waypoint>*, const char*,
+                                                           float*, float, float, float);
 
 } // namespace Vessin

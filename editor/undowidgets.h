@@ -20,4 +20,14 @@ bool EditDragFloat(const char* label, float* value, float speed, float min, floa
 bool EditDragFloat3(const char* label, float* values, float speed, float min, float max);
 bool EditDragFloat4(const char* label, float* values, float speed, float min, float max);
 
+// The same fields on one element of a list that a component holds. The finished edit is recorded
+// as an edit of the whole list: adding or deleting elements moves them, and a command must not
+// keep pointing into them. Lists: state pairs and waypoints.
+template <class List>
+bool EditElementText(List* list, const char* label, std::string* target,
+                     const std::string& fallback);
+template <class List>
+bool EditElementDragFloat3(List* list, const char* label, float* values, float speed, float min,
+                           float max);
+
 } // namespace Vessin

@@ -16,6 +16,9 @@ public:
 
     IComponent* Clone() const override;
     COMPONENT_TYPES GetType() const override { return kType; }
+    // The data set and starting sequence choices, the shared frame rate and the playback state;
+    // true when a choice or the rate changed.
+    bool DrawInspector() override;
     void Serialize(nlohmann::json& components) const override;
     // Does not read "Enabled". JSON errors propagate.
     void Deserialize(const nlohmann::json& data) override;

@@ -27,6 +27,9 @@ public:
 
     IComponent* Clone() const override;
     COMPONENT_TYPES GetType() const override { return kType; }
+    // The waypoints as undoable fields with add and delete buttons; true when they changed. The
+    // links are not shown.
+    bool DrawInspector() override;
     // {"Enabled", "m_waypointLinks", "m_waypoints"} under "AI_Navigation", replacing what was there.
     void Serialize(nlohmann::json& components) const override;
     // Reads "Enabled", then the waypoints, then the links; JSON errors propagate to the loader, and

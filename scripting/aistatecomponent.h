@@ -22,6 +22,8 @@ public:
 
     IComponent* Clone() const override;
     COMPONENT_TYPES GetType() const override { return kType; }
+    // The state list as undoable fields with add and delete buttons; true when it changed.
+    bool DrawInspector() override;
     // {"Enabled", "state_map"} under "AI_State", replacing what was there.
     void Serialize(nlohmann::json& components) const override;
     // Reads "Enabled", then "state_map"; JSON errors propagate to the loader.
