@@ -1,0 +1,374 @@
+#include "scripting/scriptsweep.h"
+
+#include "objects/ibehavior.h"
+#include "objects/objectholder.h"
+#include "objects/structureversion.h"
+#include "scripting/bindings/imguibindings.h"
+#include "scripting/lua/luastate.h"
+#include "scripting/lua/protectedfunction.h"
+#include "scripting/luascriptcomponent.h"
+
+#include <iostream>
+#include <string>
+#include <utility>
+
+namespace Vessin {
+
+namespace {
+
+// Calls hooks[first..last] with dt, each under xpcall. Stops after a hook that failed (returning
+// its index and message) or after which attention[1] was set (returning its index).
+constexpr const char* kLoopSource = R"(
+local xpcall = xpcall
+local attention, handler = ...
+return function(hooks, first, last, dt)
+    for i = first, last do
+        local ok, message = xpcall(hooks[i], handler, dt)
+        if not ok then return i, message end
+        if attention[1] then return i end
+    end
+end)";
+
+// The frames the loop adds below a hook: its own and xpcall's.
+constexpr int kLoopFrames = 2;
+// The traceback shows this many frames from the top, then "...", then the bottom ones.
+constexpr int kTopFrames = 12;
+constexpr int kBottomFrames = 10;
+
+// The loop function and its attention table live in the registry under these addresses, so they
+// go with the state.
+const char gLoopKey = 0;
+const char gAttentionKey = 0;
+
+struct LoopState {
+    // Sweeps whose Lua loop is running, nested ones included.
+    int running = 0;
+    // The handler ran: a failure it saw is a runtime error, any other one is not.
+    bool handled = false;
+};
+
+LoopState gLoop;
+
+// Frames a to b (levels, 1 = the failing function) as the traceback prints them, one per line.
+std::string TracebackLines(lua_State* L, int first, int last)
+{
+    std::string lines;
+    for (int from = first; from <= last; from += kTopFrames) {
+        // The first lines of a traceback are always its top frames, so a piece is never elided.
+        luaL_traceback(L, L, nullptr, from);
+        const std::string text = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        std::size_t at = text.find("\n\t");
+        for (int frame = from; frame <= last && frame < from + kTopFrames; ++frame) {
+            if (at == std::string::npos)
+                break;
+            std::size_t next = text.find("\n\t", at + 2);
+            lines.append(text, at, next == std::string::npos ? std::string::npos : next - at);
+            at = next;
+        }
+    }
+    return lines;
+}
+
+// The default error handler's text as if the hook had been called straight from the host: the
+// traceback leaves out the loop's own frames, and elides the middle of a deep one as
+// luaL_traceback does.
+int LoopErrorHandler(lua_State* L)
+{
+    const char* message = lua_type(L, 1) == LUA_TSTRING
+                              ? lua_tostring(L, 1)
+                              : "An unknown error has triggered the default error handler";
+    lua_Debug frame;
+    int levels = 0;
+    while (lua_getstack(L, levels, &frame))
+        ++levels;
+    const int hookLevels = levels - kLoopFrames;
+    std::string text = std::string(message) + "\nstack traceback:";
+    if (hookLevels <= kTopFrames + kBottomFrames + 2) {
+        text += TracebackLines(L, 1, hookLevels - 1);
+    } else {
+        text += TracebackLines(L, 1, kTopFrames) + "\n\t...";
+        text += TracebackLines(L, hookLevels - kBottomFrames, hookLevels - 1);
+    }
+    lua_pushlstring(L, text.data(), text.size());
+    gLoop.handled = true;
+    return 1;
+}
+
+void PushKeyed(lua_State* L, const char& key)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+void SetKeyed(lua_State* L, const char& key)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void SetAttention(bool wanted)
+{
+    lua_State* L = Lua::LuaState::Global().Handle();
+    PushKeyed(L, gAttentionKey);
+    lua_pushboolean(L, wanted);
+    lua_rawseti(L, -2, 1);
+    lua_pop(L, 1);
+}
+
+// Pushes the state's loop function, made on first use; false (nothing pushed) when it cannot be.
+bool PushLoop(lua_State* L)
+{
+    PushKeyed(L, gLoopKey);
+    if (!lua_isnil(L, -1))
+        return true;
+    lua_pop(L, 1);
+    if (luaL_loadbuffer(L, kLoopSource, std::char_traits<char>::length(kLoopSource), "sweep")) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    SetKeyed(L, gAttentionKey);
+    lua_pushcfunction(L, LoopErrorHandler);
+    if (lua_pcall(L, 2, 1, 0)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushvalue(L, -1);
+    SetKeyed(L, gLoopKey);
+    return true;
+}
+
+Lua::CallStatus FailureStatus(const std::string& message)
+{
+    if (std::exchange(gLoop.handled, false))
+        return Lua::CallStatus::Runtime;
+    return message == "not enough memory" ? Lua::CallStatus::Memory : Lua::CallStatus::Handler;
+}
+
+const Lua::ProtectedFunction& HookOf(ScriptSweep::Kind kind, const LuaScriptComponent& script)
+{
+    switch (kind) {
+    case ScriptSweep::Kind::Update:
+        return script.hooks.Update;
+    case ScriptSweep::Kind::LateUpdate:
+        return script.hooks.LateUpdate;
+    case ScriptSweep::Kind::PausedUpdate:
+        break;
+    }
+    return script.hooks.PausedUpdate;
+}
+
+// The AI state machine's step of an object whose first script bound it.
+void UpdateAIState(GameObject& object, float dt)
+{
+    LuaScriptComponent* script = object.GetComponentScript();
+    if (script && script->mState != kStateDestroyed && script->hooks.AI_STATE_Update.IsBound())
+        script->CheckAICallResult(CallWithBalancedGui(script->hooks.AI_STATE_Update, &object, dt));
+}
+
+} // namespace
+
+void ScriptSweep::Interrupt()
+{
+    if (gLoop.running > 0)
+        SetAttention(true);
+}
+
+bool ScriptSweep::Swept(const GameObject& object) const
+{
+    return object.mActive && (mKind != Kind::Update || object.mComponentMask.test(SCRIPT));
+}
+
+void ScriptSweep::Call(GameObject& object, IBehavior* behavior, float dt) const
+{
+    if (!behavior) {
+        UpdateAIState(object, dt);
+        return;
+    }
+    switch (mKind) {
+    case Kind::Update:
+        behavior->Update(dt);
+        break;
+    case Kind::LateUpdate:
+        behavior->LateUpdate(dt);
+        break;
+    case Kind::PausedUpdate:
+        behavior->PausedUpdate(dt);
+        break;
+    }
+}
+
+void ScriptSweep::Visit(GameObject& object, float dt) const
+{
+    if (!Swept(object))
+        return;
+    ForEachBehavior(object.mBehaviors, [&](IBehavior& behavior) { Call(object, &behavior, dt); });
+    if (mKind == Kind::Update && object.mComponentMask.test(AI_STATE))
+        Call(object, nullptr, dt);
+}
+
+void ScriptSweep::Walk(ObjectHolder& objects, std::size_t first, float dt) const
+{
+    for (std::size_t id = first; id < mPoolSize; ++id)
+        Visit(*objects.Get(static_cast<int32_t>(id)), dt);
+}
+
+void ScriptSweep::Finish(ObjectHolder& objects, std::size_t done, float dt) const
+{
+    // The rest of the object whose call made the change, from its list as it was when its turn
+    // came, then the later objects as they are now.
+    const Step& last = mSteps[done];
+    GameObject& object = *objects.Get(last.object);
+    if (last.behavior) {
+        for (std::size_t step = done + 1;
+             step < mSteps.size() && mSteps[step].object == last.object && mSteps[step].behavior;
+             ++step)
+            if (mSteps[step].behavior->mState != kStateDestroyed)
+                Call(object, mSteps[step].behavior, dt);
+        if (mKind == Kind::Update && object.mComponentMask.test(AI_STATE))
+            Call(object, nullptr, dt);
+    }
+    Walk(objects, static_cast<std::size_t>(last.object) + 1, dt);
+}
+
+bool ScriptSweep::Current(const ObjectHolder& objects) const
+{
+    return mObjects == &objects && mVersion == StructureVersion::Current() && mHooks.IsBound();
+}
+
+int32_t ScriptSweep::HookIndex(IBehavior& behavior, int32_t next) const
+{
+    const auto* script = dynamic_cast<const LuaScriptComponent*>(&behavior);
+    if (!script)
+        return kHost;
+    // The flags the component itself tests first, so a skipped hook stays skipped.
+    const bool calls =
+        script->loaded && !script->runtimeError && HookOf(mKind, *script).IsFunction();
+    return calls ? next : kSkipped;
+}
+
+void ScriptSweep::Gather(ObjectHolder& objects)
+{
+    mObjects = &objects;
+    mVersion = StructureVersion::Current();
+    mPoolSize = objects.Size();
+    mSteps.clear();
+    mStepOfHook.assign(1, 0);
+    lua_State* L = Lua::LuaState::Global().Handle();
+    lua_newtable(L);
+    for (std::size_t id = 0; id < mPoolSize; ++id) {
+        GameObject& object = *objects.Get(static_cast<int32_t>(id));
+        if (!Swept(object))
+            continue;
+        const int32_t slot = static_cast<int32_t>(id);
+        ForEachBehavior(object.mBehaviors, [&](IBehavior& behavior) {
+            const auto next = static_cast<int32_t>(mStepOfHook.size());
+            const int32_t hook = HookIndex(behavior, next);
+            if (hook == next) {
+                HookOf(mKind, static_cast<LuaScriptComponent&>(behavior)).Function().Push(L);
+                lua_rawseti(L, -2, next);
+                mStepOfHook.push_back(mSteps.size());
+            }
+            mSteps.push_back({slot, &behavior, hook});
+        });
+        if (mKind == Kind::Update && object.mComponentMask.test(AI_STATE))
+            mSteps.push_back({slot, nullptr, kHost});
+    }
+    mHooks = Lua::LuaRef::Pop(L);
+
+    // Each run of steps without a host call is one pass of the Lua loop.
+    mRunEnd.assign(mStepOfHook.size(), 0);
+    int32_t runEnd = 0;
+    for (std::size_t step = mSteps.size(); step-- > 0;) {
+        const int32_t hook = mSteps[step].hook;
+        if (hook == kHost)
+            runEnd = 0;
+        else if (hook > 0) {
+            if (runEnd == 0)
+                runEnd = hook;
+            mRunEnd[static_cast<std::size_t>(hook)] = runEnd;
+        }
+    }
+}
+
+int32_t ScriptSweep::RunHooks(int32_t first, int32_t last, float dt)
+{
+    lua_State* L = Lua::LuaState::Global().Handle();
+    const int top = lua_gettop(L);
+    PushLoop(L);
+    mHooks.Push(L);
+    lua_pushinteger(L, first);
+    lua_pushinteger(L, last);
+    lua_pushnumber(L, dt);
+    int32_t stopped = 0;
+    gLoop.handled = false;
+    if (lua_pcall(L, 4, 2, 0) != 0) {
+        // Only a memory error escapes the loop's own protected calls; where it stopped is lost.
+        std::cout << "SCRIPT: memory error\n\t" << lua_tostring(L, -1) << std::endl;
+        stopped = last;
+    } else if (lua_isnumber(L, -2)) {
+        stopped = static_cast<int32_t>(lua_tointeger(L, -2));
+        if (lua_isstring(L, -1)) {
+            const std::string message = lua_tostring(L, -1);
+            auto& script = static_cast<LuaScriptComponent&>(*mSteps[mStepOfHook[stopped]].behavior);
+            script.CheckCallResult(Lua::CallResult{FailureStatus(message), message});
+        }
+    }
+    lua_settop(L, top);
+    return stopped;
+}
+
+void ScriptSweep::Run(ObjectHolder& objects, float dt)
+{
+    lua_State* L = Lua::LuaState::Global().Handle();
+    if (!PushLoop(L)) {
+        mObjects = nullptr;
+        mPoolSize = objects.Size();
+        Walk(objects, 0, dt);
+        return;
+    }
+    lua_pop(L, 1);
+    if (!Current(objects))
+        Gather(objects);
+
+    std::size_t guiFloor = BeginScriptGuiCall();
+    const StructureVersion::Listener outerListener =
+        StructureVersion::SetListener(&ScriptSweep::Interrupt);
+    ++gLoop.running;
+    SetAttention(false);
+    std::size_t step = 0;
+    while (step < mSteps.size()) {
+        const Step& next = mSteps[step];
+        if (next.hook == kSkipped) {
+            ++step;
+            continue;
+        }
+        std::size_t done = step;
+        if (next.hook == kHost) {
+            Call(*objects.Get(next.object), next.behavior, dt);
+        } else {
+            const int32_t last = mRunEnd[static_cast<std::size_t>(next.hook)];
+            const int32_t stopped = RunHooks(next.hook, last, dt);
+            done = mStepOfHook[static_cast<std::size_t>(stopped ? stopped : last)];
+        }
+        // What the hook left open is closed before the next one runs, as a call of its own.
+        EndScriptGuiCall(guiFloor);
+        guiFloor = BeginScriptGuiCall();
+        if (mVersion != StructureVersion::Current()) {
+            Finish(objects, done, dt);
+            break;
+        }
+        SetAttention(false);
+        step = done + 1;
+    }
+    --gLoop.running;
+    // An outer loop must look again at what a nested sweep may have changed.
+    SetAttention(gLoop.running > 0);
+    StructureVersion::SetListener(outerListener);
+    EndScriptGuiCall(guiFloor);
+}
+
+} // namespace Vessin
