@@ -31,8 +31,9 @@ end)";
 
 // The frames the loop adds below a hook: its own and xpcall's.
 constexpr int kLoopFrames = 2;
-// The traceback shows this many frames from the top, then "...", then the bottom ones.
-constexpr int kTopFrames = 12;
+// A traceback of more frames than kTopFrames + kBottomFrames + 1 shows the top ones, then "...",
+// then the bottom ones.
+constexpr int kTopFrames = 11;
 constexpr int kBottomFrames = 10;
 
 // The loop function and its attention table live in the registry under these addresses, so they
@@ -49,47 +50,87 @@ struct LoopState {
 
 LoopState gLoop;
 
-// Frames a to b (levels, 1 = the failing function) as the traceback prints them, one per line.
-std::string TracebackLines(lua_State* L, int first, int last)
+// One frame as luaL_traceback prints it, except that an unnamed built-in function shows as "[C]"
+// rather than by its internal number.
+std::string FrameLine(lua_State* L, int level)
 {
-    std::string lines;
-    for (int from = first; from <= last; from += kTopFrames) {
-        // The first lines of a traceback are always its top frames, so a piece is never elided.
-        luaL_traceback(L, L, nullptr, from);
-        const std::string text = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        std::size_t at = text.find("\n\t");
-        for (int frame = from; frame <= last && frame < from + kTopFrames; ++frame) {
-            if (at == std::string::npos)
-                break;
-            std::size_t next = text.find("\n\t", at + 2);
-            lines.append(text, at, next == std::string::npos ? std::string::npos : next - at);
-            at = next;
-        }
+    lua_Debug frame;
+    lua_getstack(L, level, &frame);
+    lua_getinfo(L, "Snlf", &frame);
+    const void* function = lua_topointer(L, -1);
+    lua_pop(L, 1);
+    const int top = lua_gettop(L);
+    lua_pushfstring(L, "\n\t%s:", frame.short_src);
+    if (frame.currentline > 0)
+        lua_pushfstring(L, "%d:", frame.currentline);
+    if (*frame.namewhat)
+        lua_pushfstring(L, " in function '%s'", frame.name);
+    else if (*frame.what == 'm')
+        lua_pushliteral(L, " in main chunk");
+    else if (*frame.what == 'C')
+        lua_pushfstring(L, " at %p", function);
+    else
+        lua_pushfstring(L, " in function <%s:%d>", frame.short_src, frame.linedefined);
+    lua_concat(L, lua_gettop(L) - top);
+    std::string line = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return line;
+}
+
+// The lines of luaL_traceback over the whole stack, by level; the elided middle is missing.
+std::vector<std::string> PrintedFrames(lua_State* L, int levels)
+{
+    luaL_traceback(L, L, nullptr, 1);
+    const std::string text = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    std::vector<std::string> lines(static_cast<std::size_t>(levels));
+    int level = 1;
+    for (std::size_t at = text.find("\n\t"); at != std::string::npos && level < levels;) {
+        const std::size_t next = text.find("\n\t", at + 2);
+        std::string line = text.substr(at, next == std::string::npos ? next : next - at);
+        if (line == "\n\t...")
+            level = levels - kBottomFrames;
+        else
+            lines[static_cast<std::size_t>(level++)] = std::move(line);
+        at = next;
     }
     return lines;
 }
 
-// The default error handler's text as if the hook had been called straight from the host: the
-// traceback leaves out the loop's own frames, and elides the middle of a deep one as
-// luaL_traceback does.
+// The traceback of the default error handler as if the hook had been called straight from the
+// host: without the loop's frames, and so eliding the middle where the host's would.
+std::string HookTraceback(lua_State* L)
+{
+    lua_Debug frame;
+    int levels = 0;
+    while (lua_getstack(L, levels, &frame))
+        ++levels;
+    const std::vector<std::string> printed = PrintedFrames(L, levels);
+    auto line = [&](int level) {
+        const std::string& known = printed[static_cast<std::size_t>(level)];
+        return known.empty() ? FrameLine(L, level) : known;
+    };
+    // Level 0 is the handler; the hook's frames are levels 1 to last.
+    const int last = levels - kLoopFrames - 1;
+    std::string text = "stack traceback:";
+    const bool elided = last > kTopFrames + kBottomFrames + 1;
+    for (int level = 1; level <= last; ++level) {
+        if (elided && level == kTopFrames + 1) {
+            text += "\n\t...";
+            level = last - kBottomFrames + 1;
+        }
+        text += line(level);
+    }
+    return text;
+}
+
+// The default error handler's text, as the host's own protected call would give it.
 int LoopErrorHandler(lua_State* L)
 {
     const char* message = lua_type(L, 1) == LUA_TSTRING
                               ? lua_tostring(L, 1)
                               : "An unknown error has triggered the default error handler";
-    lua_Debug frame;
-    int levels = 0;
-    while (lua_getstack(L, levels, &frame))
-        ++levels;
-    const int hookLevels = levels - kLoopFrames;
-    std::string text = std::string(message) + "\nstack traceback:";
-    if (hookLevels <= kTopFrames + kBottomFrames + 2) {
-        text += TracebackLines(L, 1, hookLevels - 1);
-    } else {
-        text += TracebackLines(L, 1, kTopFrames) + "\n\t...";
-        text += TracebackLines(L, hookLevels - kBottomFrames, hookLevels - 1);
-    }
+    const std::string text = std::string(message) + "\n" + HookTraceback(L);
     lua_pushlstring(L, text.data(), text.size());
     gLoop.handled = true;
     return 1;
