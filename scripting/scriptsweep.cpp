@@ -38,8 +38,8 @@ constexpr int kBottomFrames = 10;
 
 // The loop function and its attention table live in the registry under these addresses, so they
 // go with the state.
-const char gLoopKey = 0;
-const char gAttentionKey = 0;
+char gLoopKey;
+char gAttentionKey;
 
 struct LoopState {
     // Sweeps whose Lua loop is running, nested ones included.
@@ -136,15 +136,15 @@ int LoopErrorHandler(lua_State* L)
     return 1;
 }
 
-void PushKeyed(lua_State* L, const char& key)
+void PushKeyed(lua_State* L, char& key)
 {
-    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_pushlightuserdata(L, &key);
     lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
-void SetKeyed(lua_State* L, const char& key)
+void SetKeyed(lua_State* L, char& key)
 {
-    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_pushlightuserdata(L, &key);
     lua_insert(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
@@ -181,6 +181,28 @@ bool PushLoop(lua_State* L)
     SetKeyed(L, gLoopKey);
     return true;
 }
+
+// While a sweep's Lua loop may run, every change to the objects makes it hand back.
+class RunningLoop {
+public:
+    RunningLoop() : mOuterListener(StructureVersion::SetListener(&ScriptSweep::Interrupt))
+    {
+        ++gLoop.running;
+        SetAttention(false);
+    }
+    ~RunningLoop()
+    {
+        --gLoop.running;
+        // An outer loop must look again at what this nested sweep may have changed.
+        SetAttention(gLoop.running > 0);
+        StructureVersion::SetListener(mOuterListener);
+    }
+    RunningLoop(const RunningLoop&) = delete;
+    RunningLoop& operator=(const RunningLoop&) = delete;
+
+private:
+    StructureVersion::Listener mOuterListener;
+};
 
 Lua::CallStatus FailureStatus(const std::string& message)
 {
@@ -375,14 +397,11 @@ void ScriptSweep::Run(ObjectHolder& objects, float dt)
     if (!Current(objects))
         Gather(objects);
 
+    const RunningLoop running;
     std::size_t guiFloor = BeginScriptGuiCall();
-    const StructureVersion::Listener outerListener =
-        StructureVersion::SetListener(&ScriptSweep::Interrupt);
-    ++gLoop.running;
-    SetAttention(false);
     std::size_t step = 0;
     while (step < mSteps.size()) {
-        const Step& next = mSteps[step];
+        const Step next = mSteps[step];
         if (next.hook == kSkipped) {
             ++step;
             continue;
@@ -405,10 +424,6 @@ void ScriptSweep::Run(ObjectHolder& objects, float dt)
         SetAttention(false);
         step = done + 1;
     }
-    --gLoop.running;
-    // An outer loop must look again at what a nested sweep may have changed.
-    SetAttention(gLoop.running > 0);
-    StructureVersion::SetListener(outerListener);
     EndScriptGuiCall(guiFloor);
 }
 
