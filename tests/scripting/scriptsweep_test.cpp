@@ -1,5 +1,6 @@
 #include "engine/enginefixture.h"
 #include "objects/scenetestfolder.h"
+#include "tests/support/headlessgui.h"
 
 #include "objects/factory.h"
 #include "objects/scene.h"
@@ -7,7 +8,6 @@
 #include "scripting/luascriptcomponent.h"
 #include "scripting/scriptsystem.h"
 
-#include <imgui.h>
 #include <imgui_internal.h>
 
 #include <string>
@@ -153,17 +153,7 @@ TEST_F(ScriptSweepTest, ChangesMadeByHooksAndBetweenStepsAreSeen)
 // A hook that leaves a GUI window open has it closed before the next hook, which may not close it.
 TEST_F(ScriptSweepTest, WhatAHookLeavesOpenInTheGuiIsClosedBeforeTheNextHook)
 {
-    ImGuiContext* outer = ImGui::GetCurrentContext();
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(800.0f, 600.0f);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-
+    HeadlessGui gui;
     Run("calls = {}");
     Scripted(Live(), "opener", "function Update(dt) ImGui_TEST_BEGIN('left open') end\n");
     Scripted(Live(), "closer",
@@ -172,16 +162,13 @@ TEST_F(ScriptSweepTest, WhatAHookLeavesOpenInTheGuiIsClosedBeforeTheNextHook)
              "  ImGui_TEST_BEGIN('own') ImGui_TEST_END()\n"
              "end\n");
     for (int frame = 0; frame < 2; ++frame) {
-        ImGui::NewFrame();
+        gui.NewFrame();
         const int windows = GImGui->CurrentWindowStack.Size;
         Step();
         EXPECT_EQ(GImGui->CurrentWindowStack.Size, windows);
-        ImGui::Render();
+        gui.EndFrame();
     }
     EXPECT_EQ(TakeCalls(), (Calls{"false", "false"}));
-
-    ImGui::DestroyContext(context);
-    ImGui::SetCurrentContext(outer);
 }
 
 } // namespace
