@@ -204,6 +204,14 @@ private:
     StructureVersion::Listener mOuterListener;
 };
 
+// The string at index, whole; empty for anything else.
+std::string StackText(lua_State* L, int index)
+{
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return text ? std::string(text, length) : std::string();
+}
+
 Lua::CallStatus FailureStatus(const std::string& message)
 {
     if (std::exchange(gLoop.handled, false))
@@ -370,12 +378,12 @@ int32_t ScriptSweep::RunHooks(int32_t first, int32_t last, float dt)
     gLoop.handled = false;
     if (lua_pcall(L, 4, 2, 0) != 0) {
         // Only a memory error escapes the loop's own protected calls; where it stopped is lost.
-        std::cout << "SCRIPT: memory error\n\t" << lua_tostring(L, -1) << std::endl;
+        std::cout << "SCRIPT: memory error\n\t" << StackText(L, -1) << std::endl;
         stopped = last;
     } else if (lua_isnumber(L, -2)) {
         stopped = static_cast<int32_t>(lua_tointeger(L, -2));
-        if (lua_isstring(L, -1)) {
-            const std::string message = lua_tostring(L, -1);
+        if (lua_type(L, -1) == LUA_TSTRING) {
+            const std::string message = StackText(L, -1);
             auto& script = static_cast<LuaScriptComponent&>(*mSteps[mStepOfHook[stopped]].behavior);
             script.CheckCallResult(Lua::CallResult{FailureStatus(message), message});
         }
