@@ -2,6 +2,7 @@
 
 #include "objects/ibehavior.h"
 #include "objects/scene.h"
+#include "objects/structureversion.h"
 
 #include <algorithm>
 
@@ -51,6 +52,7 @@ void DetachComponent(GameObject& object, IComponent* component)
         type == SCRIPT ? Erase(object.mBehaviors, component) : Erase(object.mComponents, component);
     if (!detached)
         return;
+    StructureVersion::Bump();
     component->mState = kStateDestroyed;
     if (!HasType(object.mComponents, type) && !HasType(object.mBehaviors, type))
         object.mComponentMask.reset(type);

@@ -4,6 +4,7 @@
 #include "objects/factory.h"
 #include "objects/ibehavior.h"
 #include "objects/scene.h"
+#include "objects/structureversion.h"
 
 #include <algorithm>
 #include <iostream>
@@ -20,6 +21,7 @@ template <class T> T* GameObject::AddComponent()
     T* component = mScene->GetComponentHolder<T>().Create();
     if (!component)
         return nullptr;
+    StructureVersion::Bump();
     component->mOwnerScene = mScene;
     mComponentMask.set(T::kType);
     component->mOwnerID = mID;
@@ -60,6 +62,7 @@ template <class List> void DestroyAndErase(List& list, COMPONENT_TYPES type)
 
 template <class T> void GameObject::RemoveComponent()
 {
+    StructureVersion::Bump();
     if constexpr (std::is_base_of_v<IBehavior, T>) {
         DestroyAndErase(mBehaviors, T::kType);
         if (mBehaviors.empty())
@@ -126,6 +129,7 @@ void GameObject::RemoveComponent(int type)
 
 void GameObject::AttachComponent(IComponent* component)
 {
+    StructureVersion::Bump();
     if (component->GetType() == SCRIPT) {
         AttachBehavior(static_cast<IBehavior*>(component));
         return;
@@ -137,6 +141,7 @@ void GameObject::AttachComponent(IComponent* component)
 
 void GameObject::AttachBehavior(IBehavior* behavior)
 {
+    StructureVersion::Bump();
     mBehaviors.push_back(behavior);
     mComponentMask.set(behavior->GetType());
     behavior->mOwnerID = mID;
@@ -306,6 +311,7 @@ GameObject* GameObject::Clone(Scene& target) const
 
 std::vector<int32_t> GameObject::Destroy()
 {
+    StructureVersion::Bump();
     if (GameObject* parent = Resolve(mParent); parent && parent->mState != kStateDestroyed) {
         auto& siblings = parent->mChildren;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), mID), siblings.end());

@@ -1,6 +1,7 @@
 #include "objects/objectholder.h"
 
 #include "engine/assertreport.h"
+#include "objects/structureversion.h"
 
 namespace Vessin {
 
@@ -11,8 +12,14 @@ ObjectHolder::ObjectHolder() : mGenerations(kCapacity, 0)
     mAges.reserve(mCapacity);
 }
 
+ObjectHolder::~ObjectHolder()
+{
+    StructureVersion::Bump();
+}
+
 GameObject* ObjectHolder::Create()
 {
+    StructureVersion::Bump();
     if (mObjects.size() == mCapacity)
         AssertReport(AssertSites::kObjectPoolFull, "Pointer Invalidation. Reserve larger size!");
     if (mFreeHead < mFreeIds.size() && mAges[mFreeHead] > kReuseAge) {
@@ -71,6 +78,7 @@ void ObjectHolder::AgeFreeIds()
 
 void ObjectHolder::Clear()
 {
+    StructureVersion::Bump();
     mObjects.clear();
     mFreeIds.clear();
     mAges.clear();

@@ -17,6 +17,7 @@ public:
     static constexpr int32_t kReuseAge = 10;
 
     ObjectHolder();
+    ~ObjectHolder();
 
     // A new default object with its id set, or null when no slot can be had.
     GameObject* Create();

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "objects/gameobject.h"
 #include "objects/scene.h"
+#include "objects/structureversion.h"
 #include "scripting/bindings/imguibindings.h"
 #include "scripting/bindings/physicsbindings.h"
 #include "scripting/lua/chunkloader.h"
@@ -70,6 +71,7 @@ void LuaScriptComponent::LoadScript()
     EndScriptGuiCall(outerGuiFloor);
     loadAttempted = true;
     loaded = false;
+    StructureVersion::Bump();
     if (!file.load.Valid()) {
         std::cout << "[Lua Script] Script Loading Failed! GameObject : " << OwnerName(*this)
                   << "\n\tFile : " << mScriptPath << "\n\tError Message : " << file.load.message
@@ -134,6 +136,7 @@ void LuaScriptComponent::CheckCallResult(const Lua::CallResult& result)
               << "\n\t" << result.message << std::endl;
     RecordError(status, result.message);
     runtimeError = true;
+    StructureVersion::Bump();
 }
 
 void LuaScriptComponent::CheckAICallResult(const Lua::CallResult& result)

@@ -52,17 +52,6 @@ void ForEachSnapshotObject(ObjectHolder& objects, const ObjectSnapshot& snapshot
             visit(*objects.Get(id));
 }
 
-// Every object that exists when the sweep begins, by index, as pools never move their objects.
-template <class Visit> void ForEachActiveObject(ObjectHolder& objects, Visit visit)
-{
-    const std::size_t count = objects.Size();
-    for (std::size_t id = 0; id < count; ++id) {
-        GameObject& object = *objects.Get(static_cast<int32_t>(id));
-        if (object.mActive)
-            visit(object);
-    }
-}
-
 } // namespace
 
 const std::vector<ScriptSystem::Registration>& ScriptSystem::RegistrationOrder()
@@ -144,20 +133,8 @@ void ScriptSystem::UpdateScripts(float dt)
     if (!scene || !gEngine->ScriptGateOpen())
         return;
     ObjectHolder& objects = scene->GetObjectHolder();
-    ForEachActiveObject(objects, [dt](GameObject& object) {
-        if (!object.mComponentMask.test(SCRIPT))
-            return;
-        ForEachBehavior(object.mBehaviors, [dt](IBehavior& behavior) { behavior.Update(dt); });
-        if (!object.mComponentMask.test(AI_STATE))
-            return;
-        LuaScriptComponent* script = object.GetComponentScript();
-        if (script && script->mState != kStateDestroyed && script->hooks.AI_STATE_Update.IsBound())
-            script->CheckAICallResult(
-                CallWithBalancedGui(script->hooks.AI_STATE_Update, &object, dt));
-    });
-    ForEachActiveObject(objects, [dt](GameObject& object) {
-        ForEachBehavior(object.mBehaviors, [dt](IBehavior& behavior) { behavior.LateUpdate(dt); });
-    });
+    mUpdateSweep.Run(objects, dt);
+    mLateUpdateSweep.Run(objects, dt);
     CloseScriptGui();
 }
 
@@ -166,10 +143,7 @@ void ScriptSystem::PausedUpdateScripts(float dt)
     Scene* scene = LiveScene();
     if (!scene)
         return;
-    ForEachActiveObject(scene->GetObjectHolder(), [dt](GameObject& object) {
-        ForEachBehavior(object.mBehaviors,
-                        [dt](IBehavior& behavior) { behavior.PausedUpdate(dt); });
-    });
+    mPausedUpdateSweep.Run(scene->GetObjectHolder(), dt);
     CloseScriptGui();
 }
 

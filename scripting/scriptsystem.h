@@ -4,6 +4,7 @@
 #include "engine/enginelog.h"
 #include "engine/isystem.h"
 #include "scripting/lua/luaref.h"
+#include "scripting/scriptsweep.h"
 
 #include <vector>
 
@@ -66,6 +67,9 @@ private:
     Lua::LuaRef mMathTable;
     Lua::LuaRef mConsoleTable;
     EngineLog mScriptErrorLog{"temp/script_errors.log"};
+    ScriptSweep mUpdateSweep{ScriptSweep::Kind::Update};
+    ScriptSweep mLateUpdateSweep{ScriptSweep::Kind::LateUpdate};
+    ScriptSweep mPausedUpdateSweep{ScriptSweep::Kind::PausedUpdate};
 };
 
 } // namespace Vessin

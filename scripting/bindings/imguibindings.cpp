@@ -1,6 +1,7 @@
 #include "scripting/bindings/imguibindings.h"
 
 #include "scripting/lua/luastate.h"
+#include "scripting/scriptsweep.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -82,8 +83,11 @@ OpenedItems& OpenedInFrame()
 
 bool Open(Opened item, bool opened)
 {
-    if (opened)
+    if (opened) {
         OpenedInFrame().items.push_back(item);
+        // A sweep closes what its hook left open before the next hook runs.
+        ScriptSweep::Interrupt();
+    }
     return opened;
 }
 
