@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "objects/factory.h"
 #include "objects/ibehavior.h"
+#include "objects/structureversion.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -173,6 +174,8 @@ void DisplayGameObject::ApplyBehaviorRemovals(GameObject& object)
                         behaviors.end());
         if (behaviors.empty())
             object.mComponentMask.reset(SCRIPT);
+        // The sweeps gather their hooks again.
+        StructureVersion::Bump();
     }
     mPendingBehaviorRemovals.clear();
 }

@@ -1,6 +1,7 @@
 #include "inspectorfixture.h"
 
 #include "editor/displaygameobject.h"
+#include "objects/structureversion.h"
 #include "scripting/luascriptcomponent.h"
 
 #include <gtest/gtest.h>
@@ -312,8 +313,10 @@ TEST_F(ScriptInspectorTest, RemovingTakesEverySameNamedBehaviourOffAfterTheLoop)
     // The inspector applies it after its loop over the behaviours.
     WholeInspector inspector(objectId);
     panel = &inspector;
+    const uint64_t version = StructureVersion::Current();
     Frame();
     EXPECT_EQ(Owner().mBehaviors, std::vector<IBehavior*>{&other});
+    EXPECT_GT(StructureVersion::Current(), version) << "the sweeps must gather their hooks again";
     EXPECT_EQ(first.mState, kStateDestroyed);
     EXPECT_EQ(second.mState, kStateDestroyed);
     EXPECT_TRUE(Owner().mComponentMask[SCRIPT]);
