@@ -55,17 +55,6 @@ void RemoveSpriteAndAnimation(EditorCommandSystem& commands, GameObject& object)
     commands.EndRecord();
 }
 
-EditorCommandSystem& Commands()
-{
-    return gEngine->mEditorSystem->commandSystem;
-}
-
-void Tooltip(const char* text)
-{
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s", text);
-}
-
 } // namespace
 
 DisplayGameObject& DisplayGameObject::Instance()
@@ -234,7 +223,7 @@ bool DisplayGameObject::DrawComponentPopup(const char* button, const char* toolt
     bool chosen = false;
     for (const ComponentItem& item : items) {
         if (ImGui::MenuItem(item.label, nullptr, false, item.enabled(object.mComponentMask))) {
-            item.apply(Commands(), object);
+            item.apply(EditorCommands(), object);
             chosen = true;
         }
     }
@@ -252,7 +241,7 @@ void DisplayGameObject::DrawRemoveContextItem(GameObject& object, Apply remove)
     if (!ImGui::BeginPopupContextItem())
         return;
     if (ImGui::MenuItem("Remove Component"))
-        remove(Commands(), object);
+        remove(EditorCommands(), object);
     ImGui::EndPopup();
 }
 
@@ -267,6 +256,12 @@ bool DisplayGameObject::BeginComponentPanel(const char* title, const IComponent&
     if (GameObject* owner = component.GetOwner())
         DrawRemoveContextItem(*owner, remove);
     return true;
+}
+
+void DisplayGameObject::Tooltip(const char* text)
+{
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", text);
 }
 
 void DisplayGameObject::BeginReadOnly()

@@ -56,6 +56,8 @@ public:
     // Marks every behaviour of that name for removal from the object once the loop over its
     // panels is done (so no panel pulls a behaviour from under the loop). Not undoable.
     static void RemoveBehaviorsAfterLoop(const GameObject& object, const std::string& name);
+    // The text as a tooltip while the last drawn item is hovered.
+    static void Tooltip(const char* text);
     // Items drawn between these only show values: inactive, at half the style's alpha.
     static void BeginReadOnly();
     static void EndReadOnly();

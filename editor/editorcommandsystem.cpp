@@ -14,6 +14,7 @@
 
 #include <bitset>
 #include <iostream>
+#include <utility>
 
 namespace Vessin {
 
@@ -33,6 +34,11 @@ EditorCommandSystem::~EditorCommandSystem()
     mCopiedIds.clear();
     mCopyBuffer.clear();
     mDefaultHistory.Clear();
+}
+
+EditorCommandSystem& EditorCommands()
+{
+    return TheEngine().mEditorSystem->commandSystem;
 }
 
 void EditorCommandSystem::Init(EventManager& events)
@@ -182,13 +188,27 @@ void EditorCommandSystem::CancelEdit()
     sEditCommand = nullptr;
 }
 
-template <class T> void EditorCommandSystem::EditData(T* target, T newValue)
+namespace {
+// Makes the command, executes it and records it; nothing when the arena has no room.
+template <class Command, class... Args>
+void ExecuteAndPush(EditorCommandSystem& system, Args&&... args)
 {
-    ICommand* command = new CMD_EditData<T>(target, std::move(newValue));
+    ICommand* command = new Command(std::forward<Args>(args)...);
     if (!command)
         return;
     command->Execute();
-    PushCommand(command);
+    system.PushCommand(command);
+}
+
+Scene& LiveScene()
+{
+    return gEngine->mFactory->GetLiveScene();
+}
+} // namespace
+
+template <class T> void EditorCommandSystem::EditData(T* target, T newValue)
+{
+    ExecuteAndPush<CMD_EditData<T>>(*this, target, std::move(newValue));
 }
 
 template <class T> void EditorCommandSystem::RecordEdit(T* target, T previousValue)
@@ -216,24 +236,6 @@ template void EditorCommandSystem::EditData<Physics::CollisionMode>(Physics::Col
 template void EditorCommandSystem::RecordEdit<int>(int*, int);
 template void EditorCommandSystem::RecordEdit<std::vector<Waypoint>>(std::vector<Waypoint>*,
                                                                      std::vector<Waypoint>);
-
-namespace {
-// Makes the command, executes it and records it; nothing when the arena has no room.
-template <class Command, class... Args>
-void ExecuteAndPush(EditorCommandSystem& system, Args... args)
-{
-    ICommand* command = new Command(args...);
-    if (!command)
-        return;
-    command->Execute();
-    system.PushCommand(command);
-}
-
-Scene& LiveScene()
-{
-    return gEngine->mFactory->GetLiveScene();
-}
-} // namespace
 
 template <class T> void EditorCommandSystem::AddComponent(GameObject* object)
 {

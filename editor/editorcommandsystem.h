@@ -99,4 +99,7 @@ public:
     static ICommand* sEditCommand;
 };
 
+// The editor's command system, the one every panel and window records into.
+EditorCommandSystem& EditorCommands();
+
 } // namespace Vessin

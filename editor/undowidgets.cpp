@@ -1,7 +1,7 @@
 #include "editor/undowidgets.h"
 
 #include "editor/cmd_editdata.h"
-#include "editor/editorsystem.h"
+#include "editor/editorcommandsystem.h"
 #include "engine/engine.h"
 #include "scripting/waypoint.h"
 
@@ -20,11 +20,6 @@ namespace {
 
 constexpr std::size_t kTextCapacity = 128;
 
-EditorCommandSystem& Commands()
-{
-    return TheEngine().mEditorSystem->commandSystem;
-}
-
 bool Playing()
 {
     return TheEngine().IsPlaying();
@@ -35,7 +30,7 @@ bool Playing()
 // recorded if changed) before this field opens its own.
 template <class T> bool TrackEdit(ImGuiID widget, T* value)
 {
-    EditorCommandSystem& commands = Commands();
+    EditorCommandSystem& commands = EditorCommands();
     if (ImGui::IsItemActivated()) {
         const bool handedOver = commands.mIsEditing;
         if (handedOver)
@@ -121,7 +116,7 @@ bool EditCheckbox(const char* label, bool* value)
     if (!ImGui::Checkbox(label, value))
         return false;
     // The click has flipped the value already; the command keeps the one before it.
-    Commands().PushCommand(new CMD_EditData<bool>(value, !*value));
+    EditorCommands().PushCommand(new CMD_EditData<bool>(value, !*value));
     return true;
 }
 

@@ -253,6 +253,11 @@ bool ScriptSweep::Swept(const GameObject& object) const
     return object.mActive && (mKind != Kind::Update || object.mComponentMask.test(SCRIPT));
 }
 
+bool ScriptSweep::UpdatesAI(const GameObject& object) const
+{
+    return mKind == Kind::Update && object.mComponentMask.test(AI_STATE);
+}
+
 void ScriptSweep::Call(GameObject& object, IBehavior* behavior, float dt) const
 {
     if (!behavior) {
@@ -277,7 +282,7 @@ void ScriptSweep::Visit(GameObject& object, float dt) const
     if (!Swept(object))
         return;
     ForEachBehavior(object.mBehaviors, [&](IBehavior& behavior) { Call(object, &behavior, dt); });
-    if (mKind == Kind::Update && object.mComponentMask.test(AI_STATE))
+    if (UpdatesAI(object))
         Call(object, nullptr, dt);
 }
 
@@ -299,7 +304,7 @@ void ScriptSweep::Finish(ObjectHolder& objects, std::size_t done, float dt) cons
              ++step)
             if (mSteps[step].behavior->mState != kStateDestroyed)
                 Call(object, mSteps[step].behavior, dt);
-        if (mKind == Kind::Update && object.mComponentMask.test(AI_STATE))
+        if (UpdatesAI(object))
             Call(object, nullptr, dt);
     }
     Walk(objects, static_cast<std::size_t>(last.object) + 1, dt);
@@ -345,7 +350,7 @@ void ScriptSweep::Gather(ObjectHolder& objects)
             }
             mSteps.push_back({slot, &behavior, hook});
         });
-        if (mKind == Kind::Update && object.mComponentMask.test(AI_STATE))
+        if (UpdatesAI(object))
             mSteps.push_back({slot, nullptr, kHost});
     }
     mHooks = Lua::LuaRef::Pop(L);

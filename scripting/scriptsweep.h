@@ -44,6 +44,8 @@ private:
     static constexpr int32_t kHost = -1;
 
     bool Swept(const GameObject& object) const;
+    // Whether the sweep ends the object with its AI state machine's step.
+    bool UpdatesAI(const GameObject& object) const;
     // The hook of this sweep on one behaviour, and the sweep on one object, object by object.
     void Call(GameObject& object, IBehavior* behavior, float dt) const;
     void Visit(GameObject& object, float dt) const;

@@ -3,10 +3,8 @@
 
 #include "editor/displaygameobject.h"
 #include "editor/editorcommandsystem.h"
-#include "editor/editorsystem.h"
 #include "editor/inspectors/elementnodes.h"
 #include "editor/undowidgets.h"
-#include "engine/engine.h"
 #include "scripting/ainavigationcomponent.h"
 
 #include <imgui.h>
@@ -24,7 +22,7 @@ constexpr float kNameWidth = 100.0f;
 
 void RecordWaypoints(std::vector<Waypoint>& waypoints, std::vector<Waypoint> previous)
 {
-    gEngine->mEditorSystem->commandSystem.RecordEdit(&waypoints, std::move(previous));
+    EditorCommands().RecordEdit(&waypoints, std::move(previous));
 }
 
 void DeleteWaypoint(std::vector<Waypoint>& waypoints, std::size_t index)

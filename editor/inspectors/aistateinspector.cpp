@@ -3,10 +3,8 @@
 
 #include "editor/displaygameobject.h"
 #include "editor/editorcommandsystem.h"
-#include "editor/editorsystem.h"
 #include "editor/inspectors/elementnodes.h"
 #include "editor/undowidgets.h"
-#include "engine/engine.h"
 #include "scripting/aistatecomponent.h"
 
 #include <imgui.h>
@@ -20,14 +18,9 @@ namespace {
 
 constexpr float kNameWidth = 100.0f;
 
-EditorCommandSystem& EditCommands()
-{
-    return gEngine->mEditorSystem->commandSystem;
-}
-
 void AddState(std::vector<StatePair>& states)
 {
-    EditorCommandSystem& commands = EditCommands();
+    EditorCommandSystem& commands = EditorCommands();
     commands.StartEdit(&states);
     states.emplace_back("New State", "resource/scripts/");
     commands.EndEdit();
@@ -40,7 +33,7 @@ void DeleteState(std::vector<StatePair>& states, std::size_t index)
                   << std::endl;
         return;
     }
-    EditorCommandSystem& commands = EditCommands();
+    EditorCommandSystem& commands = EditorCommands();
     commands.StartEdit(&states);
     states.erase(states.begin() + static_cast<std::ptrdiff_t>(index));
     commands.EndEdit();

@@ -4,7 +4,6 @@
 #include "editor/cmd_editdata.h"
 #include "editor/displaygameobject.h"
 #include "editor/editorcommandsystem.h"
-#include "editor/editorsystem.h"
 #include "editor/undowidgets.h"
 #include "engine/engine.h"
 #include "graphics/graphicssystem.h"
@@ -27,11 +26,6 @@ namespace Vessin {
 namespace {
 
 static_assert(sizeof(Math::Vector2D) == 3 * sizeof(float), "a vector is drawn as three floats");
-
-EditorCommandSystem& EditCommands()
-{
-    return gEngine->mEditorSystem->commandSystem;
-}
 
 // One undoable drag: a single float, or three in a row.
 struct DragField {
@@ -67,7 +61,7 @@ bool ChooseValue(const char* label, T* value, const char* const* items, std::siz
     const int chosen = ChooseItem(label, static_cast<int>(*value), items, static_cast<int>(count));
     if (chosen < 0 || chosen == static_cast<int>(*value))
         return false;
-    EditCommands().EditData(value, static_cast<T>(chosen));
+    EditorCommands().EditData(value, static_cast<T>(chosen));
     return true;
 }
 
@@ -78,7 +72,7 @@ bool RecalculateMass(RigidbodyComponent& body)
     if (!command)
         return false;
     body.ComputeMass();
-    EditCommands().PushCommand(command);
+    EditorCommands().PushCommand(command);
     return true;
 }
 
@@ -87,7 +81,7 @@ bool ScaleCollidersTo(RigidbodyComponent& body, const TransformComponent* transf
 {
     if (!transform)
         return false;
-    EditorCommandSystem& commands = EditCommands();
+    EditorCommandSystem& commands = EditorCommands();
     const Physics::Collider collider = Physics::InRange(body.mCollider);
     if (collider == Physics::AABB || collider == Physics::OBB) {
         commands.StartRecord();
@@ -220,7 +214,7 @@ bool DrawCategory(CollisionFilter& filter, const std::vector<const char*>& names
     const int32_t group = chosen + 1;
     if (chosen == filter.categoryIndex && bits == filter.categoryBits && group == filter.groupIndex)
         return false;
-    EditorCommandSystem& commands = EditCommands();
+    EditorCommandSystem& commands = EditorCommands();
     commands.StartRecord();
     commands.EditData(&filter.categoryIndex, int32_t{chosen});
     commands.EditData(&filter.categoryBits, bits);
@@ -236,7 +230,7 @@ void SetMaskFlag(CollisionFilter& filter, std::size_t bit, bool value)
     std::bitset<16> bits;
     for (std::size_t i = 0; i < bits.size(); ++i)
         bits[i] = i == bit ? value : filter.maskFlags[i];
-    EditorCommandSystem& commands = EditCommands();
+    EditorCommandSystem& commands = EditorCommands();
     commands.StartRecord();
     commands.EditData(&filter.maskFlags[bit], value);
     commands.EditData(&filter.maskBits, bits);

@@ -3,7 +3,6 @@
 
 #include "editor/displaygameobject.h"
 #include "editor/editorcommandsystem.h"
-#include "editor/editorsystem.h"
 #include "editor/undowidgets.h"
 #include "engine/engine.h"
 #include "engine/files/directorynode.h"
@@ -40,7 +39,7 @@ bool AcceptScriptDrop(std::string& path)
     bool dropped = false;
     if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload("FileSystem: .lua")) {
         const DirectoryNode* node = *static_cast<DirectoryNode* const*>(payload->Data);
-        gEngine->mEditorSystem->commandSystem.EditData(&path, node->GetResourcePath());
+        EditorCommands().EditData(&path, node->GetResourcePath());
         dropped = true;
     }
     ImGui::EndDragDropTarget();

@@ -24,11 +24,6 @@ namespace {
 const ImVec4 kRed(1.0f, 0.0f, 0.0f, 1.0f);
 const ImVec4 kGreen(0.0f, 1.0f, 0.0f, 1.0f);
 
-EditorCommandSystem& EditCommands()
-{
-    return gEngine->mEditorSystem->commandSystem;
-}
-
 void OpenAnimationTool()
 {
     EditorSystem* editor = gEngine->mEditorSystem;
@@ -44,7 +39,7 @@ void ChooseAnimationData(SpriteAnimationComponent& animation, const AnimationDat
 {
     GameObject* owner = animation.GetOwner();
     SpriteComponent* sprite = owner ? owner->GetComponent<SpriteComponent>() : nullptr;
-    EditorCommandSystem& commands = EditCommands();
+    EditorCommandSystem& commands = EditorCommands();
     commands.StartRecord();
     commands.EditData(&animation.mAnimName, data.mName);
     if (sprite)
@@ -78,7 +73,7 @@ bool DrawStartingSequenceCombo(SpriteAnimationComponent& animation, const Animat
     bool chosen = false;
     for (const auto& [name, sequence] : data.mSequences) {
         if (ImGui::Selectable(name.c_str(), name == animation.mStartSeqName)) {
-            EditCommands().EditData(&animation.mStartSeqName, name);
+            EditorCommands().EditData(&animation.mStartSeqName, name);
             animation.ChangeAnimState(name);
             chosen = true;
         }

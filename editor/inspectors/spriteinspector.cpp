@@ -37,21 +37,10 @@ namespace Vessin {
 
 namespace {
 
-EditorCommandSystem& EditCommands()
-{
-    return gEngine->mEditorSystem->commandSystem;
-}
-
 template <class W> W* FindEditorWindow()
 {
     EditorSystem* editor = gEngine->mEditorSystem;
     return editor && editor->windowsManager ? editor->windowsManager->GetWindow<W>() : nullptr;
-}
-
-void Tooltip(const char* text)
-{
-    if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s", text);
 }
 
 Texture* PreviewTexture(const std::string& name)
@@ -90,7 +79,7 @@ void DrawPreview(const Texture& texture)
 // One undo step setting the owner's scale.
 void SetScale(TransformComponent& transform, const glm::vec3& scale)
 {
-    EditorCommandSystem& commands = EditCommands();
+    EditorCommandSystem& commands = EditorCommands();
     commands.StartEdit(&transform.scale);
     transform.scale = scale;
     commands.EndEdit();
@@ -189,15 +178,15 @@ bool AcceptTextureDrop(SpriteComponent& sprite)
     bool changed = false;
     if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload("NEW_TEXTURE_TEST")) {
         const char* name = static_cast<const char*>(payload->Data);
-        EditCommands().EditData(&sprite.mTextureName,
-                                std::string(name, strnlen(name, payload->DataSize)));
+        EditorCommands().EditData(&sprite.mTextureName,
+                                  std::string(name, strnlen(name, payload->DataSize)));
         if (auto* resources = FindEditorWindow<EditorGuiResources>())
             resources->mDragDrop = false;
         changed = true;
     }
     if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload("FileSystem: .png")) {
         const DirectoryNode* node = *static_cast<DirectoryNode* const*>(payload->Data);
-        EditCommands().EditData(&sprite.mTextureName, node->GetName(true));
+        EditorCommands().EditData(&sprite.mTextureName, node->GetName(true));
         sprite.ResolveTexture();
         changed = true;
     }
@@ -212,7 +201,7 @@ bool DrawResourceFields(SpriteComponent& sprite)
         sprite.ResolveMesh();
         changed = true;
     }
-    Tooltip("Mesh for the object");
+    DisplayGameObject::Tooltip("Mesh for the object");
     if (EditInputText("Shader", &sprite.mShaderName, "Default")) {
         sprite.ResolveShader();
         changed = true;
@@ -234,9 +223,9 @@ bool DrawSortingFields(SpriteComponent& sprite, GameObject* owner)
     }
     SortingLayerTooltip();
     ImGui::InputInt("Order In Layer", &sprite.mnOrderInLayer, 1, 100);
-    Tooltip("Higher number means rendered last and above others.");
+    DisplayGameObject::Tooltip("Higher number means rendered last and above others.");
     ImGui::Checkbox("Display Normals", &sprite.mDisplayNormals);
-    Tooltip("Render normals on vertices.\nDebugg Use Only.");
+    DisplayGameObject::Tooltip("Render normals on vertices.\nDebugg Use Only.");
     TransformComponent* transform = owner ? owner->GetComponent<TransformComponent>() : nullptr;
     if (sprite.mDisplayNormals && transform && gEngine->mGraphicsSystem) {
         const auto& models = gEngine->mGraphicsSystem->mModels;
