@@ -13,13 +13,19 @@ void Pump(SdlPlatform& platform)
     }
 }
 
+// Starts the platform's video; false where there is no display.
+bool HasDisplay(SdlPlatform& platform)
+{
+    int width = 0;
+    int height = 0;
+    return platform.GetScreenSize(width, height);
+}
+
 // A virtual controller stands in for a plugged pad.
 TEST(SdlPlatformGamepads, ControllersFillSlotsInThePadApiShape)
 {
     SdlPlatform platform;
-    int width = 0;
-    int height = 0;
-    if (!platform.GetScreenSize(width, height))
+    if (!HasDisplay(platform))
         GTEST_SKIP() << "no display";
     ASSERT_TRUE(platform.HasGamepadSupport());
     GamepadRawState state;
@@ -83,9 +89,7 @@ void PushButton(uint8_t button, bool down)
 TEST(SdlPlatformKeys, MessagesRecordEachKeysChanges)
 {
     SdlPlatform platform;
-    int width = 0;
-    int height = 0;
-    if (!platform.GetScreenSize(width, height))
+    if (!HasDisplay(platform))
         GTEST_SKIP() << "no display";
     PushKey(SDL_SCANCODE_A, SDLK_a, true);
     PushKey(SDL_SCANCODE_A, SDLK_a, false);
