@@ -204,20 +204,17 @@ void Engine::RunPass()
     }
     {
         ProfileScope scope("Physics System");
-        for (int i = 0; i < n; ++i)
-            mPhysicsSystem->Update(dt);
+        RunSteps(*mPhysicsSystem, n, dt);
     }
     {
         ProfileScope scope("Scripting System");
         if (n > 0) {
             if (mScriptSystem->scriptsRunning)
                 mScriptSystem->PausedUpdateScripts(dt);
-            for (int i = 0; i < n; ++i)
-                mScriptSystem->Update(dt);
+            RunSteps(*mScriptSystem, n, dt);
         }
     }
-    for (int i = 0; i < n; ++i)
-        mAnimationSystem->Update(dt);
+    RunSteps(*mAnimationSystem, n, dt);
     if (n > 0) {
         mFactory->Update(dt);
         SceneManager& scenes = *mSceneManager;
@@ -228,8 +225,7 @@ void Engine::RunPass()
             scenes.mCurrentScene = scenes.mNextScene;
         }
     }
-    for (int i = 0; i < n; ++i)
-        mUISystem->Update(dt);
+    RunSteps(*mUISystem, n, dt);
     if (n > 0) {
         mAudioSystem->Update(dt);
         mGraphicsSystem->Update(mTimeSystem->mMeasuredSeconds);
@@ -239,6 +235,15 @@ void Engine::RunPass()
         mPlatform->SwapBuffers();
     }
     mTimeSystem->EndPass(PerformanceCounter::Query());
+}
+
+void Engine::RunSteps(ISystem& system, int steps, float dt)
+{
+    for (int i = 0; i < steps; ++i) {
+        mInputSystem->SetStepOfPass(i);
+        system.Update(dt);
+    }
+    mInputSystem->SetStepOfPass(0);
 }
 
 void Engine::ExitGame()

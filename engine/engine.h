@@ -100,6 +100,9 @@ public:
 
 private:
     void CreateSystems();
+    // One update of the system per fixed step of the pass. Each such system sees a press or a
+    // release in its own first step only, as the input system counts the steps.
+    void RunSteps(ISystem& system, int steps, float dt);
     void DeleteSystems();
 
     bool mStartFailed = false;

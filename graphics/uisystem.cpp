@@ -57,8 +57,9 @@ void UISystem::UpdateMouseStates()
     MouseSample mouse;
     mouse.x = input.mMouseX;
     mouse.y = input.mMouseY;
-    mouse.down = input.mKeys[kLeftButton] != 0;
-    mouse.wasDown = input.mPrevKeys[kLeftButton] != 0;
+    mouse.pressed = input.KeyTriggered(kLeftButton);
+    mouse.held = input.KeyHeld(kLeftButton);
+    mouse.released = input.KeyReleased(kLeftButton);
     mouse.clientHeight = gEngine->mApplicationSystem->height;
     mouse.width = gEngine->mApplicationSystem->width;
     mouse.height = mouse.clientHeight;
@@ -85,8 +86,6 @@ bool UISystem::IsHovered(const MouseSample& mouse, float px, float py, float sx,
 
 void UISystem::UpdateMouseStates(Scene& scene, const MouseSample& mouse)
 {
-    const bool pressed = mouse.down && !mouse.wasDown;
-    const bool released = !mouse.down && mouse.wasDown;
     ForEachActive(scene, 1ul << UI, [&](GameObject& object) {
         UIComponent* ui = object.GetComponent<UIComponent>();
         if (!ui)
@@ -98,9 +97,9 @@ void UISystem::UpdateMouseStates(Scene& scene, const MouseSample& mouse)
         ui->mbOver = ui->mbHover;
         ui->mbEntered = ui->mbHover && !ui->mbPrevHover;
         ui->mbExited = ui->mbPrevHover && !ui->mbHover;
-        ui->mbPressed = pressed;
-        ui->mbHeld = mouse.down;
-        ui->mbReleased = released;
+        ui->mbPressed = mouse.pressed;
+        ui->mbHeld = mouse.held;
+        ui->mbReleased = mouse.released;
     });
 }
 

@@ -10,12 +10,14 @@ class Scene;
 class UISystem : public ISystem {
 public:
     // One sample of the mouse and the window: the cursor in client pixels (y downwards), the left
-    // button now and in the previous pass, the client rectangle and the application's client height.
+    // button's press, hold and release as the input system reports them in this step, the client
+    // rectangle and the application's client height.
     struct MouseSample {
         int x = 0;
         int y = 0;
-        bool down = false;
-        bool wasDown = false;
+        bool pressed = false;
+        bool held = false;
+        bool released = false;
         int width = 0;
         int height = 0;
         int clientHeight = 0;

@@ -142,6 +142,24 @@ void FakePlatform::GetKeyboardState(uint8_t out[256])
     std::memcpy(out, keys.data(), keys.size());
 }
 
+void FakePlatform::TakeKeyChanges(uint8_t out[256])
+{
+    std::memcpy(out, keyChanges.data(), keyChanges.size());
+    keyChanges.fill(0);
+}
+
+void FakePlatform::PressKey(int key)
+{
+    keys.at(key) = 0x80;
+    keyChanges.at(key) |= kKeyWentDown;
+}
+
+void FakePlatform::ReleaseKey(int key)
+{
+    keys.at(key) = 0;
+    keyChanges.at(key) |= kKeyWentUp;
+}
+
 bool FakePlatform::GetCursorClientPosition(int& x, int& y)
 {
     x = cursorX;

@@ -26,6 +26,11 @@ public:
     int clientWidth = 0;
     int clientHeight = 0;
     std::array<uint8_t, 256> keys{};
+    // The changes the next TakeKeyChanges reports; PressKey and ReleaseKey queue them as the
+    // event queue would, so a test can press and release a key between two passes.
+    std::array<uint8_t, 256> keyChanges{};
+    void PressKey(int key);
+    void ReleaseKey(int key);
     int cursorX = 0;
     int cursorY = 0;
     bool gamepadSupport = true;
@@ -66,6 +71,7 @@ public:
     void SetNativeEventSink(NativeEventSink* sink) override;
 
     void GetKeyboardState(uint8_t keys[256]) override;
+    void TakeKeyChanges(uint8_t changes[256]) override;
     bool GetCursorClientPosition(int& x, int& y) override;
     bool HasGamepadSupport() override;
     bool GetGamepadState(unsigned index, GamepadRawState& state) override;

@@ -94,6 +94,18 @@ constexpr ScancodeKey kPositionKeys[] = {
     {SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
 };
 
+struct ButtonKey {
+    int button;
+    uint8_t key;
+};
+
+// The mouse buttons under the codes Windows reports them as.
+constexpr ButtonKey kButtonKeys[] = {
+    {SDL_BUTTON_LEFT, VirtualKey::LButton},   {SDL_BUTTON_RIGHT, VirtualKey::RButton},
+    {SDL_BUTTON_MIDDLE, VirtualKey::MButton}, {SDL_BUTTON_X1, VirtualKey::XButton1},
+    {SDL_BUTTON_X2, VirtualKey::XButton2},
+};
+
 } // namespace
 
 uint8_t VirtualKeyFromSdl(SDL_Scancode scancode, SDL_Keycode keycode)
@@ -127,19 +139,20 @@ void SetGenericModifierKeys(uint8_t keys[256])
     keys[VirtualKey::Menu] = keys[VirtualKey::LMenu] | keys[VirtualKey::RMenu];
 }
 
+uint8_t VirtualKeyFromSdlButton(int button)
+{
+    for (const ButtonKey& entry : kButtonKeys) {
+        if (entry.button == button)
+            return entry.key;
+    }
+    return 0;
+}
+
 void SetMouseButtonKeys(uint32_t sdlButtons, uint8_t keys[256])
 {
-    const struct {
-        uint32_t mask;
-        uint8_t key;
-    } buttons[] = {
-        {SDL_BUTTON_LMASK, VirtualKey::LButton},   {SDL_BUTTON_RMASK, VirtualKey::RButton},
-        {SDL_BUTTON_MMASK, VirtualKey::MButton},   {SDL_BUTTON_X1MASK, VirtualKey::XButton1},
-        {SDL_BUTTON_X2MASK, VirtualKey::XButton2},
-    };
-    for (const auto& button : buttons) {
-        if (sdlButtons & button.mask)
-            keys[button.key] = 0x80;
+    for (const ButtonKey& entry : kButtonKeys) {
+        if (sdlButtons & SDL_BUTTON(entry.button))
+            keys[entry.key] = 0x80;
     }
 }
 

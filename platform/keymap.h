@@ -33,6 +33,9 @@ uint8_t VirtualKeyFromSdl(SDL_Scancode scancode, SDL_Keycode keycode);
 // Sets the generic Shift, Ctrl and Alt codes from their left and right codes.
 void SetGenericModifierKeys(uint8_t keys[256]);
 
+// The virtual-key code of an SDL mouse button number, 0 for a button without one.
+uint8_t VirtualKeyFromSdlButton(int button);
+
 // Marks the mouse buttons of an SDL button mask at the codes Windows reports them under.
 void SetMouseButtonKeys(uint32_t sdlButtons, uint8_t keys[256]);
 

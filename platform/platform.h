@@ -47,6 +47,10 @@ struct GamepadRawState {
     int16_t thumbRY = 0;
 };
 
+// The bits of one key's entry in Platform::TakeKeyChanges.
+constexpr uint8_t kKeyWentDown = 0x01;
+constexpr uint8_t kKeyWentUp = 0x02;
+
 // Receives every native event before the engine maps it (the GUI host).
 class NativeEventSink {
 public:
@@ -85,6 +89,10 @@ public:
 
     // Keyboard and mouse buttons as 256 Windows virtual-key states (0x80 = down).
     virtual void GetKeyboardState(uint8_t keys[256]) = 0;
+    // Per virtual-key code, whether the key went down (kKeyWentDown) or up (kKeyWentUp) at least
+    // once since the last call, as the taken messages showed it; a tap between two reads of the
+    // state is seen only here. Starts afresh after each call.
+    virtual void TakeKeyChanges(uint8_t changes[256]) = 0;
     virtual bool GetCursorClientPosition(int& x, int& y) = 0;
     // Whether pads can be read at all.
     virtual bool HasGamepadSupport() = 0;

@@ -7,10 +7,10 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <cstring>
 #include <dlfcn.h>
 #include <link.h>
 #endif
@@ -232,10 +232,18 @@ bool SdlPlatform::PollEvent(WindowEvent& event, bool offerToSink)
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_TAB && (e.key.keysym.mod & KMOD_ALT)) {
+        case SDL_KEYUP:
+            NoteKey(VirtualKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym),
+                    e.type == SDL_KEYDOWN);
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_TAB &&
+                (e.key.keysym.mod & KMOD_ALT)) {
                 event = WindowEvent{WindowEvent::Type::AltTab, 0, {}};
                 return true;
             }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            NoteKey(VirtualKeyFromSdlButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEWHEEL: {
             float notches = e.wheel.preciseY;
@@ -297,6 +305,26 @@ void SdlPlatform::GetKeyboardState(uint8_t keys[256])
     }
     SetGenericModifierKeys(keys);
     SetMouseButtonKeys(SDL_GetMouseState(nullptr, nullptr), keys);
+}
+
+void SdlPlatform::TakeKeyChanges(uint8_t changes[256])
+{
+    std::memcpy(changes, mKeyChanges, sizeof(mKeyChanges));
+    std::memset(mKeyChanges, 0, sizeof(mKeyChanges));
+}
+
+void SdlPlatform::NoteKey(uint8_t key, bool down)
+{
+    if (!key)
+        return;
+    uint8_t before[256];
+    std::memcpy(before, mMessageKeys, sizeof(before));
+    mMessageKeys[key] = down ? 0x80 : 0;
+    SetGenericModifierKeys(mMessageKeys);
+    for (int k = 0; k < 256; ++k) {
+        if (before[k] != mMessageKeys[k])
+            mKeyChanges[k] |= mMessageKeys[k] ? kKeyWentDown : kKeyWentUp;
+    }
 }
 
 bool SdlPlatform::GetCursorClientPosition(int& x, int& y)

@@ -34,6 +34,7 @@ public:
     void SetNativeEventSink(NativeEventSink* sink) override;
 
     void GetKeyboardState(uint8_t keys[256]) override;
+    void TakeKeyChanges(uint8_t changes[256]) override;
     bool GetCursorClientPosition(int& x, int& y) override;
     bool HasGamepadSupport() override;
     bool GetGamepadState(unsigned index, GamepadRawState& state) override;
@@ -51,6 +52,9 @@ private:
     // Puts a newly attached controller into the first free slot.
     void OpenController(int deviceIndex);
     void CloseController(int instanceId);
+    // Follows a key or button message: the key, and the Shift, Ctrl or Alt code it makes up,
+    // note each change of state in mKeyChanges.
+    void NoteKey(uint8_t key, bool down);
 
     bool mVideoReady = false;
     bool mGamepadsReady = false;
@@ -59,6 +63,9 @@ private:
     void* mGLContext = nullptr;
     NativeEventSink* mSink = nullptr;
     std::vector<std::string> mDropBatch;
+    // The keys as the taken messages left them, and what changed since the last take.
+    uint8_t mMessageKeys[256] = {};
+    uint8_t mKeyChanges[256] = {};
 };
 
 } // namespace Vessin

@@ -1,5 +1,7 @@
 #include "engine/input/gamepad.h"
 
+#include "engine/input/inputsystem.h"
+
 #include <cmath>
 #include <iostream>
 
@@ -86,9 +88,14 @@ void Gamepad::UpdateHeldDurations(float dt)
     }
 }
 
+bool Gamepad::EdgesVisible() const
+{
+    return !mOwner || mOwner->EdgesVisible();
+}
+
 bool Gamepad::isButtonTriggered(int button) const
 {
-    return ValidButton(button) && mButtons[button].triggered;
+    return ValidButton(button) && EdgesVisible() && mButtons[button].triggered;
 }
 
 bool Gamepad::isButtonHeld(int button) const
@@ -98,7 +105,7 @@ bool Gamepad::isButtonHeld(int button) const
 
 bool Gamepad::isButtonReleased(int button) const
 {
-    return ValidButton(button) && mButtons[button].released;
+    return ValidButton(button) && EdgesVisible() && mButtons[button].released;
 }
 
 float Gamepad::GetButtonHeldDuration(int button) const

@@ -6,6 +6,8 @@
 
 namespace Vessin {
 
+class InputSystem;
+
 // Values as scripts pass them; the names stay scoped so that A, X, UP and the rest stay free.
 enum class EGAMEPAD_BUTTON : int {
     UP = 0,
@@ -48,6 +50,9 @@ public:
 
     // The pad state is read from the platform; null reports the pad as not connected.
     void SetSource(Platform* source) { mSource = source; }
+    // The input system whose step of the pass decides when presses and releases answer; a pad
+    // without one answers them whenever asked.
+    void SetOwner(const InputSystem* owner) { mOwner = owner; }
 
     void Update(float dt);
     void UpdateButtons();
@@ -79,7 +84,10 @@ public:
     GamepadRawState mRawState;
 
 private:
+    bool EdgesVisible() const;
+
     Platform* mSource = nullptr;
+    const InputSystem* mOwner = nullptr;
 };
 
 } // namespace Vessin

@@ -18,8 +18,10 @@ constexpr int kF11 = 122;
 
 InputSystem::InputSystem(Engine* engine) : mEngine(engine)
 {
-    for (int i = 0; i < kGamepadCount; ++i)
+    for (int i = 0; i < kGamepadCount; ++i) {
         mGamepads[i].mUserIndex = static_cast<uint32_t>(i);
+        mGamepads[i].SetOwner(this);
+    }
 }
 
 void InputSystem::Init()
@@ -52,13 +54,17 @@ void InputSystem::Update(float dt)
     mWheelPending = 0;
 
     Platform* platform = mEngine ? mEngine->mPlatform : nullptr;
+    uint8_t changes[kKeyCount] = {};
+    // Taken also without the focus, so that nothing from that time shows up later.
+    if (platform)
+        platform->TakeKeyChanges(changes);
     if (!platform || !platform->HasKeyboardFocus())
         return;
 
     for (Gamepad& pad : mGamepads)
         pad.Update(dt);
 
-    platform->GetKeyboardState(mKeys);
+    ReadKeys(*platform, changes);
 
     mPrevMouseX = mMouseX;
     mPrevMouseY = mMouseY;
@@ -84,6 +90,17 @@ void InputSystem::Shutdown()
     std::cout << "[Input] Shutdown" << std::endl;
 }
 
+void InputSystem::ReadKeys(Platform& platform, const uint8_t changes[])
+{
+    platform.GetKeyboardState(mKeys);
+    for (int k = 0; k < kKeyCount; ++k) {
+        const bool now = Down(mKeys, k);
+        const bool down = Down(mPrevKeys, k) ? now && !(changes[k] & kKeyWentUp)
+                                             : now || (changes[k] & kKeyWentDown);
+        mKeys[k] = static_cast<uint8_t>((mKeys[k] & 0x7F) | (down ? 0x80 : 0));
+    }
+}
+
 bool InputSystem::Down(const uint8_t keys[], int key)
 {
     return key >= 0 && key < kKeyCount && (keys[key] & 0x80) != 0;
@@ -91,7 +108,7 @@ bool InputSystem::Down(const uint8_t keys[], int key)
 
 bool InputSystem::KeyTriggered(int key) const
 {
-    return Down(mKeys, key) && !Down(mPrevKeys, key);
+    return EdgesVisible() && Down(mKeys, key) && !Down(mPrevKeys, key);
 }
 
 bool InputSystem::KeyHeld(int key) const
@@ -101,7 +118,7 @@ bool InputSystem::KeyHeld(int key) const
 
 bool InputSystem::KeyReleased(int key) const
 {
-    return !Down(mKeys, key) && Down(mPrevKeys, key);
+    return EdgesVisible() && !Down(mKeys, key) && Down(mPrevKeys, key);
 }
 
 float InputSystem::GetKeyHeldDuration(int key) const

@@ -11,7 +11,8 @@ namespace Vessin {
 class Engine;
 
 // Keyboard, mouse and gamepads, sampled once per pass with a step. Keys are Windows virtual-key
-// codes; a code outside 0 to 255 reads as up.
+// codes; a code outside 0 to 255 reads as up. A press or a release is reported once to each
+// consumer: in its first fixed step of the pass, or in its one call when it runs once per pass.
 class InputSystem : public ISystem {
 public:
     static constexpr int kKeyCount = 256;
@@ -21,6 +22,11 @@ public:
     void Init() override;
     void Update(float dt) override;
     void Shutdown() override;
+
+    // The frame loop names the fixed step of the pass that runs next (from 0), and 0 again after
+    // the steps; presses and releases answer only at step 0, held states and durations always.
+    void SetStepOfPass(int step) { mStepOfPass = step; }
+    bool EdgesVisible() const { return mStepOfPass == 0; }
 
     bool KeyTriggered(int key) const;
     bool KeyHeld(int key) const;
@@ -44,8 +50,13 @@ public:
 
 private:
     static bool Down(const uint8_t keys[], int key);
+    // The keys of this pass: the state now, except that a key which went down and up again (or
+    // up and down) since the last pass, as the platform's changes show, reads as the other state
+    // for this pass, so that the tap makes one edge now and the other in the next pass.
+    void ReadKeys(Platform& platform, const uint8_t changes[]);
 
     Engine* mEngine;
+    int mStepOfPass = 0;
 };
 
 } // namespace Vessin

@@ -30,9 +30,9 @@ const char* const kButtonScene = R"({"Scene": [
     "UI": {"Enabled": true}},
    "Behaviors": {"Script": [{"Name": "Button", "Script": "resource/scripts/button.lua"}]}}]})";
 
-// Prints each hook once per hover or press (a pass may take several steps, each calling the
-// hooks again); "Down" fails after printing, which must leave "Drag" and the later hooks running.
-// Leaving the square ends the game.
+// Prints each hook once per hover or press ("Over" and "Drag" come at every step); "Down" fails
+// after printing, which must leave "Drag" and the later hooks running. Leaving the square ends
+// the game.
 const char* const kButtonScript = R"(
 local printed = {}
 local function Note(name, object, ...)
@@ -183,12 +183,9 @@ TEST_F(UIMouseTest, HooksFollowThePointerAndAFailingHookStopsNothing)
         "[Mouse] Drag true",     "[Mouse] Up true",
         "[Mouse] Exit true",
     };
-    // A press lasting more than one pass repeats the down error; the first of each is enough.
-    std::vector<std::string> firsts;
-    for (const std::string& line : Lines(run.Output(), {"[Mouse] ", "SCRIPT: "}, ": down failed"))
-        if (std::find(firsts.begin(), firsts.end(), line) == firsts.end())
-            firsts.push_back(line);
-    EXPECT_EQ(firsts, expected) << run.Output();
+    // One press calls "OnMouseDown" once, so its error comes once however many steps a pass takes.
+    EXPECT_EQ(Lines(run.Output(), {"[Mouse] ", "SCRIPT: "}, ": down failed"), expected)
+        << run.Output();
 }
 
 // The shipped title's start button answers the pointer once per hover and once per click.

@@ -7,9 +7,12 @@
 #include "engine/timesystem.h"
 #include "graphics/animationsystem.h"
 #include "graphics/graphicssystem.h"
+#include "graphics/uicomponent.h"
 #include "graphics/uisystem.h"
+#include "objects/ibehavior.h"
 #include "objects/scene.h"
 #include "objects/scenemanager.h"
+#include "objects/transformcomponent.h"
 #include "physics/physicssystem.h"
 #include "scripting/scriptsystem.h"
 
@@ -19,6 +22,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace Vessin {
 namespace {
@@ -59,10 +63,11 @@ protected:
         Replace(engine->mDebugSystem, new Recording<DebugSystem>(log, "Debug"));
         Replace(engine->mEventManager, new Recording<EventManager>(log, "Events"));
         Replace(engine->mInputSystem, new Recording<InputSystem>(log, "Input", engine.get()));
-        Replace(engine->mPhysicsSystem, new Recording<PhysicsSystem>(log, "Physics"));
+        Replace(engine->mPhysicsSystem, physics = new Recording<PhysicsSystem>(log, "Physics"));
         Replace(engine->mScriptSystem, scripts = new Recording<ScriptSystem>(log, "Scripts"));
-        Replace(engine->mAnimationSystem, new Recording<AnimationSystem>(log, "Animation"));
-        Replace(engine->mUISystem, new Recording<UISystem>(log, "UI"));
+        Replace(engine->mAnimationSystem,
+                animation = new Recording<AnimationSystem>(log, "Animation"));
+        Replace(engine->mUISystem, ui = new Recording<UISystem>(log, "UI"));
         Replace(engine->mAudioSystem, new Recording<AudioSystem>(log, "Audio"));
         Replace(engine->mGraphicsSystem,
                 graphics = new Recording<GraphicsSystem>(log, "Graphics", engine.get()));
@@ -98,7 +103,10 @@ protected:
 
     CallLog log;
     Recording<ApplicationSystem>* app = nullptr;
+    Recording<PhysicsSystem>* physics = nullptr;
     Recording<ScriptSystem>* scripts = nullptr;
+    Recording<AnimationSystem>* animation = nullptr;
+    Recording<UISystem>* ui = nullptr;
     Recording<GraphicsSystem>* graphics = nullptr;
 };
 
@@ -202,6 +210,158 @@ TEST_F(FrameLoopTest, ProfilerScopesSampleEveryPass)
     EXPECT_EQ(history.count("Physics System"), 1u);
     EXPECT_EQ(history.count("Scripting System"), 1u);
     EXPECT_EQ(history.count("Windows System"), 0u) << "no step, no window messages";
+}
+
+// A script stand-in on a UI object: it writes down what a reader sees at each of its per-pass
+// and per-step hooks, and which of the button's mouse hooks it gets.
+class InputProbe : public IBehavior {
+public:
+    IComponent* Clone() const override { return nullptr; }
+    COMPONENT_TYPES GetType() const override { return SCRIPT; }
+    void PausedUpdate(float) override { (*seen)["PausedUpdate"] += (*read)() + "|"; }
+    void Update(float) override { (*seen)["Update"] += (*read)() + "|"; }
+    void OnMouseDown() override { mouseHooks += "Down "; }
+    void OnMouseDrag() override { mouseHooks += "Drag "; }
+    void OnMouseUp() override { mouseHooks += "Up "; }
+
+    std::map<std::string, std::string>* seen = nullptr;
+    std::function<std::string()>* read = nullptr;
+    std::string mouseHooks;
+};
+
+// Passes of three steps with the input read by every consumer: each per-step system and the
+// probe's hooks write what `read` answers into `seen`, one "|"-ended entry per call.
+class InputStepsTest : public FrameLoopTest {
+protected:
+    void SetUp() override
+    {
+        FrameLoopTest::SetUp();
+        // The replacement input system starts as the engine's own did, with the pads and cursor.
+        testing::internal::CaptureStdout();
+        engine->mInputSystem->Init();
+        engine->mFactory->ChangeScene("");
+        testing::internal::GetCapturedStdout();
+        physics->onUpdate = [this] {
+            seen["Physics"] += read() + "|";
+        };
+        animation->onUpdate = [this] {
+            seen["Animation"] += read() + "|";
+        };
+        ui->onUpdate = [this] {
+            seen["UI"] += read() + "|";
+        };
+        scripts->scriptsRunning = true;
+
+        // A 100 x 50 UI button at the centre of the client area, with the cursor on it.
+        Scene& live = engine->mFactory->GetLiveScene();
+        GameObject& button = *live.GetObjectHolder().Get(live.CreateGameObject());
+        button.AddComponent<TransformComponent>()->scale = {100.0f, 50.0f, 1.0f};
+        button.AddComponent<UIComponent>();
+        probe.seen = &seen;
+        probe.read = &read;
+        button.AttachBehavior(&probe);
+        platform.cursorX = platform.clientWidth / 2;
+        platform.cursorY = platform.clientHeight / 2;
+        platform.padConnected[0] = true;
+    }
+
+    // One pass of three steps; what each consumer saw, with the view after the pass.
+    std::map<std::string, std::string> ThreeStepPass()
+    {
+        seen.clear();
+        probe.mouseHooks.clear();
+        engine->mAccumulator = 0.0f;
+        PassAfter(3.5f * Engine::kFixedStep);
+        seen["after the pass"] = read() + "|";
+        return seen;
+    }
+
+    std::map<std::string, std::string> seen;
+    std::function<std::string()> read;
+    InputProbe probe;
+};
+
+// What the input system answers for a key: T triggered, H held, R released.
+std::string KeyEdges(const InputSystem& input, int key)
+{
+    return std::string(input.KeyTriggered(key) ? "T" : "") + (input.KeyHeld(key) ? "H" : "") +
+           (input.KeyReleased(key) ? "R" : "");
+}
+
+TEST_F(InputStepsTest, PressAndReleaseReachEachConsumerInItsFirstStepOnly)
+{
+    InputSystem& input = *engine->mInputSystem;
+    const Gamepad& pad = input.mGamepads[0];
+    const int padA = static_cast<int>(EGAMEPAD_BUTTON::A);
+    auto key = [this](int code) {
+        return [this, code](bool down) {
+            platform.keys[code] = down ? 0x80 : 0;
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(bool)> set;
+        std::function<std::string()> read;
+    } inputs[] = {
+        {"key A", key('A'),
+         [&] {
+             return KeyEdges(input, 'A');
+         }},
+        {"left mouse button", key(1),
+         [&] {
+             return KeyEdges(input, 1);
+         }},
+        {"right mouse button", key(2),
+         [&] {
+             return KeyEdges(input, 2);
+         }},
+        {"pad button A", [this](bool down) { platform.pads[0].buttons = down ? 0x1000 : 0; },
+         [&] {
+             return std::string(pad.isButtonTriggered(padA) ? "T" : "") +
+                    (pad.isButtonHeld(padA) ? "H" : "") + (pad.isButtonReleased(padA) ? "R" : "");
+         }},
+    };
+    // The per-step consumers see the edge in their first step, the held state in every one; the
+    // once-per-pass hook and whatever runs after the steps see the edge too.
+    auto expected = [](const std::string& edge, const std::string& held) {
+        const std::string steps = edge + "|" + held + "|" + held + "|";
+        return std::map<std::string, std::string>{
+            {"Physics", steps}, {"PausedUpdate", edge + "|"},
+            {"Update", steps},  {"Animation", steps},
+            {"UI", steps},      {"after the pass", edge + "|"}};
+    };
+    for (const auto& in : inputs) {
+        SCOPED_TRACE(in.name);
+        read = in.read;
+        in.set(true);
+        EXPECT_EQ(ThreeStepPass(), expected("TH", "H"));
+        EXPECT_EQ(ThreeStepPass(), expected("H", "H"));
+        in.set(false);
+        EXPECT_EQ(ThreeStepPass(), expected("R", ""));
+        EXPECT_EQ(ThreeStepPass(), expected("", ""));
+    }
+}
+
+TEST_F(InputStepsTest, ButtonGetsOneDownAndOneUpPerClick)
+{
+    read = [] {
+        return std::string();
+    };
+    platform.keys[1] = 0x80;
+    ThreeStepPass();
+    EXPECT_EQ(probe.mouseHooks, "Down Drag Drag Drag ");
+    ThreeStepPass();
+    EXPECT_EQ(probe.mouseHooks, "Drag Drag Drag ");
+    platform.keys[1] = 0;
+    ThreeStepPass();
+    EXPECT_EQ(probe.mouseHooks, "Up ");
+    // A click inside one pass: down now, up in the next.
+    platform.PressKey(1);
+    platform.ReleaseKey(1);
+    ThreeStepPass();
+    EXPECT_EQ(probe.mouseHooks, "Down Drag Drag Drag ");
+    ThreeStepPass();
+    EXPECT_EQ(probe.mouseHooks, "Up ");
 }
 
 class EngineStartTest : public EngineFixture {};

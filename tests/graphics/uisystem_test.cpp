@@ -26,9 +26,14 @@ public:
     std::vector<std::string> calls;
 };
 
-Sample At(int x, int y, bool down = false, bool wasDown = false)
+// The left button as the input system reports it in one step.
+enum class Button { Up, Pressed, Held, Released };
+
+Sample At(int x, int y, Button button = Button::Up)
 {
-    return {x, y, down, wasDown, 1280, 720, 720};
+    const bool pressed = button == Button::Pressed;
+    const bool held = pressed || button == Button::Held;
+    return {x, y, pressed, held, button == Button::Released, 1280, 720, 720};
 }
 
 // 1280 x 720 with the object at (0, 0) of size (100, 50): hovered for 590 < x < 690 and
@@ -90,11 +95,9 @@ TEST_F(UISystemTest, HooksFollowTheMouseInOrder)
     EXPECT_EQ(Step(At(0, 0)), Calls{});
     EXPECT_EQ(Step(At(640, 360)), (Calls{"Enter", "Over"}));
     EXPECT_EQ(Step(At(641, 360)), Calls{"Over"});
-    EXPECT_EQ(Step(At(641, 360, true, false)), (Calls{"Over", "Down", "Drag"}));
-    // The input pass is sampled once: a second step of the same pass sees the press again.
-    EXPECT_EQ(Step(At(641, 360, true, false)), (Calls{"Over", "Down", "Drag"}));
-    EXPECT_EQ(Step(At(641, 360, true, true)), (Calls{"Over", "Drag"}));
-    EXPECT_EQ(Step(At(641, 360, false, true)), (Calls{"Over", "Up"}));
+    EXPECT_EQ(Step(At(641, 360, Button::Pressed)), (Calls{"Over", "Down", "Drag"}));
+    EXPECT_EQ(Step(At(641, 360, Button::Held)), (Calls{"Over", "Drag"}));
+    EXPECT_EQ(Step(At(641, 360, Button::Released)), (Calls{"Over", "Up"}));
     EXPECT_EQ(Step(At(10, 10)), Calls{"Exit"});
     EXPECT_EQ(Step(At(10, 10)), Calls{});
 }
@@ -102,7 +105,7 @@ TEST_F(UISystemTest, HooksFollowTheMouseInOrder)
 TEST_F(UISystemTest, PressOutsideRecordsButCallsNothing)
 {
     GameObject& button = AddButton();
-    EXPECT_EQ(Step(At(10, 10, true, false)), Calls{});
+    EXPECT_EQ(Step(At(10, 10, Button::Pressed)), Calls{});
     const UIComponent& ui = *button.GetComponent<UIComponent>();
     EXPECT_TRUE(ui.mbPressed);
     EXPECT_TRUE(ui.mbHeld);

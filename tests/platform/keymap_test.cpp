@@ -90,12 +90,15 @@ TEST(KeyMap, MouseButtonsAtTheirWindowsCodes)
 {
     const struct {
         uint32_t mask;
+        int button;
         int key;
     } cases[] = {
-        {SDL_BUTTON_LMASK, 1},  {SDL_BUTTON_RMASK, 2},  {SDL_BUTTON_MMASK, 4},
-        {SDL_BUTTON_X1MASK, 5}, {SDL_BUTTON_X2MASK, 6},
+        {SDL_BUTTON_LMASK, SDL_BUTTON_LEFT, 1},   {SDL_BUTTON_RMASK, SDL_BUTTON_RIGHT, 2},
+        {SDL_BUTTON_MMASK, SDL_BUTTON_MIDDLE, 4}, {SDL_BUTTON_X1MASK, SDL_BUTTON_X1, 5},
+        {SDL_BUTTON_X2MASK, SDL_BUTTON_X2, 6},
     };
     for (const auto& c : cases) {
+        EXPECT_EQ(VirtualKeyFromSdlButton(c.button), c.key) << "button " << c.button;
         uint8_t keys[256] = {};
         SetMouseButtonKeys(c.mask, keys);
         for (int k = 0; k < 256; ++k)
@@ -106,6 +109,8 @@ TEST(KeyMap, MouseButtonsAtTheirWindowsCodes)
     EXPECT_EQ(keys[1], 0x80);
     EXPECT_EQ(keys[6], 0x80);
     EXPECT_EQ(keys[2], 0);
+    EXPECT_EQ(VirtualKeyFromSdlButton(0), 0);
+    EXPECT_EQ(VirtualKeyFromSdlButton(6), 0);
 }
 
 } // namespace

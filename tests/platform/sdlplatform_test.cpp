@@ -13,13 +13,19 @@ void Pump(SdlPlatform& platform)
     }
 }
 
+// Starts the platform's video; false where there is no display.
+bool HasDisplay(SdlPlatform& platform)
+{
+    int width = 0;
+    int height = 0;
+    return platform.GetScreenSize(width, height);
+}
+
 // A virtual controller stands in for a plugged pad.
 TEST(SdlPlatformGamepads, ControllersFillSlotsInThePadApiShape)
 {
     SdlPlatform platform;
-    int width = 0;
-    int height = 0;
-    if (!platform.GetScreenSize(width, height))
+    if (!HasDisplay(platform))
         GTEST_SKIP() << "no display";
     ASSERT_TRUE(platform.HasGamepadSupport());
     GamepadRawState state;
@@ -55,6 +61,67 @@ TEST(SdlPlatformGamepads, ControllersFillSlotsInThePadApiShape)
     SDL_JoystickDetachVirtual(device);
     Pump(platform);
     EXPECT_FALSE(platform.GetGamepadState(0, state));
+}
+
+void PushKey(SDL_Scancode scancode, SDL_Keycode keycode, bool down)
+{
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = keycode;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void PushButton(uint8_t button, bool down)
+{
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.button = button;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// Key and button messages leave their changes under the Windows codes until taken, so that a tap
+// between two reads of the keyboard state is still seen.
+TEST(SdlPlatformKeys, MessagesRecordEachKeysChanges)
+{
+    SdlPlatform platform;
+    if (!HasDisplay(platform))
+        GTEST_SKIP() << "no display";
+    PushKey(SDL_SCANCODE_A, SDLK_a, true);
+    PushKey(SDL_SCANCODE_A, SDLK_a, false);
+    PushKey(SDL_SCANCODE_SPACE, SDLK_SPACE, true);
+    PushKey(SDL_SCANCODE_SPACE, SDLK_SPACE, true); // a repeat changes nothing
+    PushButton(SDL_BUTTON_LEFT, true);
+    PushButton(SDL_BUTTON_LEFT, false);
+    PushButton(SDL_BUTTON_LEFT, true);
+    // Shift stays down while either side is.
+    PushKey(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, true);
+    PushKey(SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, true);
+    PushKey(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, false);
+    Pump(platform);
+
+    uint8_t changes[256];
+    platform.TakeKeyChanges(changes);
+    const uint8_t both = kKeyWentDown | kKeyWentUp;
+    const struct {
+        int key;
+        uint8_t change;
+    } expected[] = {{'A', both},  {0x20, kKeyWentDown}, {1, both},
+                    {0xA0, both}, {0xA1, kKeyWentDown}, {0x10, kKeyWentDown}};
+    int changed = 0;
+    for (int k = 0; k < 256; ++k)
+        changed += changes[k] != 0;
+    EXPECT_EQ(changed, 6);
+    for (const auto& e : expected)
+        EXPECT_EQ(changes[e.key], e.change) << e.key;
+
+    platform.TakeKeyChanges(changes);
+    for (int k = 0; k < 256; ++k)
+        EXPECT_EQ(changes[k], 0) << "taken once: " << k;
 }
 
 } // namespace

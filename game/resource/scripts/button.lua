@@ -1,7 +1,4 @@
--- The title's start button: it answers the pointer passing over it and a click. A pass of the
--- frame loop may take several fixed steps, each reporting the press and the release again, so the
--- button remembers whether it is down.
-local down = false
+-- The title's start button: it answers the pointer passing over it and a click.
 
 function OnMouseEnter(object)
     Console.WriteLine("[Button] Pointer over Start")
@@ -12,15 +9,9 @@ function OnMouseExit(object)
 end
 
 function OnMouseDown(object)
-    if not down then
-        down = true
-        Console.WriteLine("[Button] Start pressed")
-    end
+    Console.WriteLine("[Button] Start pressed")
 end
 
 function OnMouseUp(object)
-    if down then
-        down = false
-        Console.WriteLine("[Button] Start clicked")
-    end
+    Console.WriteLine("[Button] Start clicked")
 end

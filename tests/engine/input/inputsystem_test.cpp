@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Vessin {
 namespace {
@@ -71,6 +73,62 @@ TEST_F(InputSystemTest, KeyEdgesAndHeldDurationsOverPasses)
         EXPECT_FLOAT_EQ(input.GetKeyHeldDuration(key), p.duration) << "pass " << n;
         ++n;
     }
+}
+
+// What the input system answers for a key: T triggered, H held, R released.
+std::string Edges(const InputSystem& input, int key)
+{
+    return std::string(input.KeyTriggered(key) ? "T" : "") + (input.KeyHeld(key) ? "H" : "") +
+           (input.KeyReleased(key) ? "R" : "");
+}
+
+// Presses (P) and releases (R) queued through the platform's messages before each pass, and
+// what the pass answers: a change undone before the pass still makes its edges, one per pass.
+TEST_F(InputSystemTest, ChangesBetweenPassesAreNotLost)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> passes; // messages, answer
+    } cases[] = {
+        {"tap", {{"PR", "TH"}, {"", "R"}, {"", ""}}},
+        {"press, release, press", {{"PRP", "TH"}, {"", "H"}}},
+        {"release and press again while held", {{"P", "TH"}, {"RP", "R"}, {"", "TH"}}},
+        {"press and hold", {{"P", "TH"}, {"", "H"}, {"R", "R"}}},
+        {"taps in consecutive gaps", {{"PR", "TH"}, {"", "R"}, {"PR", "TH"}, {"", "R"}}},
+    };
+    Init();
+    for (int key : {int('A'), 1, 2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", key " << key);
+            int n = 0;
+            for (const auto& [messages, answer] : c.passes) {
+                for (const char* m = messages; *m; ++m)
+                    *m == 'P' ? platform.PressKey(key) : platform.ReleaseKey(key);
+                Step();
+                EXPECT_EQ(Edges(input, key), answer) << "pass " << n++;
+            }
+            platform.ReleaseKey(key);
+            Step();
+            Step();
+        }
+    }
+    // A tap reads as a press of no duration.
+    platform.PressKey('B');
+    platform.ReleaseKey('B');
+    Step();
+    EXPECT_EQ(input.GetKeyHeldDuration('B'), 0.0f);
+}
+
+TEST_F(InputSystemTest, ChangesWithoutTheFocusAreDropped)
+{
+    Init();
+    platform.focused = false;
+    platform.PressKey('A');
+    platform.ReleaseKey('A');
+    Step();
+    platform.focused = true;
+    Step();
+    EXPECT_EQ(Edges(input, 'A'), "");
 }
 
 TEST_F(InputSystemTest, OnlyTheHighBitMeansDown)
