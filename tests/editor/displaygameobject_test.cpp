@@ -106,7 +106,7 @@ TEST_F(InspectorTest, NothingIsDrawnWithoutALiveSelectedObject)
     EXPECT_EQ(DisplayGameObject().mSelectedId, -1) << "a new display inspects nothing";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DisplayGameObject::Instance().mSelectedId = c.id;
+        DisplayGameObject::Instance().Inspect(c.id);
         EXPECT_EQ(DrawnHeight(), 0.0f);
     }
     EditorHierarchy::Select(live, false);

@@ -69,7 +69,7 @@ TEST_F(EditorTest, PlayThenStopRestoresTheSceneAsItWasAtPlay)
 {
     int32_t id = MakeObject(1.0f, 2.0f);
     editor->selection = {id};
-    DisplayGameObject::Instance().mSelectedId = id;
+    DisplayGameObject::Instance().Inspect(id);
 
     ASSERT_TRUE(editor->Play());
     EXPECT_TRUE(editor->playing);
