@@ -261,7 +261,14 @@ bool EditorSystem::GameReplacedScene() const
 
 void EditorSystem::DropGoneFromSelection()
 {
-    ObjectHolder& objects = gEngine->mFactory->GetLiveScene().GetObjectHolder();
+    Scene& live = gEngine->mFactory->GetLiveScene();
+    // The game loaded another scene: the ids name its objects now.
+    if (live.GetLoadCount() != mSelectionLoadCount) {
+        mSelectionLoadCount = live.GetLoadCount();
+        selection.clear();
+        return;
+    }
+    ObjectHolder& objects = live.GetObjectHolder();
     selection.erase(std::remove_if(selection.begin(), selection.end(),
                                    [&objects](int id) {
                                        const GameObject* object = objects.Get(id);

@@ -77,7 +77,8 @@ public:
     bool step = false;
 
 private:
-    // Ids that no longer name an alive object leave the selection before their slots are handed on.
+    // Ids that no longer name an alive object of the scene they were picked in leave the
+    // selection, before their slots are handed on.
     void DropGoneFromSelection();
     // A scene change asked for while not playing (a script run by the inspector) is an open of the
     // scene view, which asks first when there are unsaved changes.
@@ -86,6 +87,8 @@ private:
     // What Play saved: the objects in file order, and the live scene's load count then.
     std::vector<std::pair<int32_t, uint32_t>> mPlayOrder;
     uint64_t mPlayLoadCount = 0;
+    // The live scene's load count the selection was picked under.
+    uint64_t mSelectionLoadCount = 0;
 };
 
 } // namespace Vessin

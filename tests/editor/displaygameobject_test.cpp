@@ -114,6 +114,18 @@ TEST_F(InspectorTest, NothingIsDrawnWithoutALiveSelectedObject)
     EXPECT_EQ(editor->selection, std::vector<int>{live});
 }
 
+TEST_F(InspectorTest, AnObjectThatTookTheInspectedObjectsSlotIsNotShown)
+{
+    const int32_t shown = MakeObject(0.0f, 0.0f);
+    DisplayGameObject::Instance().Inspect(shown);
+    ASSERT_GT(DrawnHeight(), 0.0f);
+    Live().RemoveGameObject(shown);
+    for (int32_t pass = 0; pass <= ObjectHolder::kReuseAge; ++pass)
+        Live().GetObjectHolder().AgeFreeIds();
+    ASSERT_EQ(MakeObject(1.0f, 1.0f), shown) << "the slot is handed on";
+    EXPECT_EQ(DrawnHeight(), 0.0f);
+}
+
 TEST_F(InspectorTest, RemovingTheSpriteTakesItsAnimationToo)
 {
     GameObject& object = *Live().GetObjectHolder().Get(MakeObject(0.0f, 0.0f));
