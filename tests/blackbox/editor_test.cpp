@@ -29,8 +29,11 @@ constexpr int kHierarchyFirstRowY = 53;
 constexpr int kHierarchyRowHeight = 17;
 constexpr int kInspectorNameX = 1070;
 constexpr int kInspectorNameY = 73;
-constexpr int kLoadFromX = 1075;
 constexpr int kToolbarY = 9;
+// The tool bar moves sideways with the width of the frame time's digits before it.
+constexpr int kLoadFromX = 1075;
+constexpr int kPlayX = 751;
+constexpr int kPlayWidth = 48;
 constexpr int kConfirmSaveX = 559;
 constexpr int kConfirmSaveY = 378;
 
@@ -149,7 +152,10 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
     fs::path Resource(const std::string& path) const { return run.GameDir() / "resource" / path; }
 
     // The tool bar shows PLAY, as when the editor started: the scene is not playing.
-    bool Stopped(const Screenshot& shot) const { return shot.SameArea(stopped, 751, 2, 48, 15); }
+    bool Stopped(const Screenshot& shot) const
+    {
+        return shot.Shows(stopped, kPlayX, kToolbarY - 7, kPlayWidth, 15, 80);
+    }
 
     // Types the path, relative to the resource folder, into the file dialog that was just asked for,
     // and confirms it.

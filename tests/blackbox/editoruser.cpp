@@ -89,6 +89,22 @@ bool Screenshot::SameArea(const Screenshot& other, int x, int y, int width, int 
     return true;
 }
 
+bool Screenshot::Shows(const Screenshot& other, int x, int y, int width, int height,
+                       int shift) const
+{
+    for (int dx = -shift; dx <= shift; ++dx) {
+        if (x + dx < 0 || x + dx + width > kWidth)
+            continue;
+        bool same = true;
+        for (int row = y; same && row < y + height; ++row)
+            for (int column = x; same && column < x + width; ++column)
+                same = Pixel(column + dx, row) == other.Pixel(column, row);
+        if (same)
+            return true;
+    }
+    return false;
+}
+
 int Screenshot::Count(int x, int y, int width, int height,
                       const std::function<bool(const std::array<int, 3>&)>& match) const
 {

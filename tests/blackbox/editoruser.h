@@ -36,6 +36,9 @@ public:
     std::array<int, 3> Pixel(int x, int y) const;
     // True when the rectangle holds the same pixels in both shots.
     bool SameArea(const Screenshot& other, int x, int y, int width, int height) const;
+    // True when the other shot's rectangle shows in this one at the same height, moved sideways by
+    // at most the shift (the menu bar's items move with the width of the frame time's digits).
+    bool Shows(const Screenshot& other, int x, int y, int width, int height, int shift) const;
     // The number of pixels in the rectangle that match.
     int Count(int x, int y, int width, int height,
               const std::function<bool(const std::array<int, 3>&)>& match) const;
