@@ -4,6 +4,7 @@
 
 #include "blackbox/blackboxrun.h"
 #include "blackbox/editoruser.h"
+#include "blackbox/privatedisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,12 @@ bool RowHasText(const Screenshot& shot, int row)
     }) > 20;
 }
 
+// No popup, and the hierarchy shows one object, as after opening one of the fixture's scenes.
+bool OneObjectShown(const Screenshot& shot)
+{
+    return !Dimmed(shot) && RowHasText(shot, 0) && !RowHasText(shot, 1);
+}
+
 // The inspector shows an object: its green "Game Object" heading.
 bool Inspecting(const Screenshot& shot)
 {
@@ -151,6 +158,12 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
 
     fs::path Resource(const std::string& path) const { return run.GameDir() / "resource" / path; }
 
+    // Waits until the file under the resource folder holds the text, as a save writes it.
+    bool SavedWith(const std::string& path, const std::string& text) const
+    {
+        return Eventually([&] { return ReadText(Resource(path)).find(text) != std::string::npos; });
+    }
+
     // The tool bar shows PLAY, as when the editor started: the scene is not playing.
     bool Stopped(const Screenshot& shot) const
     {
@@ -181,9 +194,7 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
     void OpenScene(const std::string& path)
     {
         ASSERT_NO_FATAL_FAILURE(OpenWithKeys(path));
-        ASSERT_TRUE(user->WaitFor([](const Screenshot& shot) {
-            return !Dimmed(shot) && RowHasText(shot, 0) && !RowHasText(shot, 1);
-        })) << run.Output();
+        ASSERT_TRUE(user->WaitFor(OneObjectShown)) << run.Output();
     }
 
     // Selects the hierarchy's row; the inspector shows the object.
@@ -216,6 +227,15 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
             << run.Output();
     }
 
+    // Ctrl+V with nothing copied says so.
+    void ExpectNothingToPaste()
+    {
+        user->Press("ctrl+v");
+        EXPECT_TRUE(run.WaitForOutput("[Command System] Copy buffer is empty. Nothing to Paste.\n",
+                                      seconds(120)))
+            << run.Output();
+    }
+
     // Answers the confirmation with Save once it shows.
     void ConfirmSave()
     {
@@ -245,11 +265,7 @@ TEST_F(EditorBlackBoxTest, OpenPlayStopRestoresTheSceneAndSaveAsWritesIt)
     EXPECT_NE(saved.find("First Object"), std::string::npos) << saved << run.Output();
     EXPECT_EQ(saved.find("Second Object"), std::string::npos) << saved;
 
-    // Ctrl+V with nothing copied says so.
-    user->Press("ctrl+v");
-    EXPECT_TRUE(run.WaitForOutput("[Command System] Copy buffer is empty. Nothing to Paste.\n",
-                                  seconds(120)))
-        << run.Output();
+    ExpectNothingToPaste();
 }
 
 TEST_F(EditorBlackBoxTest, APasteOutlivesPlayAndStopSoOpeningAsksFirstAndEmptiesTheCopyBuffer)
@@ -261,19 +277,11 @@ TEST_F(EditorBlackBoxTest, APasteOutlivesPlayAndStopSoOpeningAsksFirstAndEmpties
 
     ASSERT_NO_FATAL_FAILURE(OpenWithKeys("scene/second.scene"));
     ASSERT_NO_FATAL_FAILURE(ConfirmSave());
-    ASSERT_TRUE(Eventually([this] {
-        return ReadText(Resource("scene/first.scene")).find("First Object Clone") !=
-               std::string::npos;
-    })) << ReadText(Resource("scene/first.scene"));
-    ASSERT_TRUE(user->WaitFor([](const Screenshot& shot) {
-        return !Dimmed(shot) && RowHasText(shot, 0) && !RowHasText(shot, 1);
-    })) << "the second scene is open";
-
+    ASSERT_TRUE(SavedWith("scene/first.scene", "First Object Clone"))
+        << ReadText(Resource("scene/first.scene"));
+    ASSERT_TRUE(user->WaitFor(OneObjectShown)) << "the second scene is open";
     // What was copied belongs to the scene that was closed.
-    user->Press("ctrl+v");
-    EXPECT_TRUE(run.WaitForOutput("[Command System] Copy buffer is empty. Nothing to Paste.\n",
-                                  seconds(120)))
-        << run.Output();
+    ExpectNothingToPaste();
 }
 
 TEST_F(EditorBlackBoxTest, AfterASaveNeitherPlayNorStopLeavesAnythingUnsaved)
@@ -281,10 +289,7 @@ TEST_F(EditorBlackBoxTest, AfterASaveNeitherPlayNorStopLeavesAnythingUnsaved)
     ASSERT_NO_FATAL_FAILURE(OpenScene("scene/first.scene"));
     ASSERT_NO_FATAL_FAILURE(CopyAndPasteTheObject());
     user->Press("ctrl+s");
-    ASSERT_TRUE(Eventually([this] {
-        return ReadText(Resource("scene/first.scene")).find("First Object Clone") !=
-               std::string::npos;
-    }));
+    ASSERT_TRUE(SavedWith("scene/first.scene", "First Object Clone"));
     ASSERT_NO_FATAL_FAILURE(PlayFirstScene());
     ASSERT_NO_FATAL_FAILURE(Stop());
 
@@ -305,9 +310,8 @@ TEST_F(EditorBlackBoxTest, AnInspectorEditIsUnsavedSoLoadFromAsksFirst)
     user->Click(kLoadFromX, kToolbarY);
     ASSERT_NO_FATAL_FAILURE(ChooseFile("scene/second.scene"));
     ASSERT_NO_FATAL_FAILURE(ConfirmSave());
-    EXPECT_TRUE(Eventually([this] {
-        return ReadText(Resource("scene/first.scene")).find("Renamed Object") != std::string::npos;
-    })) << ReadText(Resource("scene/first.scene")) << run.Output();
+    EXPECT_TRUE(SavedWith("scene/first.scene", "Renamed Object"))
+        << ReadText(Resource("scene/first.scene")) << run.Output();
 }
 
 TEST_F(EditorBlackBoxTest, OpeningWhilePlayingStopsFirstAndSavesGoToTheOpenedFile)
@@ -316,7 +320,7 @@ TEST_F(EditorBlackBoxTest, OpeningWhilePlayingStopsFirstAndSavesGoToTheOpenedFil
     ASSERT_NO_FATAL_FAILURE(PlayFirstScene());
     ASSERT_NO_FATAL_FAILURE(OpenWithKeys("scene/third.scene"));
     ASSERT_TRUE(user->WaitFor([this](const Screenshot& shot) {
-        return !Dimmed(shot) && Stopped(shot) && RowHasText(shot, 0) && !RowHasText(shot, 1);
+        return Stopped(shot) && OneObjectShown(shot);
     })) << "the game stopped and the third scene is open\n"
         << run.Output();
 

@@ -3,27 +3,9 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace Vessin {
-
-// An X server of the test's own, so that its keys and screenshots never meet the windows of the
-// other black-box runs sharing the suite's display. The program and the X tools find it through
-// DISPLAY, which is set while the server runs.
-class PrivateDisplay {
-public:
-    PrivateDisplay();
-    ~PrivateDisplay();
-    PrivateDisplay(const PrivateDisplay&) = delete;
-    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-
-    bool Ready() const { return mReady; }
-
-private:
-    pid_t mPid = -1;
-    bool mReady = false;
-};
 
 // The whole 1280 x 720 screen as the X server shows it.
 class Screenshot {
