@@ -46,8 +46,13 @@ public:
             ReportMissingTarget();
             return;
         }
-        DetachComponent(*object, mAdded.Find(handles));
+        IComponent* added = mAdded.Find(handles);
         mAdded = ComponentRef();
+        if (!added) {
+            ReportMissingTarget();
+            return;
+        }
+        DetachComponent(*object, added);
     }
 
     // The object; kNone when the command was made without one.

@@ -153,8 +153,8 @@ void ObjectHandles::Clear()
 
 void ReportMissingTarget()
 {
-    std::cout << "[Command System] The game object this command was made on no longer exists: "
-                 "nothing was changed."
+    std::cout << "[Command System] The object or component this command was made on no longer "
+                 "exists: nothing was changed."
               << std::endl;
 }
 

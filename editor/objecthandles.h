@@ -61,7 +61,7 @@ private:
     std::unordered_map<uint64_t, Handle> mByObject;
 };
 
-// The console line of a command whose object is gone: it changes nothing.
+// The console line of a command whose object or component is gone: it changes nothing.
 void ReportMissingTarget();
 
 } // namespace Vessin

@@ -99,8 +99,8 @@ struct Sequence {
     std::vector<Step> steps;
 };
 
-const char* const kMissing = "[Command System] The game object this command was made on no longer "
-                             "exists: nothing was changed.";
+const char* const kMissing = "[Command System] The object or component this command was made on "
+                             "no longer exists: nothing was changed.";
 
 // The sequences. Every expected scene is the whole file as Save writes it.
 const std::vector<Sequence>& Sequences()

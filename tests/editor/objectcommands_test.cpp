@@ -289,6 +289,27 @@ TEST_F(ObjectCommandsTest, PasteNeedsACopyAndSkipsWhatIsGone)
     EXPECT_EQ(Commands().UndoCount(), 0u) << "a paste that clones nothing is no undo step";
 }
 
+TEST_F(ObjectCommandsTest, AScriptTakenOffOutsideTheCommandsLeavesTheirEditsNothingToChange)
+{
+    GameObject& object = *Object(MakeObject("scripted"));
+    LuaScriptComponent* first = AddScript(object, "first");
+    AddScript(object, "second");
+    Commands().StartEdit(&first->Name);
+    first->Name = "renamed";
+    Commands().EndEdit();
+
+    // As the script panel's "Cannot Undo" removal does: the second script is now the first.
+    object.mBehaviors.front()->mState = kStateDestroyed;
+    object.mBehaviors.erase(object.mBehaviors.begin());
+    Commands().mHandles.ListsChanged(object);
+
+    testing::internal::CaptureStdout();
+    Commands().Undo();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("no longer exists"), std::string::npos);
+    EXPECT_EQ(ScriptNames(object), std::vector<std::string>{"second"})
+        << "the edit must not reach the script that took the place of its own";
+}
+
 TEST_F(ObjectCommandsTest, StopKeepsTheCommandsMadeBeforePlayAndDropsTheOnesMadeWhilePlaying)
 {
     MakeObject("target");
