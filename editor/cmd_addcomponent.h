@@ -13,9 +13,7 @@ namespace Vessin {
 // by its handle, so the command still reaches it once a delete of it was undone.
 template <class T> class CMD_AddComponent : public ICommand {
 public:
-    explicit CMD_AddComponent(GameObject* target) : mTarget(EditorCommands().mHandles.Of(target))
-    {
-    }
+    explicit CMD_AddComponent(GameObject* target) : mTarget(EditorCommands().mHandles.Of(target)) {}
 
     void Execute() override
     {

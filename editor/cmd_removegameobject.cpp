@@ -25,7 +25,7 @@ const GameObject* NextSavedRoot(const Scene& scene, const GameObject& root)
     if (at == created.end())
         return nullptr;
     for (++at; at != created.end(); ++at)
-        if ((*at)->mActive && !(*at)->mPendingRemoval && (*at)->mParent == -1)
+        if (Scene::IsSavedRoot(**at))
             return *at;
     return nullptr;
 }
@@ -62,7 +62,8 @@ void CMD_RemoveGameObject::Execute()
     mSubtree = handles.Of(object->SavedSubtreeIds());
     mSnapshot = nlohmann::json::object();
     object->Serialize(mSnapshot);
-    GameObject* parent = object->mParent == -1 ? nullptr : scene.GetObjectHolder().Get(object->mParent);
+    GameObject* parent =
+        object->mParent == -1 ? nullptr : scene.GetObjectHolder().Get(object->mParent);
     mParent = handles.Of(parent);
     mNextRoot = ObjectHandles::kNone;
     if (parent) {
@@ -98,8 +99,8 @@ void CMD_RemoveGameObject::Undo()
     if (GameObject* parent = handles.Find(mParent)) {
         object.mParent = parent->mID;
         auto& siblings = parent->mChildren;
-        siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(
-                                               std::min(mChildPlace, siblings.size())),
+        siblings.insert(siblings.begin() +
+                            static_cast<std::ptrdiff_t>(std::min(mChildPlace, siblings.size())),
                         id);
     } else if (const GameObject* next = handles.Find(mNextRoot)) {
         scene.MoveBefore(id, next->mID);

@@ -136,8 +136,8 @@ uint32_t ObjectHandles::ListEpoch(Handle handle) const
 
 void ObjectHandles::ListsChanged(const GameObject& object)
 {
-    const auto known = mByObject.find(
-        Key(object.mID, LiveScene().GetObjectHolder().GetGeneration(object.mID)));
+    const auto known =
+        mByObject.find(Key(object.mID, LiveScene().GetObjectHolder().GetGeneration(object.mID)));
     if (known != mByObject.end())
         ++mBindings[known->second - 1].listEpoch;
 }

@@ -79,10 +79,10 @@ public:
     const std::vector<GameObject*>& GetCreatedObjects() const { return mCreatedObjects; }
     // How many times Load has replaced the scene's objects.
     uint64_t GetLoadCount() const { return mLoadCount; }
-
-private:
     // The objects Save starts from: active roots that are not pending removal.
     static bool IsSavedRoot(const GameObject& object);
+
+private:
     // Calls the function on every component pool in type order.
     template <class Function> void ForEachHolder(Function function)
     {

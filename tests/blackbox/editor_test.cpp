@@ -77,9 +77,8 @@ bool ConfirmationShown(const Screenshot& shot)
 bool RowHasText(const Screenshot& shot, int row)
 {
     const int y = kHierarchyFirstRowY - 7 + row * kHierarchyRowHeight;
-    return shot.Count(20, y, 250, 14, [](const Pixel& c) {
-        return c[0] > 150 && c[1] > 150 && c[2] > 150;
-    }) > 20;
+    return shot.Count(20, y, 250, 14,
+                      [](const Pixel& c) { return c[0] > 150 && c[1] > 150 && c[2] > 150; }) > 20;
 }
 
 // No popup, and the hierarchy shows one object, as after opening one of the fixture's scenes.
@@ -91,9 +90,8 @@ bool OneObjectShown(const Screenshot& shot)
 // The inspector shows an object: its green "Game Object" heading.
 bool Inspecting(const Screenshot& shot)
 {
-    return shot.Count(965, 46, 100, 14, [](const Pixel& c) {
-        return c[1] > 150 && c[0] < 100 && c[2] < 100;
-    }) > 20;
+    return shot.Count(965, 46, 100, 14,
+                      [](const Pixel& c) { return c[1] > 150 && c[0] < 100 && c[2] < 100; }) > 20;
 }
 
 // Polls until the condition holds; false after the user's timeout.
@@ -214,18 +212,22 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
         })) << run.Output();
     }
 
+    // F1 until the tool bar shows STOP (playing) or PLAY (stopped).
+    void PressF1Until(bool playing)
+    {
+        ASSERT_TRUE(user->PressUntil("F1", [this, playing](const Screenshot& shot) {
+            return Stopped(shot) != playing;
+        })) << run.Output();
+    }
+
     // F1 plays the first scene, whose script moves the game on to the second.
     void PlayFirstScene()
     {
-        ASSERT_TRUE(user->PressUntil("F1", [this](const Screenshot& shot) { return !Stopped(shot); }));
+        ASSERT_NO_FATAL_FAILURE(PressF1Until(true));
         ASSERT_TRUE(run.WaitForOutput("[Fixture] second started", seconds(120))) << run.Output();
     }
 
-    void Stop()
-    {
-        ASSERT_TRUE(user->PressUntil("F1", [this](const Screenshot& shot) { return Stopped(shot); }))
-            << run.Output();
-    }
+    void Stop() { ASSERT_NO_FATAL_FAILURE(PressF1Until(false)); }
 
     // Ctrl+V with nothing copied says so.
     void ExpectNothingToPaste()
@@ -325,7 +327,7 @@ TEST_F(EditorBlackBoxTest, OpeningWhilePlayingStopsFirstAndSavesGoToTheOpenedFil
         << run.Output();
 
     // The scene on screen is the third one: it plays, and Ctrl+S writes it to its own file.
-    ASSERT_TRUE(user->PressUntil("F1", [this](const Screenshot& shot) { return !Stopped(shot); }));
+    ASSERT_NO_FATAL_FAILURE(PressF1Until(true));
     ASSERT_TRUE(run.WaitForOutput("[Fixture] third started", seconds(120))) << run.Output();
     ASSERT_NO_FATAL_FAILURE(Stop());
     const fs::path third = Resource("scene/third.scene");

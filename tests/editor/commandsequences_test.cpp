@@ -102,55 +102,72 @@ struct Sequence {
 const char* const kMissing = "[Command System] The object or component this command was made on "
                              "no longer exists: nothing was changed.";
 
+// The start scene with Parent's place taken by another tree, or by nothing.
+std::vector<Obj> With(const Obj& middle)
+{
+    return {{"Crate", 0}, middle, {"Lamp", 5}};
+}
+std::vector<Obj> WithoutParent()
+{
+    return {{"Crate", 0}, {"Lamp", 5}};
+}
+
 // The sequences. Every expected scene is the whole file as Save writes it.
 const std::vector<Sequence>& Sequences()
 {
-    const Obj parent{"Parent", 3, {{"Box", 1}, {"Bolt", 2}}};
-    const Obj parentMoved{"Parent", 3, {{"Box", 3.5f}, {"Bolt", 2}}};
+    const Obj parent = kStart[1];
+    const Obj moved{"Parent", 3, {{"Box", 3.5f}, {"Bolt", 2}}};
+    const Obj boltOnly{"Parent", 3, {{"Bolt", 2}}};
+    const Obj lid{"Parent", 3, {{"Lid", 1}, {"Bolt", 2}}};
+    const Obj frame{"Frame", 3, {{"Lid", 1}, {"Bolt", 2}}};
+    const Obj frameBoltOnly{"Frame", 3, {{"Bolt", 2}}};
+    const Obj clone{"Parent Clone", 3, {{"Box", 1}, {"Bolt", 2}}};
+    const Obj cloneMoved{"Parent Clone", 3, {{"Box", 7}, {"Bolt", 2}}};
+    const Obj boltMoved{"Parent", 3, {{"Box", 1}, {"Bolt", 3.5f}}};
     static const std::vector<Sequence> sequences = {
         {"an edit undone after its object and the parent were deleted and brought back",
          {
-             {Act::Edit, "Parent/Box", "3.5", {{"Crate", 0}, parentMoved, {"Lamp", 5}}},
-             {Act::Delete, "Parent/Box", "", {{"Crate", 0}, {"Parent", 3, {{"Bolt", 2}}}, {"Lamp", 5}}},
-             {Act::Delete, "Parent", "", {{"Crate", 0}, {"Lamp", 5}}},
-             {Act::Undo, "", "", {{"Crate", 0}, {"Parent", 3, {{"Bolt", 2}}}, {"Lamp", 5}}},
-             {Act::Undo, "", "", {{"Crate", 0}, parentMoved, {"Lamp", 5}}},
+             {Act::Edit, "Parent/Box", "3.5", With(moved)},
+             {Act::Delete, "Parent/Box", "", With(boltOnly)},
+             {Act::Delete, "Parent", "", WithoutParent()},
+             {Act::Undo, "", "", With(boltOnly)},
+             {Act::Undo, "", "", With(moved)},
              {Act::Undo, "", "", kStart},
-             {Act::Redo, "", "", {{"Crate", 0}, parentMoved, {"Lamp", 5}}},
-             {Act::Redo, "", "", {{"Crate", 0}, {"Parent", 3, {{"Bolt", 2}}}, {"Lamp", 5}}},
-             {Act::Redo, "", "", {{"Crate", 0}, {"Lamp", 5}}},
-             {Act::Undo, "", "", {{"Crate", 0}, {"Parent", 3, {{"Bolt", 2}}}, {"Lamp", 5}}},
-             {Act::Undo, "", "", {{"Crate", 0}, parentMoved, {"Lamp", 5}}},
+             {Act::Redo, "", "", With(moved)},
+             {Act::Redo, "", "", With(boltOnly)},
+             {Act::Redo, "", "", WithoutParent()},
+             {Act::Undo, "", "", With(boltOnly)},
+             {Act::Undo, "", "", With(moved)},
          }},
         {"a rename undone after its object and the parent were deleted and brought back",
          {
-             {Act::Rename, "Parent/Box", "Lid", {{"Crate", 0}, {"Parent", 3, {{"Lid", 1}, {"Bolt", 2}}}, {"Lamp", 5}}},
-             {Act::Rename, "Parent", "Frame", {{"Crate", 0}, {"Frame", 3, {{"Lid", 1}, {"Bolt", 2}}}, {"Lamp", 5}}},
-             {Act::Delete, "Frame/Lid", "", {{"Crate", 0}, {"Frame", 3, {{"Bolt", 2}}}, {"Lamp", 5}}},
-             {Act::Delete, "Frame", "", {{"Crate", 0}, {"Lamp", 5}}},
-             {Act::Undo, "", "", {{"Crate", 0}, {"Frame", 3, {{"Bolt", 2}}}, {"Lamp", 5}}},
-             {Act::Undo, "", "", {{"Crate", 0}, {"Frame", 3, {{"Lid", 1}, {"Bolt", 2}}}, {"Lamp", 5}}},
-             {Act::Undo, "", "", {{"Crate", 0}, {"Parent", 3, {{"Lid", 1}, {"Bolt", 2}}}, {"Lamp", 5}}},
+             {Act::Rename, "Parent/Box", "Lid", With(lid)},
+             {Act::Rename, "Parent", "Frame", With(frame)},
+             {Act::Delete, "Frame/Lid", "", With(frameBoltOnly)},
+             {Act::Delete, "Frame", "", WithoutParent()},
+             {Act::Undo, "", "", With(frameBoltOnly)},
+             {Act::Undo, "", "", With(frame)},
+             {Act::Undo, "", "", With(lid)},
              {Act::Undo, "", "", kStart},
          }},
         {"undone deletes put roots and children back where they stood",
          {
              {Act::Delete, "Crate", "", {parent, {"Lamp", 5}}},
-             {Act::Delete, "Parent/Box", "", {{"Parent", 3, {{"Bolt", 2}}}, {"Lamp", 5}}},
-             {Act::Delete, "Lamp", "", {{"Parent", 3, {{"Bolt", 2}}}}},
-             {Act::Undo, "", "", {{"Parent", 3, {{"Bolt", 2}}}, {"Lamp", 5}}},
+             {Act::Delete, "Parent/Box", "", {boltOnly, {"Lamp", 5}}},
+             {Act::Delete, "Lamp", "", {boltOnly}},
+             {Act::Undo, "", "", {boltOnly, {"Lamp", 5}}},
              {Act::Undo, "", "", {parent, {"Lamp", 5}}},
              {Act::Undo, "", "", kStart},
          }},
         {"an edit of a pasted clone's child is redone on the clone that a redone paste makes",
          {
              {Act::Copy, "Parent", "", kStart},
-             {Act::Paste, "", "", {{"Crate", 0}, parent, {"Lamp", 5}, {"Parent Clone", 3, {{"Box", 1}, {"Bolt", 2}}}}},
-             {Act::Edit, "Parent Clone/Box", "7", {{"Crate", 0}, parent, {"Lamp", 5}, {"Parent Clone", 3, {{"Box", 7}, {"Bolt", 2}}}}},
-             {Act::Undo, "", "", {{"Crate", 0}, parent, {"Lamp", 5}, {"Parent Clone", 3, {{"Box", 1}, {"Bolt", 2}}}}},
+             {Act::Paste, "", "", {{"Crate", 0}, parent, {"Lamp", 5}, clone}},
+             {Act::Edit, "Parent Clone/Box", "7", {{"Crate", 0}, parent, {"Lamp", 5}, cloneMoved}},
+             {Act::Undo, "", "", {{"Crate", 0}, parent, {"Lamp", 5}, clone}},
              {Act::Undo, "", "", kStart},
-             {Act::Redo, "", "", {{"Crate", 0}, parent, {"Lamp", 5}, {"Parent Clone", 3, {{"Box", 1}, {"Bolt", 2}}}}},
-             {Act::Redo, "", "", {{"Crate", 0}, parent, {"Lamp", 5}, {"Parent Clone", 3, {{"Box", 7}, {"Bolt", 2}}}}},
+             {Act::Redo, "", "", {{"Crate", 0}, parent, {"Lamp", 5}, clone}},
+             {Act::Redo, "", "", {{"Crate", 0}, parent, {"Lamp", 5}, cloneMoved}},
          }},
         {"a paste of an object that was deleted and brought back clones it",
          {
@@ -161,12 +178,12 @@ const std::vector<Sequence>& Sequences()
          }},
         {"commands made before Play reach their objects after Stop reloaded the scene",
          {
-             {Act::Edit, "Parent/Bolt", "3.5", {{"Crate", 0}, {"Parent", 3, {{"Box", 1}, {"Bolt", 3.5f}}}, {"Lamp", 5}}},
-             {Act::Delete, "Crate", "", {{"Parent", 3, {{"Box", 1}, {"Bolt", 3.5f}}}, {"Lamp", 5}}},
-             {Act::Reload, "", "", {{"Parent", 3, {{"Box", 1}, {"Bolt", 3.5f}}}, {"Lamp", 5}}},
-             {Act::Undo, "", "", {{"Crate", 0}, {"Parent", 3, {{"Box", 1}, {"Bolt", 3.5f}}}, {"Lamp", 5}}},
+             {Act::Edit, "Parent/Bolt", "3.5", With(boltMoved)},
+             {Act::Delete, "Crate", "", {boltMoved, {"Lamp", 5}}},
+             {Act::Reload, "", "", {boltMoved, {"Lamp", 5}}},
+             {Act::Undo, "", "", With(boltMoved)},
              {Act::Undo, "", "", kStart},
-             {Act::Redo, "", "", {{"Crate", 0}, {"Parent", 3, {{"Box", 1}, {"Bolt", 3.5f}}}, {"Lamp", 5}}},
+             {Act::Redo, "", "", With(boltMoved)},
          }},
         {"an edit of a removed and restored transform reaches the restored one",
          {
@@ -177,11 +194,11 @@ const std::vector<Sequence>& Sequences()
          }},
         {"an edit whose object another history deleted changes nothing and says so",
          {
-             {Act::Edit, "Parent/Box", "3.5", {{"Crate", 0}, parentMoved, {"Lamp", 5}}},
-             {Act::FocusSceneView, "", "", {{"Crate", 0}, parentMoved, {"Lamp", 5}}},
-             {Act::Delete, "Parent/Box", "", {{"Crate", 0}, {"Parent", 3, {{"Bolt", 2}}}, {"Lamp", 5}}},
-             {Act::FocusInspector, "", "", {{"Crate", 0}, {"Parent", 3, {{"Bolt", 2}}}, {"Lamp", 5}}},
-             {Act::Undo, "", "", {{"Crate", 0}, {"Parent", 3, {{"Bolt", 2}}}, {"Lamp", 5}}, kMissing},
+             {Act::Edit, "Parent/Box", "3.5", With(moved)},
+             {Act::FocusSceneView, "", "", With(moved)},
+             {Act::Delete, "Parent/Box", "", With(boltOnly)},
+             {Act::FocusInspector, "", "", With(boltOnly)},
+             {Act::Undo, "", "", With(boltOnly), kMissing},
          }},
     };
     return sequences;
@@ -287,7 +304,8 @@ TEST_F(CommandSequenceTest, EveryStepLeavesTheWholeSceneAsExpected)
             ASSERT_FALSE(HasFatalFailure());
             const nlohmann::json expected = SceneJson(step.expected);
             const nlohmann::json saved = SavedScene();
-            EXPECT_EQ(saved, expected) << "saved:\n" << saved.dump(2) << "\nexpected:\n"
+            EXPECT_EQ(saved, expected) << "saved:\n"
+                                       << saved.dump(2) << "\nexpected:\n"
                                        << expected.dump(2);
             if (step.output.empty())
                 EXPECT_EQ(output.find(kMissing), std::string::npos) << output;
