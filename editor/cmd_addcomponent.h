@@ -1,49 +1,62 @@
 #pragma once
+#include "editor/componentref.h"
+#include "editor/editorcommandsystem.h"
 #include "editor/icommand.h"
-#include "editor/objectslot.h"
+#include "editor/objecthandles.h"
 #include "engine/assertreport.h"
 #include "objects/gameobject.h"
-
-#include <cstdint>
 
 namespace Vessin {
 
 // Adds a new default T to an object of the live scene. Undo takes off the very component this
-// command added (an object can hold several scripts); Redo adds a fresh one.
+// command added (an object can hold several scripts); Redo adds a fresh one. The object is named
+// by its handle, so the command still reaches it once a delete of it was undone.
 template <class T> class CMD_AddComponent : public ICommand {
 public:
-    explicit CMD_AddComponent(GameObject* target)
-        : mTarget(target), mTargetGeneration(SlotGeneration(target))
-    {
-    }
+    explicit CMD_AddComponent(GameObject* target) : mTarget(EditorCommands().mHandles.Of(target)) {}
 
     void Execute() override
     {
-        if (!mTarget) {
+        if (mTarget == ObjectHandles::kNone) {
             AssertReport(AssertSites::kAddComponentExecuteNoTarget,
                          "CMD_AddComponent->execute: Object is nullptr");
             return;
         }
-        if (IsSameObject(mTarget, mTargetGeneration))
-            mAdded = mTarget->AddComponent<T>();
+        ObjectHandles& handles = EditorCommands().mHandles;
+        GameObject* object = handles.Find(mTarget);
+        if (!object) {
+            ReportMissingTarget();
+            return;
+        }
+        mAdded = ComponentRef::Of(handles, object->AddComponent<T>());
     }
 
     void Undo() override
     {
-        if (!mTarget) {
+        if (mTarget == ObjectHandles::kNone) {
             AssertReport(AssertSites::kAddComponentUndoNoTarget,
                          "CMD_AddComponent->undo: Object is nullptr");
             return;
         }
-        if (IsSameObject(mTarget, mTargetGeneration))
-            DetachComponent(*mTarget, mAdded);
-        mAdded = nullptr;
+        ObjectHandles& handles = EditorCommands().mHandles;
+        GameObject* object = handles.Find(mTarget);
+        if (!object) {
+            ReportMissingTarget();
+            return;
+        }
+        IComponent* added = mAdded.Find(handles);
+        mAdded = ComponentRef();
+        if (!added) {
+            ReportMissingTarget();
+            return;
+        }
+        DetachComponent(*object, added);
     }
 
-    GameObject* mTarget;
-    uint32_t mTargetGeneration;
-    // What the latest Execute added; null when it added nothing.
-    T* mAdded = nullptr;
+    // The object; kNone when the command was made without one.
+    ObjectHandles::Handle mTarget;
+    // What the latest Execute added.
+    ComponentRef mAdded;
 };
 
 } // namespace Vessin

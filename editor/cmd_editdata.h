@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/edittarget.h"
 #include "editor/icommand.h"
 #include "physics/massdata.h"
 #include "scripting/waypoint.h"
@@ -39,8 +40,10 @@ template <class E> bool SameValue(const std::vector<E>& a, const std::vector<E>&
     return true;
 }
 
-// A change of one value in place (a field of a component in the live scene's pools, which never
-// move). Execute and Undo are the same swap: the stored value goes in, the target's comes out.
+// A change of one value in place: a field of a live object or of one of its components (named so
+// that it survives the object being rebuilt, see EditTarget), or a value outside the scene. Execute
+// and Undo are the same swap: the stored value goes in, the target's comes out. A target that is
+// gone is reported and left alone.
 template <class T> class CMD_EditData : public ICommand {
 public:
     CMD_EditData(T* target, T storedValue) : mTarget(target), mStoredValue(std::move(storedValue))
@@ -49,18 +52,28 @@ public:
 
     void Execute() override { Swap(); }
     void Undo() override { Swap(); }
-    bool IsUnchanged() const override { return !mTarget || SameValue(*mTarget, mStoredValue); }
+    bool IsUnchanged() const override
+    {
+        const T* target = Target();
+        return !target || SameValue(*target, mStoredValue);
+    }
 
-    T* mTarget;
+    EditTarget mTarget;
     T mStoredValue;
 
 private:
+    T* Target() const { return static_cast<T*>(mTarget.Find()); }
+
     void Swap()
     {
-        if (!mTarget)
+        T* target = Target();
+        if (!target) {
+            if (mTarget.Missing())
+                ReportMissingTarget();
             return;
+        }
         using std::swap;
-        swap(*mTarget, mStoredValue);
+        swap(*target, mStoredValue);
     }
 };
 

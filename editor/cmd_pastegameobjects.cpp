@@ -1,41 +1,52 @@
 #include "editor/cmd_pastegameobjects.h"
 
-#include "editor/objectslot.h"
+#include "editor/editorcommandsystem.h"
 #include "engine/engine.h"
 #include "objects/factory.h"
 
 namespace Vessin {
 
-CMD_PasteGameObjects::CMD_PasteGameObjects(std::vector<int> sourceIds)
-    : mSourceIds(std::move(sourceIds))
+CMD_PasteGameObjects::CMD_PasteGameObjects(std::vector<ObjectHandles::Handle> sources)
+    : mSources(std::move(sources)), mClones(mSources.size())
 {
 }
 
 void CMD_PasteGameObjects::Execute()
 {
     Scene& scene = gEngine->mFactory->GetLiveScene();
-    ObjectHolder& objects = scene.GetObjectHolder();
+    ObjectHandles& handles = EditorCommands().mHandles;
     mCreatedIds.clear();
-    mCreatedGenerations.clear();
-    for (int id : mSourceIds) {
-        const GameObject* source = objects.Get(id);
-        if (!source || source->mState == kStateDestroyed || !source->mActive)
+    for (std::size_t i = 0; i < mSources.size(); ++i) {
+        const GameObject* source = handles.Find(mSources[i]);
+        GameObject* clone = source && source->mActive ? source->Clone(scene) : nullptr;
+        if (!clone) {
+            // A clone that cannot come back leaves the commands made on it nothing to act on.
+            handles.RebindSubtree(mClones[i], {});
+            mClones[i].clear();
             continue;
-        GameObject* clone = source->Clone(scene);
-        if (!clone)
-            continue;
+        }
         clone->mName += " Clone";
         mCreatedIds.push_back(clone->mID);
-        mCreatedGenerations.push_back(objects.GetGeneration(clone->mID));
+        const std::vector<int32_t> ids = clone->SavedSubtreeIds();
+        if (mClones[i].empty())
+            mClones[i] = handles.Of(ids);
+        else
+            handles.RebindSubtree(mClones[i], ids);
     }
 }
 
 void CMD_PasteGameObjects::Undo()
 {
     Scene& scene = gEngine->mFactory->GetLiveScene();
-    for (std::size_t i = 0; i < mCreatedIds.size(); ++i)
-        if (LiveObject(scene, mCreatedIds[i], mCreatedGenerations[i]))
-            scene.RemoveGameObject(mCreatedIds[i]);
+    const ObjectHandles& handles = EditorCommands().mHandles;
+    for (const std::vector<ObjectHandles::Handle>& clone : mClones) {
+        if (clone.empty())
+            continue;
+        if (const GameObject* root = handles.Find(clone.front()))
+            scene.RemoveGameObject(root->mID);
+        else
+            ReportMissingTarget();
+    }
 }
 
 } // namespace Vessin

@@ -1,71 +1,89 @@
 #include "editor/cmd_removegameobject.h"
 
-#include "editor/objectslot.h"
+#include "editor/editorcommandsystem.h"
 #include "engine/engine.h"
 #include "objects/factory.h"
 #include "objects/ibehavior.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace Vessin {
 
 namespace {
+
 Scene& LiveScene()
 {
     return gEngine->mFactory->GetLiveScene();
 }
 
-// Links a rebuilt object under its old parent when that parent is still the same live object;
-// the stored transform values are already local to it.
-void LinkToParent(Scene& scene, GameObject& object, int32_t parentId, uint32_t parentGeneration)
+// The root that Save writes after this one, or null.
+const GameObject* NextSavedRoot(const Scene& scene, const GameObject& root)
 {
-    GameObject* parent = LiveObject(scene, parentId, parentGeneration);
-    if (!parent)
-        return;
-    object.mParent = parent->mID;
-    parent->mChildren.push_back(object.mID);
-    if (TransformComponent* transform = object.GetComponentTransform())
-        transform->parent = parent->GetComponentTransform();
+    const std::vector<GameObject*>& created = scene.GetCreatedObjects();
+    auto at = std::find(created.begin(), created.end(), &root);
+    if (at == created.end())
+        return nullptr;
+    for (++at; at != created.end(); ++at)
+        if (Scene::IsSavedRoot(**at))
+            return *at;
+    return nullptr;
 }
 
-void InitializeSubtree(Scene& scene, GameObject& object)
+void InitializeSubtree(Scene& scene, const std::vector<int32_t>& ids)
 {
-    for (IComponent* component : object.mComponents)
-        component->Initialize();
-    for (IBehavior* behavior : object.mBehaviors)
-        behavior->Initialize();
-    for (int32_t childId : object.mChildren) {
-        GameObject* child = scene.GetObjectHolder().Get(childId);
-        if (child && child != &object && child->mParent == object.mID)
-            InitializeSubtree(scene, *child);
+    for (int32_t id : ids) {
+        const GameObject& object = *scene.GetObjectHolder().Get(id);
+        for (IComponent* component : object.mComponents)
+            component->Initialize();
+        for (IBehavior* behavior : object.mBehaviors)
+            behavior->Initialize();
     }
 }
+
 } // namespace
 
 CMD_RemoveGameObject::CMD_RemoveGameObject(int objectId) : mObjectId(objectId)
 {
-    if (gEngine && gEngine->mFactory)
-        mObjectGeneration = LiveScene().GetObjectHolder().GetGeneration(objectId);
+    if (gEngine && gEngine->mFactory && gEngine->mEditorSystem)
+        mObject = EditorCommands().mHandles.Of(LiveScene().GetObjectHolder().Get(objectId));
 }
 
 void CMD_RemoveGameObject::Execute()
 {
     Scene& scene = LiveScene();
-    GameObject* object = LiveObject(scene, mObjectId, mObjectGeneration);
-    if (!object)
+    ObjectHandles& handles = EditorCommands().mHandles;
+    GameObject* object = handles.Find(mObject);
+    if (!object) {
+        ReportMissingTarget();
         return;
+    }
+    mObjectId = object->mID;
+    mSubtree = handles.Of(object->SavedSubtreeIds());
     mSnapshot = nlohmann::json::object();
     object->Serialize(mSnapshot);
-    mParentId = object->mParent;
-    mParentGeneration = scene.GetObjectHolder().GetGeneration(mParentId);
+    GameObject* parent =
+        object->mParent == -1 ? nullptr : scene.GetObjectHolder().Get(object->mParent);
+    mParent = handles.Of(parent);
+    mNextRoot = ObjectHandles::kNone;
+    if (parent) {
+        const auto& siblings = parent->mChildren;
+        mChildPlace = static_cast<std::size_t>(
+            std::find(siblings.begin(), siblings.end(), object->mID) - siblings.begin());
+    } else {
+        mNextRoot = handles.Of(NextSavedRoot(scene, *object));
+    }
     scene.RemoveGameObject(mObjectId);
 }
 
 void CMD_RemoveGameObject::Undo()
 {
-    if (mSnapshot.is_null())
+    if (mSnapshot.is_null()) {
+        ReportMissingTarget();
         return;
+    }
     Scene& scene = LiveScene();
+    ObjectHandles& handles = EditorCommands().mHandles;
     const int32_t id = scene.CreateGameObject();
     if (id == -1)
         return;
@@ -77,10 +95,21 @@ void CMD_RemoveGameObject::Undo()
         std::cout << "[Command System] Deleted object restored in part: " << error.what()
                   << std::endl;
     }
-    LinkToParent(scene, object, mParentId, mParentGeneration);
-    InitializeSubtree(scene, object);
+    // Back where it stood, so that the scene saves in the same order as before the delete.
+    if (GameObject* parent = handles.Find(mParent)) {
+        object.mParent = parent->mID;
+        auto& siblings = parent->mChildren;
+        siblings.insert(siblings.begin() +
+                            static_cast<std::ptrdiff_t>(std::min(mChildPlace, siblings.size())),
+                        id);
+    } else if (const GameObject* next = handles.Find(mNextRoot)) {
+        scene.MoveBefore(id, next->mID);
+    }
+    object.RelinkTransforms();
+    const std::vector<int32_t> rebuilt = object.SavedSubtreeIds();
+    handles.RebindSubtree(mSubtree, rebuilt);
+    InitializeSubtree(scene, rebuilt);
     mObjectId = id;
-    mObjectGeneration = scene.GetObjectHolder().GetGeneration(id);
     mSnapshot = nullptr;
 }
 

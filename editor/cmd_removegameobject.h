@@ -1,29 +1,38 @@
 #pragma once
 #include "editor/icommand.h"
+#include "editor/objecthandles.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cstdint>
+#include <cstddef>
+#include <vector>
 
 namespace Vessin {
 
 // Deletes an object of the live scene with its subtree. Execute keeps the object's JSON with its
-// children; Undo builds a new object from it, linked to its parent again, and the new object's id
-// is what a Redo deletes. Pool slots of the removed object are never taken back: they may have
-// been handed on meanwhile.
+// children and where it stood; Undo builds the subtree again from it, at the same place among its
+// parent's children or the saved roots, and binds the handles of the deleted objects to the
+// rebuilt ones, so every command that named them reaches them again. The new object's id is what
+// a Redo deletes.
 class CMD_RemoveGameObject : public ICommand {
 public:
+    // The object of that id in the live scene, named by its handle from now on.
     explicit CMD_RemoveGameObject(int objectId);
 
     void Execute() override;
     void Undo() override;
 
     int mObjectId;
-    uint32_t mObjectGeneration = 0;
-    // The object as the latest Execute removed it; null before.
+    ObjectHandles::Handle mObject = ObjectHandles::kNone;
+    // The object as the latest Execute removed it; null before and after an Undo.
     nlohmann::json mSnapshot;
-    int32_t mParentId = -1;
-    uint32_t mParentGeneration = 0;
+    // The handles of the removed objects, in the order the snapshot holds them.
+    std::vector<ObjectHandles::Handle> mSubtree;
+    // Where it stood: its parent and its place among the parent's children, or, for a root, the
+    // saved root after it.
+    ObjectHandles::Handle mParent = ObjectHandles::kNone;
+    std::size_t mChildPlace = 0;
+    ObjectHandles::Handle mNextRoot = ObjectHandles::kNone;
 };
 
 } // namespace Vessin

@@ -100,13 +100,20 @@ const std::vector<DisplayGameObject::ComponentItem>& DisplayGameObject::RemoveCo
     return items;
 }
 
+void DisplayGameObject::Inspect(int32_t id)
+{
+    mSelectedId = id;
+    mSelectedGeneration = gEngine->mFactory->GetLiveScene().GetObjectHolder().GetGeneration(id);
+}
+
 void DisplayGameObject::Display()
 {
     if (mSelectedId == -1)
         return;
     ImGui::PushID("DisplayGameObject");
+    const ObjectHolder& objects = gEngine->mFactory->GetLiveScene().GetObjectHolder();
     GameObject* object = gEngine->mFactory->GetGameObject(mSelectedId);
-    if (object && object->mActive)
+    if (object && object->mActive && objects.GetGeneration(mSelectedId) == mSelectedGeneration)
         DrawObject(*object);
     ImGui::PopID();
 }
@@ -163,8 +170,10 @@ void DisplayGameObject::ApplyBehaviorRemovals(GameObject& object)
                         behaviors.end());
         if (behaviors.empty())
             object.mComponentMask.reset(SCRIPT);
-        // The sweeps gather their hooks again.
+        // The sweeps gather their hooks again, and the commands that named a script by its place
+        // in the list no longer find it.
         StructureVersion::Bump();
+        EditorCommands().mHandles.ListsChanged(object);
     }
     mPendingBehaviorRemovals.clear();
 }

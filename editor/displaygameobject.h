@@ -30,7 +30,10 @@ public:
     // The one display of the process, made on first use.
     static DisplayGameObject& Instance();
 
-    // Draws nothing for -1, an id outside the live scene's objects or an inactive object.
+    // Shows that object of the live scene from now on.
+    void Inspect(int32_t id);
+    // Draws nothing for -1, an id outside the live scene's objects, an inactive object or one that
+    // took the slot after the inspected object was removed.
     void Display() override;
     void Reset() override { mSelectedId = -1; }
 
@@ -68,6 +71,8 @@ public:
 
     // Nothing is inspected until something is selected.
     int32_t mSelectedId = -1;
+    // The generation of the inspected object's slot.
+    uint32_t mSelectedGeneration = 0;
 
 private:
     template <class T>

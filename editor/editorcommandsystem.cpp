@@ -266,9 +266,11 @@ void EditorCommandSystem::RemoveGameObject(int id)
 void EditorCommandSystem::Copy()
 {
     std::vector<int> ids;
-    for (int id : gEngine->EditorSelection())
-        if (LiveScene().GetObjectHolder().Get(id))
+    for (int id : gEngine->EditorSelection()) {
+        const GameObject* object = LiveScene().GetObjectHolder().Get(id);
+        if (object && object->mState != kStateDestroyed)
             ids.push_back(id);
+    }
     if (ids.empty())
         return;
     mCopyBuffer.clear();
@@ -283,7 +285,10 @@ void EditorCommandSystem::Paste()
         std::cout << "[Command System] Copy buffer is empty. Nothing to Paste." << std::endl;
         return;
     }
-    auto* paste = new CMD_PasteGameObjects(mCopiedIds);
+    std::vector<ObjectHandles::Handle> sources;
+    for (const CMD_RemoveGameObject& copied : mCopyBuffer)
+        sources.push_back(copied.mObject);
+    auto* paste = new CMD_PasteGameObjects(std::move(sources));
     if (!paste)
         return;
     paste->Execute();
@@ -295,6 +300,12 @@ void EditorCommandSystem::Paste()
     PushCommand(paste);
 }
 
+void EditorCommandSystem::ClearCopyBuffer()
+{
+    mCopyBuffer.clear();
+    mCopiedIds.clear();
+}
+
 void EditorCommandSystem::ClearSceneReferences()
 {
     CancelEdit();
@@ -303,6 +314,8 @@ void EditorCommandSystem::ClearSceneReferences()
         mCurrentHistory->Clear();
     if (mPreviousHistory)
         mPreviousHistory->Clear();
+    ClearCopyBuffer();
+    mHandles.Clear();
 }
 
 } // namespace Vessin

@@ -1,6 +1,7 @@
 #pragma once
 #include "editor/cmd_removegameobject.h"
 #include "editor/commandhistory.h"
+#include "editor/objecthandles.h"
 #include "engine/events/ievent.h"
 #include "engine/memory/freelistallocator.h"
 
@@ -72,14 +73,16 @@ public:
     template <class T> void RemoveComponent(GameObject* object);
     // Nothing unless the id names an active object.
     void RemoveGameObject(int id);
-    // Remembers the selected ids that name objects of the live scene; nothing when none does.
+    // Remembers the selected objects of the live scene, by handle; nothing when none is alive.
     void Copy();
     // Clones the copied objects that are still alive, as one command.
     void Paste();
+    // Forgets what was copied: the objects of a scene that was opened or reloaded since are others.
+    void ClearCopyBuffer();
 
-    // Called when the live scene is loaded again: the pending edit is dropped and every history
-    // the system knows (default, current, previous) is emptied, as their commands point into the
-    // old scene.
+    // Called when another scene was opened: the pending edit is dropped, every history the system
+    // knows (default, current, previous) is emptied and every handle finds nothing, as they all
+    // name objects of the old scene.
     void ClearSceneReferences();
 
     FreeListAllocator mCommandArena;
@@ -90,6 +93,8 @@ public:
     std::vector<int> mCopiedIds;
     bool mIsRecording = false;
     bool mIsEditing = false;
+    // How every command, and the copy buffer, names objects of the live scene.
+    ObjectHandles mHandles;
     // A tracked widget has opened the pending edit; mEditWidget is its GUI id.
     bool EditWidgetEditOpen = false;
     unsigned int mEditWidget = 0;

@@ -56,7 +56,7 @@ void EditorHierarchy::Select(int32_t id, bool addToSelection)
         selection.clear();
     if (std::find(selection.begin(), selection.end(), id) == selection.end())
         selection.push_back(id);
-    DisplayGameObject::Instance().mSelectedId = id;
+    DisplayGameObject::Instance().Inspect(id);
 }
 
 } // namespace Vessin

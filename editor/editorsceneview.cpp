@@ -33,30 +33,46 @@ CommandHistory* EditorSceneView::OwnHistory()
 
 bool EditorSceneView::HasUnsavedChanges() const
 {
-    return mHistory.mUndoStack.size() != mSavedDepth;
+    for (const CommandHistory* history : gEngine->mEditorSystem->SceneHistories())
+        if (!history->AtSavePoint())
+            return true;
+    return false;
 }
 
 void EditorSceneView::Save()
 {
-    Write();
+    WriteScenePath();
 }
 
-bool EditorSceneView::Write()
+bool EditorSceneView::WriteScenePath()
 {
     if (mScenePath.empty()) {
         std::cerr << "[Editor][ERROR] The scene has no file yet: save it with \"Save as...\"."
                   << std::endl;
         return false;
     }
-    if (!gEngine->mFactory->GetLiveScene().Save(mScenePath))
+    return Write(mScenePath);
+}
+
+bool EditorSceneView::Write(const std::string& path)
+{
+    EditorSystem& editor = *gEngine->mEditorSystem;
+    if (editor.GameReplacedScene()) {
+        std::cerr << "[Editor][ERROR] The game has loaded another scene: stop it before saving, "
+                     "so that "
+                  << path << " is not written with that scene." << std::endl;
         return false;
-    mSavedDepth = mHistory.mUndoStack.size();
+    }
+    if (!gEngine->mFactory->GetLiveScene().Save(path))
+        return false;
+    for (CommandHistory* history : editor.SceneHistories())
+        history->MarkSaved();
     return true;
 }
 
 void EditorSceneView::Confirmed(Answer answer)
 {
-    const bool saved = answer == Answer::Save && Write();
+    const bool saved = answer == Answer::Save && WriteScenePath();
     const bool open = mPendingOpen && (saved || answer == Answer::Discard);
     mPendingOpen = false;
     if (open)
@@ -65,10 +81,14 @@ void EditorSceneView::Confirmed(Answer answer)
 
 void EditorSceneView::OpenScene(const std::string& path)
 {
+    EditorSystem& editor = *gEngine->mEditorSystem;
+    // The scene on screen must be the edited one before it is checked and replaced.
+    if (editor.playing)
+        editor.Stop();
     if (HasUnsavedChanges()) {
         mPendingOpen = true;
         mPendingPath = path;
-        gEngine->mEditorSystem->windowsManager->QueueConfirmation(*this);
+        editor.windowsManager->QueueConfirmation(*this);
         return;
     }
     LoadScene(path);
@@ -76,24 +96,28 @@ void EditorSceneView::OpenScene(const std::string& path)
 
 void EditorSceneView::LoadScene(const std::string& path)
 {
-    // Even a failed read may have replaced part of the scene, so nothing may keep pointing into it.
-    gEngine->mEditorSystem->ForgetSceneReferences();
+    Scene& live = gEngine->mFactory->GetLiveScene();
     gEngine->mFactory->ClearTimedRemovals();
-    const bool loaded = gEngine->mFactory->GetLiveScene().Load(path) == 0;
+    const uint64_t loads = live.GetLoadCount();
+    const bool loaded = live.Load(path) == 0;
+    // A file that could not be read left the scene as it was; one that failed while being read
+    // replaced part of it, so nothing may keep pointing into it.
+    if (live.GetLoadCount() != loads)
+        gEngine->mEditorSystem->ForgetSceneReferences();
     gEngine->mAnimationSystem->steppedOnce = false;
     // A file that did not load must not become the target of the next save.
-    if (!loaded)
-        return;
-    mScenePath = path;
-    mSavedDepth = mHistory.mUndoStack.size();
+    if (loaded)
+        mScenePath = path;
 }
 
 bool EditorSceneView::SaveScene(const std::string& path)
 {
     if (path.find('.') == std::string::npos)
         AssertReport(AssertSites::kInvalidScenePath, "Saving scene to an invalid path");
+    if (!Write(path))
+        return false;
     mScenePath = path;
-    return Write();
+    return true;
 }
 
 } // namespace Vessin

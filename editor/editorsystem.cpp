@@ -19,6 +19,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -64,6 +65,9 @@ void EditorSystem::Update()
     ProfileScope scope("Editor System");
     if (!gEngine || gEngine->mIsGameMode)
         return;
+    DropGoneFromSelection();
+    if (!playing)
+        TakeOverSceneChange();
     // A step lasts the rest of the pass in which it was asked for, drawn or not.
     step = false;
     if (gEngine->mInputSystem && gEngine->mInputSystem->KeyTriggered(kKeyF4))
@@ -156,6 +160,9 @@ void EditorSystem::AskSceneSavePath()
 bool EditorSystem::Play()
 {
     Scene& live = gEngine->mFactory->GetLiveScene();
+    // A field still being typed in belongs to the scene as it is before Play.
+    if (commandSystem.mIsEditing)
+        commandSystem.ClosePendingEdit();
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(kPlaySnapshotPath).parent_path(),
                                         error);
@@ -164,6 +171,10 @@ bool EditorSystem::Play()
                   << kPlaySnapshotPath << ", so Stop could not restore it." << std::endl;
         return false;
     }
+    mPlayOrder = commandSystem.mHandles.SavedOrder();
+    mPlayLoadCount = live.GetLoadCount();
+    for (CommandHistory* history : SceneHistories())
+        history->Suspend();
     gEngine->mScriptSystem->StartScripts();
     CameraSystem& cameras = gEngine->mGraphicsSystem->mCameraSystem;
     if (CameraComponent* sceneCamera = cameras.FindSceneCamera())
@@ -178,7 +189,13 @@ void EditorSystem::Stop()
 {
     gEngine->mScriptSystem->scriptsRunning = false;
     gEngine->mFactory->ClearTimedRemovals();
-    gEngine->mFactory->GetLiveScene().Load(kPlaySnapshotPath);
+    // A scene the game asked for must not replace the restored one.
+    gEngine->mFactory->CancelSceneChange();
+    // The commands recorded before Play go on naming the objects reloaded for theirs.
+    if (gEngine->mFactory->GetLiveScene().Load(kPlaySnapshotPath) == 0)
+        commandSystem.mHandles.Reloaded(mPlayOrder);
+    else
+        commandSystem.mHandles.Clear();
     gEngine->mAnimationSystem->steppedOnce = false;
     CameraSystem& cameras = gEngine->mGraphicsSystem->mCameraSystem;
     cameras.mActiveCamera = &cameras.mEditorCamera;
@@ -186,7 +203,10 @@ void EditorSystem::Stop()
     eventManager->Dispatch(EditorStop{});
     gEngine->mGraphicsSystem->ppc.xfactor = 1.0f;
     gEngine->mGraphicsSystem->ppc.yfactor = 1.0f;
-    ForgetSceneReferences();
+    commandSystem.CancelEdit();
+    for (CommandHistory* history : SceneHistories())
+        history->Resume();
+    ForgetSelection();
 }
 
 void EditorSystem::Pause()
@@ -210,14 +230,62 @@ EditorSceneView* EditorSystem::CurrentSceneView() const
     return sceneViews.views[sceneViews.current];
 }
 
-void EditorSystem::ForgetSceneReferences()
+std::vector<CommandHistory*> EditorSystem::SceneHistories()
 {
-    selection.clear();
-    commandSystem.ClearSceneReferences();
+    std::vector<CommandHistory*> histories{&commandSystem.mDefaultHistory};
     for (const auto& window : windowsManager->Windows())
         if (CommandHistory* history = window->OwnHistory())
-            history->Clear();
+            histories.push_back(history);
+    return histories;
+}
+
+void EditorSystem::ForgetSelection()
+{
+    selection.clear();
     DisplayGameObject::Instance().Reset();
+    commandSystem.ClearCopyBuffer();
+}
+
+void EditorSystem::ForgetSceneReferences()
+{
+    ForgetSelection();
+    commandSystem.ClearSceneReferences();
+    for (CommandHistory* history : SceneHistories())
+        history->Clear();
+}
+
+bool EditorSystem::GameReplacedScene() const
+{
+    return playing && gEngine->mFactory->GetLiveScene().GetLoadCount() != mPlayLoadCount;
+}
+
+void EditorSystem::DropGoneFromSelection()
+{
+    Scene& live = gEngine->mFactory->GetLiveScene();
+    // The game loaded another scene: the ids name its objects now.
+    if (live.GetLoadCount() != mSelectionLoadCount) {
+        mSelectionLoadCount = live.GetLoadCount();
+        selection.clear();
+        return;
+    }
+    ObjectHolder& objects = live.GetObjectHolder();
+    selection.erase(std::remove_if(selection.begin(), selection.end(),
+                                   [&objects](int id) {
+                                       const GameObject* object = objects.Get(id);
+                                       return !object || object->mState == kStateDestroyed;
+                                   }),
+                    selection.end());
+}
+
+void EditorSystem::TakeOverSceneChange()
+{
+    Factory& factory = *gEngine->mFactory;
+    const std::string requested = factory.GetRequestedScenePath();
+    if (requested.empty())
+        return;
+    factory.CancelSceneChange();
+    if (EditorSceneView* view = CurrentSceneView())
+        view->OpenScene(requested);
 }
 
 } // namespace Vessin

@@ -49,9 +49,16 @@ public:
 
     // The scene view the open and save shortcuts act on; null when there is none.
     EditorSceneView* CurrentSceneView() const;
-    // Forgets everything that points into the live scene after it was loaded again: the
-    // selection, the inspected object and every undo history.
+    // Every undo history whose commands edit the live scene: the default one (the inspector's) and
+    // each window's own.
+    std::vector<CommandHistory*> SceneHistories();
+    // Forgets what names objects of a scene that was replaced or reloaded: the selection, the
+    // inspected object and the copy buffer.
+    void ForgetSelection();
+    // After another scene was opened: that, every undo history and every object handle.
     void ForgetSceneReferences();
+    // While playing, the game has loaded another scene in place of the one Play started from.
+    bool GameReplacedScene() const;
     // The file dialog, then the current scene view opens or saves the chosen file.
     void AskSceneOpenPath();
     void AskSceneSavePath();
@@ -68,6 +75,20 @@ public:
     bool playing = false;
     bool paused = false;
     bool step = false;
+
+private:
+    // Ids that no longer name an alive object of the scene they were picked in leave the
+    // selection, before their slots are handed on.
+    void DropGoneFromSelection();
+    // A scene change asked for while not playing (a script run by the inspector) is an open of the
+    // scene view, which asks first when there are unsaved changes.
+    void TakeOverSceneChange();
+
+    // What Play saved: the objects in file order, and the live scene's load count then.
+    std::vector<std::pair<int32_t, uint32_t>> mPlayOrder;
+    uint64_t mPlayLoadCount = 0;
+    // The live scene's load count the selection was picked under.
+    uint64_t mSelectionLoadCount = 0;
 };
 
 } // namespace Vessin

@@ -7,6 +7,8 @@
 namespace Vessin {
 
 namespace {
+uint64_t sMadeCommands = 0;
+
 // The arena of the engine's editor; null while there is none.
 FreeListAllocator* CommandArena()
 {
@@ -15,6 +17,8 @@ FreeListAllocator* CommandArena()
     return &gEngine->mEditorSystem->commandSystem.mCommandArena;
 }
 } // namespace
+
+ICommand::ICommand() : mSerial(++sMadeCommands) {}
 
 void* ICommand::operator new(std::size_t size) noexcept
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace Vessin {
@@ -12,6 +13,7 @@ public:
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* pointer) noexcept;
 
+    ICommand();
     virtual ~ICommand() = default;
     // Performs the action; Redo calls it again on the same object.
     virtual void Execute() = 0;
@@ -21,6 +23,8 @@ public:
     virtual bool IsUnchanged() const { return false; }
 
     std::string mName;
+    // Tells this command from every other made in the run, also one later made at its address.
+    const uint64_t mSerial;
 };
 
 } // namespace Vessin

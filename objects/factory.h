@@ -32,6 +32,8 @@ public:
     // Stores the request (a path from a script or a file, so '\\' becomes '/') and sends
     // OnSceneTransition; the next Update loads the scene. An empty path cancels a pending request.
     void ChangeScene(const std::string& path);
+    // Drops a pending request without telling anyone; the live scene stays.
+    void CancelSceneChange() { mRequestedScenePath = mCurrentScenePath; }
 
     // A new live-scene object with a default transform and a sprite.
     int32_t CreateGameObject();

@@ -253,6 +253,20 @@ GameObject* GameObject::FindChild(const std::string& name) const
     return nullptr;
 }
 
+void GameObject::RelinkTransforms()
+{
+    TransformComponent* transform = GetComponentTransform();
+    if (transform) {
+        const GameObject* parent = mParent == -1 ? nullptr : Resolve(mParent);
+        const bool linked = parent && parent != this && parent->mState != kStateDestroyed;
+        transform->parent = linked ? parent->GetComponentTransform() : nullptr;
+    }
+    for (int32_t childId : mChildren)
+        if (GameObject* child = LiveChild(childId))
+            if (TransformComponent* childTransform = child->GetComponentTransform())
+                childTransform->parent = transform;
+}
+
 GameObject* GameObject::Clone() const
 {
     if (!gEngine || !gEngine->mFactory)
@@ -383,13 +397,31 @@ void GameObject::Serialize(nlohmann::json& data) const
         behavior->Serialize(data["Behaviors"]);
     // Children are looked up in this object's own scene, so that any scene saves whole.
     for (int32_t childId : mChildren) {
-        const GameObject* child = LiveChild(childId);
-        if (!child || !child->mActive)
+        const GameObject* child = SavedChild(childId);
+        if (!child)
             continue;
         nlohmann::json childData = nlohmann::json::object();
         child->Serialize(childData);
         data["Children"].push_back(std::move(childData));
     }
+}
+
+const GameObject* GameObject::SavedChild(int32_t id) const
+{
+    const GameObject* child = LiveChild(id);
+    return child && child->mActive ? child : nullptr;
+}
+
+std::vector<int32_t> GameObject::SavedSubtreeIds() const
+{
+    std::vector<int32_t> ids{mID};
+    for (int32_t childId : mChildren) {
+        if (const GameObject* child = SavedChild(childId)) {
+            const std::vector<int32_t> below = child->SavedSubtreeIds();
+            ids.insert(ids.end(), below.begin(), below.end());
+        }
+    }
+    return ids;
 }
 
 void GameObject::Deserialize(const nlohmann::json& data)

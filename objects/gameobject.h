@@ -60,6 +60,9 @@ public:
     GameObject* GetParent() const;
     // The first descendant of that name, depth first in children order.
     GameObject* FindChild(const std::string& name) const;
+    // Points this object's transform at its parent's transform and its live children's transforms
+    // at its own (null where there is none), as reading them from a file links them.
+    void RelinkTransforms();
 
     // A copy of this object and its subtree, as a new root of the live scene; null without one.
     GameObject* Clone() const;
@@ -72,6 +75,9 @@ public:
     // Writes this object's JSON: name, tag, prefab name, components, scripts and, nested, the JSON
     // of every active child.
     void Serialize(nlohmann::json& data) const;
+    // The ids of this object and of the descendants Serialize writes with it, in the order it
+    // writes them, which is the order in which reading that JSON creates them again.
+    std::vector<int32_t> SavedSubtreeIds() const;
     // Reads the object's JSON into this object (DeserializeGameObject). JSON errors propagate.
     void Deserialize(const nlohmann::json& data);
     // Reads the members of a "Components" object in the fixed type order, whatever their order in
@@ -106,6 +112,8 @@ private:
     GameObject* Resolve(int32_t id) const;
     // The child of that id when it is alive and still names this object as its parent.
     GameObject* LiveChild(int32_t id) const;
+    // The live child Serialize writes: an active one.
+    const GameObject* SavedChild(int32_t id) const;
     bool IsDescendant(int32_t id) const;
     void DestroySubtree(std::vector<int32_t>& destroyed);
     // One script component per element of an array, or one for a single object.

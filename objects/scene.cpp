@@ -51,17 +51,51 @@ void Scene::RemoveGameObject(int32_t id)
     }
 }
 
+bool Scene::IsSavedRoot(const GameObject& object)
+{
+    return object.mActive && !object.mPendingRemoval && object.mParent == -1;
+}
+
 bool Scene::Save(const std::string& path)
 {
     nlohmann::json file = {{"Scene", nullptr}};
     for (const GameObject* object : mCreatedObjects) {
-        if (!object->mActive || object->mPendingRemoval || object->mParent != -1)
+        if (!IsSavedRoot(*object))
             continue;
         nlohmann::json data = nlohmann::json::object();
         object->Serialize(data);
         file["Scene"].push_back(std::move(data));
     }
     return WriteJsonFile(path, std::move(file));
+}
+
+std::vector<int32_t> Scene::SavedObjectIds() const
+{
+    std::vector<int32_t> ids;
+    for (const GameObject* object : mCreatedObjects) {
+        if (!IsSavedRoot(*object))
+            continue;
+        const std::vector<int32_t> subtree = object->SavedSubtreeIds();
+        ids.insert(ids.end(), subtree.begin(), subtree.end());
+    }
+    return ids;
+}
+
+void Scene::MoveBefore(int32_t id, int32_t beforeId)
+{
+    const auto find = [this](int32_t wanted) {
+        return std::find_if(mCreatedObjects.begin(), mCreatedObjects.end(),
+                            [wanted](const GameObject* object) { return object->mID == wanted; });
+    };
+    const auto moved = find(id);
+    const auto before = find(beforeId);
+    if (moved == mCreatedObjects.end() || before == mCreatedObjects.end() || moved == before)
+        return;
+    // Rotating the range between them keeps every other object's order.
+    if (moved < before)
+        std::rotate(moved, moved + 1, before);
+    else
+        std::rotate(before, moved, moved + 1);
 }
 
 namespace {
@@ -87,6 +121,7 @@ int Scene::Load(const std::string& path)
     }
 
     const JsonFloatScope floatsFrom(path);
+    ++mLoadCount;
     try {
         mObjects.Clear();
         ClearComponents();

@@ -44,6 +44,12 @@ public:
     // Writes every active root that is not pending removal, in creation order, with its subtree.
     // The old file stays whole when the write fails; false then, after an error naming the path.
     bool Save(const std::string& path);
+    // The ids of the objects Save writes, in the order Load creates them again: once the file is
+    // loaded, the object with id k stands for entry k.
+    std::vector<int32_t> SavedObjectIds() const;
+    // Moves the object in the created objects to stand right before the other one, which is where
+    // saving writes it; nothing unless both are among them.
+    void MoveBefore(int32_t id, int32_t beforeId);
     // Replaces the scene with the file's objects: 0 when loaded, -1 after the error lines. A file
     // that cannot be read or parsed leaves the scene unchanged; an error while reading leaves what
     // was read before it.
@@ -71,6 +77,10 @@ public:
     ObjectHolder& GetObjectHolder() { return mObjects; }
     const ObjectHolder& GetObjectHolder() const { return mObjects; }
     const std::vector<GameObject*>& GetCreatedObjects() const { return mCreatedObjects; }
+    // How many times Load has replaced the scene's objects.
+    uint64_t GetLoadCount() const { return mLoadCount; }
+    // The objects Save starts from: active roots that are not pending removal.
+    static bool IsSavedRoot(const GameObject& object);
 
 private:
     // Calls the function on every component pool in type order.
@@ -86,6 +96,7 @@ private:
     // Drawn in this order.
     std::vector<std::string> mSortingLayers{"Background", "Ground Shadow", "Default", "Foreground"};
     std::string mName;
+    uint64_t mLoadCount = 0;
 };
 
 } // namespace Vessin

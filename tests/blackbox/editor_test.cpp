@@ -1,94 +1,44 @@
-#include "blackbox/blackboxrun.h"
+// The editor as a user drives it, through the keyboard and the mouse of an X server of the test's
+// own, judged by the screen, the console and the saved files. Every step waits for what it checks;
+// none waits for a fixed time.
 
-#include "graphics/imagefile.h"
+#include "blackbox/blackboxrun.h"
+#include "blackbox/editoruser.h"
+#include "blackbox/privatedisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace Vessin {
 namespace {
 
+namespace fs = std::filesystem;
 using std::chrono::seconds;
+using Pixel = std::array<int, 3>;
 
-// An X server of the test's own, so that its keys and screenshots never meet the windows of the
-// other black-box runs sharing the suite's display. The program and the X tools find it through
-// DISPLAY, which is set while the server runs.
-class PrivateDisplay {
-public:
-    PrivateDisplay()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        mPid = fork();
-        if (mPid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes its display number once it accepts connections.
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (mPid > 0 && !number.empty()) {
-            setenv("DISPLAY", (":" + number).c_str(), 1);
-            mReady = true;
-        }
-    }
-    ~PrivateDisplay()
-    {
-        if (mPid <= 0)
-            return;
-        kill(mPid, SIGTERM);
-        waitpid(mPid, nullptr, 0);
-    }
-    PrivateDisplay(const PrivateDisplay&) = delete;
-    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+// Where the editor draws what the tests look at and click, on its 1280 x 720 window.
+constexpr int kHierarchyRowX = 70;
+constexpr int kHierarchyFirstRowY = 53;
+constexpr int kHierarchyRowHeight = 17;
+constexpr int kInspectorNameX = 1070;
+constexpr int kInspectorNameY = 73;
+constexpr int kToolbarY = 9;
+// The tool bar moves sideways with the width of the frame time's digits before it.
+constexpr int kLoadFromX = 1075;
+constexpr int kPlayX = 751;
+constexpr int kPlayWidth = 48;
+constexpr int kConfirmSaveX = 559;
+constexpr int kConfirmSaveY = 378;
 
-    bool Ready() const { return mReady; }
-
-private:
-    pid_t mPid = -1;
-    bool mReady = false;
-};
-
-// Drives the editor's window the way a user does, through the X server the test runs in.
-// A key is held long enough for a slow pass to sample it.
-class EditorUser {
-public:
-    EditorUser()
-    {
-        Xdo("search --sync --onlyvisible --name Vessin windowfocus --sync");
-        Xdo("mousemove 640 360");
-    }
-    void Press(const std::string& keys) { Xdo("keydown " + keys + " sleep 4 keyup " + keys); }
-    void Type(const std::string& text) { Xdo("type --delay 60 '" + text + "'"); }
-    static void Pause(double seconds)
-    {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    }
-
-private:
-    static void Xdo(const std::string& arguments)
-    {
-        const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    }
-};
-
-std::string ReadText(const std::filesystem::path& path)
+std::string ReadText(const fs::path& path)
 {
     std::ifstream in(path);
     std::ostringstream text;
@@ -99,6 +49,61 @@ std::string ReadText(const std::filesystem::path& path)
 bool HasXdotool()
 {
     return std::system("command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+// The title bar colour of the window that has the focus.
+bool TitleBlue(const Pixel& c)
+{
+    return c[0] < 70 && c[2] > 100;
+}
+
+// A modal popup dims everything behind it, the hierarchy's empty body among it.
+bool Dimmed(const Screenshot& shot)
+{
+    return shot.Pixel(140, 200)[0] > 50;
+}
+
+bool FileDialogShown(const Screenshot& shot)
+{
+    return Dimmed(shot) && TitleBlue(shot.Pixel(640, 160));
+}
+
+bool ConfirmationShown(const Screenshot& shot)
+{
+    return Dimmed(shot) && TitleBlue(shot.Pixel(600, 334));
+}
+
+// The hierarchy's row (from 0) shows a name.
+bool RowHasText(const Screenshot& shot, int row)
+{
+    const int y = kHierarchyFirstRowY - 7 + row * kHierarchyRowHeight;
+    return shot.Count(20, y, 250, 14,
+                      [](const Pixel& c) { return c[0] > 150 && c[1] > 150 && c[2] > 150; }) > 20;
+}
+
+// No popup, and the hierarchy shows one object, as after opening one of the fixture's scenes.
+bool OneObjectShown(const Screenshot& shot)
+{
+    return !Dimmed(shot) && RowHasText(shot, 0) && !RowHasText(shot, 1);
+}
+
+// The inspector shows an object: its green "Game Object" heading.
+bool Inspecting(const Screenshot& shot)
+{
+    return shot.Count(965, 46, 100, 14,
+                      [](const Pixel& c) { return c[1] > 150 && c[0] < 100 && c[2] < 100; }) > 20;
+}
+
+// Polls until the condition holds; false after the user's timeout.
+bool Eventually(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + EditorUser::kTimeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 // A scene of one object with a transform and one script.
@@ -118,6 +123,7 @@ protected:
         if (!HasXdotool())
             GTEST_SKIP() << "xdotool is not installed (scripts/deps.sh installs it)";
         ASSERT_TRUE(display.Ready()) << "Xvfb could not start a display for the test";
+        // Playing the first scene moves the game on to the second.
         run.WriteFile("resource/scene/first.scene",
                       OneObjectScene("First Object", "resource/scene/first.lua"));
         run.WriteFile("resource/scene/first.lua", R"(
@@ -128,9 +134,16 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
                       OneObjectScene("Second Object", "resource/scene/second.lua"));
         run.WriteFile("resource/scene/second.lua",
                       R"(function Start() Console.WriteLine("[Fixture] second started") end)");
+        run.WriteFile("resource/scene/third.scene",
+                      OneObjectScene("Third Object", "resource/scene/third.lua"));
+        run.WriteFile("resource/scene/third.lua",
+                      R"(function Start() Console.WriteLine("[Fixture] third started") end)");
         run.Start({"--editor"});
         ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(120)))
             << run.Output();
+        user = std::make_unique<EditorUser>();
+        ASSERT_TRUE(user->WaitForPasses(2));
+        stopped = Screenshot::Take();
     }
 
     void TearDown() override
@@ -141,74 +154,209 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
         EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
     }
 
+    fs::path Resource(const std::string& path) const { return run.GameDir() / "resource" / path; }
+
+    // Waits until the file under the resource folder holds the text, as a save writes it.
+    bool SavedWith(const std::string& path, const std::string& text) const
+    {
+        return Eventually([&] { return ReadText(Resource(path)).find(text) != std::string::npos; });
+    }
+
+    // The tool bar shows PLAY, as when the editor started: the scene is not playing.
+    bool Stopped(const Screenshot& shot) const
+    {
+        return shot.Shows(stopped, kPlayX, kToolbarY - 7, kPlayWidth, 15, 80);
+    }
+
+    // Types the path, relative to the resource folder, into the file dialog that was just asked for,
+    // and confirms it.
+    void ChooseFile(const std::string& path)
+    {
+        ASSERT_TRUE(user->WaitFor(FileDialogShown)) << run.Output();
+        // The name field takes the keyboard in the first pass with no key held, from the next on.
+        user->WaitForPasses(3);
+        user->Type(path);
+        ASSERT_TRUE(user->PressUntil("Return", [](const Screenshot& shot) {
+            return !FileDialogShown(shot);
+        })) << run.Output();
+    }
+
+    // Ctrl+O and the path.
+    void OpenWithKeys(const std::string& path)
+    {
+        ASSERT_TRUE(user->PressUntil("ctrl+o", FileDialogShown)) << run.Output();
+        ASSERT_NO_FATAL_FAILURE(ChooseFile(path));
+    }
+
+    // Opens a scene while nothing is unsaved; the hierarchy shows its one object.
+    void OpenScene(const std::string& path)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenWithKeys(path));
+        ASSERT_TRUE(user->WaitFor(OneObjectShown)) << run.Output();
+    }
+
+    // Selects the hierarchy's row; the inspector shows the object.
+    void SelectRow(int row)
+    {
+        user->Click(kHierarchyRowX, kHierarchyFirstRowY + row * kHierarchyRowHeight);
+        ASSERT_TRUE(user->WaitFor(Inspecting)) << run.Output();
+    }
+
+    // Selects the only object, copies it and pastes it: the clone is a second row.
+    void CopyAndPasteTheObject()
+    {
+        ASSERT_NO_FATAL_FAILURE(SelectRow(0));
+        user->Press("ctrl+c");
+        ASSERT_TRUE(user->PressUntil("ctrl+v", [](const Screenshot& shot) {
+            return RowHasText(shot, 1);
+        })) << run.Output();
+    }
+
+    // F1 until the tool bar shows STOP (playing) or PLAY (stopped).
+    void PressF1Until(bool playing)
+    {
+        ASSERT_TRUE(user->PressUntil("F1", [this, playing](const Screenshot& shot) {
+            return Stopped(shot) != playing;
+        })) << run.Output();
+    }
+
+    // F1 plays the first scene, whose script moves the game on to the second.
+    void PlayFirstScene()
+    {
+        ASSERT_NO_FATAL_FAILURE(PressF1Until(true));
+        ASSERT_TRUE(run.WaitForOutput("[Fixture] second started", seconds(120))) << run.Output();
+    }
+
+    void Stop() { ASSERT_NO_FATAL_FAILURE(PressF1Until(false)); }
+
+    // Ctrl+V with nothing copied says so.
+    void ExpectNothingToPaste()
+    {
+        user->Press("ctrl+v");
+        EXPECT_TRUE(run.WaitForOutput("[Command System] Copy buffer is empty. Nothing to Paste.\n",
+                                      seconds(120)))
+            << run.Output();
+    }
+
+    // Answers the confirmation with Save once it shows.
+    void ConfirmSave()
+    {
+        ASSERT_TRUE(user->WaitFor(ConfirmationShown)) << "no confirmation was asked for\n"
+                                                      << run.Output();
+        user->Click(kConfirmSaveX, kConfirmSaveY);
+    }
+
     // Built before the run and gone after it: the program ends before its display does.
     PrivateDisplay display;
     BlackBoxRun run;
+    std::unique_ptr<EditorUser> user;
+    Screenshot stopped;
 };
 
 TEST_F(EditorBlackBoxTest, OpenPlayStopRestoresTheSceneAndSaveAsWritesIt)
 {
-    EditorUser user;
-    // Ctrl+O: the dialog starts in the resource folder with the name field taking the keys.
-    user.Press("ctrl+o");
-    user.Pause(2.0);
-    user.Type("scene/first.scene");
-    user.Press("Return");
-    user.Pause(3.0);
+    ASSERT_NO_FATAL_FAILURE(OpenScene("scene/first.scene"));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstScene());
+    ASSERT_NO_FATAL_FAILURE(Stop());
 
-    // F1 plays: the scene's script moves the game on to the second scene.
-    user.Press("F1");
-    ASSERT_TRUE(run.WaitForOutput("[Fixture] second started", seconds(60))) << run.Output();
-    // F1 stops: the scene is back as it was at Play.
-    user.Press("F1");
-    user.Pause(2.0);
-
-    user.Press("ctrl+shift+s");
-    user.Pause(2.0);
-    user.Type("restored.scene");
-    user.Press("Return");
-    ASSERT_TRUE(run.WaitForOutput("Saved Scene as:resource/restored.scene\n", seconds(60)))
+    ASSERT_TRUE(user->PressUntil("ctrl+shift+s", FileDialogShown)) << run.Output();
+    ASSERT_NO_FATAL_FAILURE(ChooseFile("restored.scene"));
+    ASSERT_TRUE(run.WaitForOutput("Saved Scene as:resource/restored.scene\n", seconds(120)))
         << run.Output();
-    const std::string saved = ReadText(run.GameDir() / "resource" / "restored.scene");
+    const std::string saved = ReadText(Resource("restored.scene"));
     EXPECT_NE(saved.find("First Object"), std::string::npos) << saved << run.Output();
     EXPECT_EQ(saved.find("Second Object"), std::string::npos) << saved;
 
-    // Ctrl+V with nothing copied says so.
-    user.Press("ctrl+v");
-    EXPECT_TRUE(run.WaitForOutput("[Command System] Copy buffer is empty. Nothing to Paste.\n",
-                                  seconds(60)))
+    ExpectNothingToPaste();
+}
+
+TEST_F(EditorBlackBoxTest, APasteOutlivesPlayAndStopSoOpeningAsksFirstAndEmptiesTheCopyBuffer)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenScene("scene/first.scene"));
+    ASSERT_NO_FATAL_FAILURE(CopyAndPasteTheObject());
+    ASSERT_NO_FATAL_FAILURE(PlayFirstScene());
+    ASSERT_NO_FATAL_FAILURE(Stop());
+
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeys("scene/second.scene"));
+    ASSERT_NO_FATAL_FAILURE(ConfirmSave());
+    ASSERT_TRUE(SavedWith("scene/first.scene", "First Object Clone"))
+        << ReadText(Resource("scene/first.scene"));
+    ASSERT_TRUE(user->WaitFor(OneObjectShown)) << "the second scene is open";
+    // What was copied belongs to the scene that was closed.
+    ExpectNothingToPaste();
+}
+
+TEST_F(EditorBlackBoxTest, AfterASaveNeitherPlayNorStopLeavesAnythingUnsaved)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenScene("scene/first.scene"));
+    ASSERT_NO_FATAL_FAILURE(CopyAndPasteTheObject());
+    user->Press("ctrl+s");
+    ASSERT_TRUE(SavedWith("scene/first.scene", "First Object Clone"));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstScene());
+    ASSERT_NO_FATAL_FAILURE(Stop());
+
+    // Nothing to confirm: the second scene opens at once.
+    ASSERT_NO_FATAL_FAILURE(OpenScene("scene/second.scene"));
+}
+
+TEST_F(EditorBlackBoxTest, AnInspectorEditIsUnsavedSoLoadFromAsksFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenScene("scene/first.scene"));
+    ASSERT_NO_FATAL_FAILURE(SelectRow(0));
+    user->Click(kInspectorNameX, kInspectorNameY);
+    user->Press("ctrl+a");
+    user->Type("Renamed Object");
+    // Enter ends the edit, which becomes one undo step.
+    user->Press("Return");
+
+    user->Click(kLoadFromX, kToolbarY);
+    ASSERT_NO_FATAL_FAILURE(ChooseFile("scene/second.scene"));
+    ASSERT_NO_FATAL_FAILURE(ConfirmSave());
+    EXPECT_TRUE(SavedWith("scene/first.scene", "Renamed Object"))
+        << ReadText(Resource("scene/first.scene")) << run.Output();
+}
+
+TEST_F(EditorBlackBoxTest, OpeningWhilePlayingStopsFirstAndSavesGoToTheOpenedFile)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenScene("scene/first.scene"));
+    ASSERT_NO_FATAL_FAILURE(PlayFirstScene());
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeys("scene/third.scene"));
+    ASSERT_TRUE(user->WaitFor([this](const Screenshot& shot) {
+        return Stopped(shot) && OneObjectShown(shot);
+    })) << "the game stopped and the third scene is open\n"
         << run.Output();
+
+    // The scene on screen is the third one: it plays, and Ctrl+S writes it to its own file.
+    ASSERT_NO_FATAL_FAILURE(PressF1Until(true));
+    ASSERT_TRUE(run.WaitForOutput("[Fixture] third started", seconds(120))) << run.Output();
+    ASSERT_NO_FATAL_FAILURE(Stop());
+    const fs::path third = Resource("scene/third.scene");
+    const fs::file_time_type written = fs::last_write_time(third);
+    user->Press("ctrl+s");
+    ASSERT_TRUE(Eventually([&] { return fs::last_write_time(third) != written; }));
+    const std::string saved = ReadText(third);
+    EXPECT_NE(saved.find("Third Object"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("First Object"), std::string::npos) << saved;
+    EXPECT_NE(ReadText(Resource("scene/first.scene")).find("First Object"), std::string::npos);
 }
 
 TEST_F(EditorBlackBoxTest, TheScreenShowsTheMenuBarAndTheDockedWindows)
 {
-    EditorUser::Pause(4.0);
-    const std::filesystem::path shot = run.GameDir() / "shot.png";
-    const std::string command = "import -window root '" + shot.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << "ImageMagick's import takes the screenshot";
-    ImageFile image;
-    ASSERT_TRUE(image.Load(shot.string()));
-    ASSERT_EQ(image.mWidth, 1280);
-    ASSERT_EQ(image.mHeight, 720);
-    // The image is decoded bottom row first.
-    const auto pixel = [&](int x, int y) {
-        const unsigned char* p =
-            image.mPixels + ((image.mHeight - 1 - y) * image.mWidth + x) * image.mChannels;
-        return std::array<int, 3>{p[0], p[1], p[2]};
-    };
-    const auto grey = [](const std::array<int, 3>& c, int low, int high) {
+    const Screenshot shot = Screenshot::Take();
+    ASSERT_FALSE(shot.Empty()) << "ImageMagick's import reads the screen";
+    const auto grey = [](const Pixel& c, int low, int high) {
         return c[0] >= low && c[0] <= high && c[0] == c[1] && c[1] == c[2];
     };
     // The menu bar across the top, in the GUI's menu bar grey.
-    EXPECT_TRUE(grey(pixel(640, 4), 30, 40)) << pixel(640, 4)[0];
+    EXPECT_TRUE(grey(shot.Pixel(640, 4), 30, 40)) << shot.Pixel(640, 4)[0];
     // The docked windows' dark bodies: left column, right column and the bottom area.
     for (auto [x, y] : {std::pair{140, 150}, std::pair{1100, 300}, std::pair{500, 650}}) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
-        const auto c = pixel(x, y);
+        const Pixel c = shot.Pixel(x, y);
         EXPECT_LT(c[0] + c[1] + c[2], 3 * 30) << c[0] << " " << c[1] << " " << c[2];
     }
     // The centre is left to the scene image, which is not the windows' dark grey.
-    const auto centre = pixel(640, 330);
+    const Pixel centre = shot.Pixel(640, 330);
     EXPECT_GT(centre[0] + centre[1] + centre[2], 3 * 30);
 }
 

@@ -106,12 +106,24 @@ TEST_F(InspectorTest, NothingIsDrawnWithoutALiveSelectedObject)
     EXPECT_EQ(DisplayGameObject().mSelectedId, -1) << "a new display inspects nothing";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DisplayGameObject::Instance().mSelectedId = c.id;
+        DisplayGameObject::Instance().Inspect(c.id);
         EXPECT_EQ(DrawnHeight(), 0.0f);
     }
     EditorHierarchy::Select(live, false);
     EXPECT_GT(DrawnHeight(), 0.0f);
     EXPECT_EQ(editor->selection, std::vector<int>{live});
+}
+
+TEST_F(InspectorTest, AnObjectThatTookTheInspectedObjectsSlotIsNotShown)
+{
+    const int32_t shown = MakeObject(0.0f, 0.0f);
+    DisplayGameObject::Instance().Inspect(shown);
+    ASSERT_GT(DrawnHeight(), 0.0f);
+    Live().RemoveGameObject(shown);
+    for (int32_t pass = 0; pass <= ObjectHolder::kReuseAge; ++pass)
+        Live().GetObjectHolder().AgeFreeIds();
+    ASSERT_EQ(MakeObject(1.0f, 1.0f), shown) << "the slot is handed on";
+    EXPECT_EQ(DrawnHeight(), 0.0f);
 }
 
 TEST_F(InspectorTest, RemovingTheSpriteTakesItsAnimationToo)

@@ -75,7 +75,7 @@ TEST_F(SceneViewTest, OpenSceneReplacesTheSceneAndForgetsTheOldOne)
     const int32_t a = MakeObject(5.0f, 5.0f);
     const int32_t b = MakeObject(6.0f, 6.0f);
     editor->selection = {a, b};
-    DisplayGameObject::Instance().mSelectedId = a;
+    DisplayGameObject::Instance().Inspect(a);
     engine->mFactory->RemoveGameObjectTimed(10.0f, b);
     engine->mAnimationSystem->steppedOnce = true;
 

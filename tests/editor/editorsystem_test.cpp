@@ -69,7 +69,7 @@ TEST_F(EditorTest, PlayThenStopRestoresTheSceneAsItWasAtPlay)
 {
     int32_t id = MakeObject(1.0f, 2.0f);
     editor->selection = {id};
-    DisplayGameObject::Instance().mSelectedId = id;
+    DisplayGameObject::Instance().Inspect(id);
 
     ASSERT_TRUE(editor->Play());
     EXPECT_TRUE(editor->playing);
@@ -97,6 +97,69 @@ TEST_F(EditorTest, PlayThenStopRestoresTheSceneAsItWasAtPlay)
     EXPECT_EQ(engine->mGraphicsSystem->ppc.xfactor, 1.0f);
     EXPECT_EQ(engine->mGraphicsSystem->ppc.yfactor, 1.0f);
     EXPECT_EQ(log.seen, (std::vector<std::string>{"Play", "Stop"}));
+}
+
+TEST_F(EditorTest, TheSelectionLosesWhatIsGoneAndWhatTheGameReplaced)
+{
+    const int32_t kept = MakeObject(0.0f, 0.0f);
+    const int32_t gone = MakeObject(1.0f, 1.0f);
+    editor->selection = {kept, gone};
+    Live().RemoveGameObject(gone);
+    editor->Update();
+    EXPECT_EQ(editor->selection, std::vector<int>{kept});
+
+    ASSERT_TRUE(Live().Save("same.scene"));
+    ASSERT_EQ(Live().Load("same.scene"), 0);
+    editor->Update();
+    EXPECT_TRUE(editor->selection.empty()) << "the ids name the loaded scene's objects";
+}
+
+TEST_F(EditorTest, WhileTheGamePlaysAnotherSceneTheEditedFileIsNotWrittenWithIt)
+{
+    MakeObject(1.0f, 2.0f);
+    EditorSceneView& view = *editor->CurrentSceneView();
+    ASSERT_TRUE(view.SaveScene("edited.scene"));
+    std::ofstream("other.scene") << R"({"Scene": [{"Name": "Other"}, {"Name": "More"}]})";
+    ASSERT_TRUE(editor->Play());
+    testing::internal::CaptureStdout();
+    engine->mFactory->ChangeScene("other.scene");
+    engine->mFactory->Update(Engine::kFixedStep);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(Live().FindGameObject("Other"), nullptr);
+
+    testing::internal::CaptureStderr();
+    view.Save();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("edited.scene"), std::string::npos);
+    std::ifstream edited("edited.scene");
+    EXPECT_EQ(nlohmann::json::parse(edited)["Scene"].size(), 1u) << "the edited file stays";
+
+    // A change the game asked for last is dropped with the game.
+    engine->mFactory->ChangeScene("other.scene");
+    editor->Stop();
+    engine->mFactory->Update(Engine::kFixedStep);
+    EXPECT_EQ(Live().FindGameObject("Other"), nullptr);
+    EXPECT_TRUE(view.SaveScene("edited.scene"));
+}
+
+TEST_F(EditorTest, ASceneChangeAskedForWhileEditingOpensTheSceneAfterTheConfirmation)
+{
+    const int32_t id = MakeObject(1.0f, 2.0f);
+    editor->commandSystem.AddComponent<SpriteComponent>(Live().GetObjectHolder().Get(id));
+    std::ofstream("other.scene") << R"({"Scene": [{"Name": "Other"}]})";
+    engine->mFactory->ChangeScene("other.scene");
+    editor->Update();
+    engine->mFactory->Update(Engine::kFixedStep);
+
+    EditorSceneView& view = *editor->CurrentSceneView();
+    EXPECT_TRUE(view.mPendingOpen) << "the unsaved sprite is asked about first";
+    EXPECT_TRUE(view.mConfirmationPending);
+    EXPECT_EQ(view.mPendingPath, "other.scene");
+    EXPECT_EQ(Live().FindGameObject("Other"), nullptr);
+    EXPECT_FALSE(engine->mScriptSystem->scriptsRunning) << "the editor does not start the game";
+
+    view.Confirmed(EditorWindow::Answer::Discard);
+    EXPECT_NE(Live().FindGameObject("Other"), nullptr);
+    EXPECT_EQ(view.mScenePath, "other.scene");
 }
 
 TEST_F(EditorTest, PlayRefusedWhenTheSnapshotCannotBeWritten)

@@ -1,5 +1,6 @@
 #include "commandfixture.h"
 
+#include "editor/editorsceneview.h"
 #include "objects/ibehavior.h"
 
 #include <gtest/gtest.h>
@@ -288,27 +289,65 @@ TEST_F(ObjectCommandsTest, PasteNeedsACopyAndSkipsWhatIsGone)
     EXPECT_EQ(Commands().UndoCount(), 0u) << "a paste that clones nothing is no undo step";
 }
 
-TEST_F(ObjectCommandsTest, ReloadingTheSceneDropsThePendingEditAndTheHistories)
+TEST_F(ObjectCommandsTest, AScriptTakenOffOutsideTheCommandsLeavesTheirEditsNothingToChange)
 {
-    GameObject& object = *Object(MakeObject("target"));
-    Commands().AddComponent<SpriteComponent>(&object);
+    GameObject& object = *Object(MakeObject("scripted"));
+    LuaScriptComponent* first = AddScript(object, "first");
+    AddScript(object, "second");
+    Commands().StartEdit(&first->Name);
+    first->Name = "renamed";
+    Commands().EndEdit();
+
+    // As the script panel's "Cannot Undo" removal does: the second script is now the first.
+    object.mBehaviors.front()->mState = kStateDestroyed;
+    object.mBehaviors.erase(object.mBehaviors.begin());
+    Commands().mHandles.ListsChanged(object);
+
+    testing::internal::CaptureStdout();
     Commands().Undo();
-    Commands().AddComponent<CameraComponent>(&object);
-    CommandHistory own;
-    Commands().mPreviousHistory = &own;
-    Commands().mCurrentHistory = &own;
-    Commands().AddComponent<RigidbodyComponent>(&object);
-    Commands().StartEdit(&object.mName);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("no longer exists"), std::string::npos);
+    EXPECT_EQ(ScriptNames(object), std::vector<std::string>{"second"})
+        << "the edit must not reach the script that took the place of its own";
+}
+
+TEST_F(ObjectCommandsTest, StopKeepsTheCommandsMadeBeforePlayAndDropsTheOnesMadeWhilePlaying)
+{
+    MakeObject("target");
+    GameObject* target = Live().FindGameObject("target");
+    Commands().AddComponent<SpriteComponent>(target);
+    Commands().AddComponent<CameraComponent>(target);
+    Commands().Undo();
+    EditorSceneView& view = *editor->CurrentSceneView();
+    Commands().mPreviousHistory = Commands().mCurrentHistory;
+    Commands().mCurrentHistory = view.OwnHistory();
+    Commands().AddComponent<RigidbodyComponent>(target);
+    Commands().StartEdit(&target->mName);
+    target->mName = "renamed";
 
     ASSERT_TRUE(editor->Play());
+    EXPECT_FALSE(Commands().mIsEditing) << "the typed name is recorded before Play";
+    GameObject* played = Live().FindGameObject("renamed");
+    Commands().AddComponent<UIComponent>(played);
+    Commands().StartEdit(&played->mTag);
+    EXPECT_EQ(Commands().UndoCount(), 1u) << "only what was made while playing";
     editor->Stop();
-    EXPECT_EQ(own.mUndoStack.size() + Commands().mDefaultHistory.mUndoStack.size() +
-                  Commands().mDefaultHistory.mRedoStack.size(),
-              0u);
+
     EXPECT_EQ(EditorCommandSystem::sEditCommand, nullptr);
     EXPECT_FALSE(Commands().mIsEditing);
+    target = Live().FindGameObject("renamed");
+    ASSERT_NE(target, nullptr);
+    EXPECT_FALSE(target->mComponentMask[UI]);
+    EXPECT_EQ(Commands().UndoCount(), 2u) << "the rigid body and the name";
+    Commands().Undo();
+    Commands().Undo();
+    EXPECT_EQ(target->mName, "target");
+    EXPECT_FALSE(target->mComponentMask[RIGIDBODY]) << "the reloaded object is the one named";
     Commands().mCurrentHistory = &Commands().mDefaultHistory;
     Commands().mPreviousHistory = nullptr;
+    EXPECT_EQ(Commands().UndoCount(), 1u);
+    EXPECT_EQ(Commands().RedoCount(), 1u) << "the sprite, and the camera undone before";
+    Commands().Redo();
+    EXPECT_TRUE(target->mComponentMask[CAMERA]);
 }
 
 } // namespace

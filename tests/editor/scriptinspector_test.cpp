@@ -52,7 +52,7 @@ public:
     COMPONENT_TYPES GetType() const override { return TRANSFORM; }
     bool DrawInspector() override
     {
-        DisplayGameObject::Instance().mSelectedId = mId;
+        DisplayGameObject::Instance().Inspect(mId);
         DisplayGameObject::Instance().Display();
         return false;
     }

@@ -174,7 +174,7 @@ TEST_F(UndoWidgetsTest, DraggingOneComponentOfThreeRecordsThatFloatAlone)
     auto* command =
         dynamic_cast<CMD_EditData<float>*>(Commands().mDefaultHistory.mUndoStack.back());
     ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->mTarget, &panel.position[1]);
+    EXPECT_EQ(command->mTarget.Find(), &panel.position[1]);
 }
 
 TEST_F(UndoWidgetsTest, WhilePlayingOnlyTheCheckBoxRecords)
@@ -265,17 +265,20 @@ TEST_F(UndoWidgetsTest, TextFieldsNeverCutOrOverflowTheirText)
     EXPECT_EQ(panel.name, std::string(127, 'n')) << "127 bytes is the typing limit";
 }
 
-TEST_F(UndoWidgetsTest, AStoppedSceneDropsAnOpenEdit)
+TEST_F(UndoWidgetsTest, AnEditOpenAtPlayIsOneStepOfTheSceneAsItWasBeforePlay)
 {
+    const std::string before = panel.name;
     Click(panel.centers["Name"]);
     Type("x");
     ASSERT_TRUE(Commands().EditWidgetEditOpen);
     ASSERT_TRUE(editor->Play());
-    editor->Stop();
     EXPECT_FALSE(Commands().EditWidgetEditOpen);
+    editor->Stop();
     EXPECT_EQ(EditorCommandSystem::sEditCommand, nullptr);
     Click(Elsewhere());
-    EXPECT_EQ(Commands().UndoCount(), 0u);
+    EXPECT_EQ(Commands().UndoCount(), 1u) << "recorded once, at Play";
+    Commands().Undo();
+    EXPECT_EQ(panel.name, before);
 }
 
 } // namespace

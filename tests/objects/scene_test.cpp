@@ -124,6 +124,43 @@ TEST_F(SceneFileTest, RootsAreSavedInCreationOrderWithChildrenInside)
     EXPECT_TRUE(scene->GetObjectHolder().GetAges().empty());
 }
 
+TEST_F(SceneFileTest, SavedObjectIdsListWhatALoadCreatesInItsOrder)
+{
+    for (const char* name : {"A", "B", "C", "D", "E", "Gone"})
+        Create().mName = name;
+    const auto link = [this](int32_t parent, int32_t child) {
+        Object(parent).AddChild(child);
+        Object(child).SetParent(parent);
+    };
+    link(1, 2);
+    link(0, 3);
+    link(2, 4);
+    scene->RemoveGameObject(5);
+    const std::vector<int32_t> order = scene->SavedObjectIds();
+    EXPECT_EQ(order, (std::vector<int32_t>{0, 3, 1, 2, 4})) << "roots in creation order, each "
+                                                               "followed by its subtree";
+    std::vector<std::string> names;
+    for (int32_t id : order)
+        names.push_back(Object(id).mName);
+
+    const uint64_t loads = scene->GetLoadCount();
+    ASSERT_TRUE(scene->Save("order.scene"));
+    std::string out;
+    ASSERT_EQ(Load("order.scene", out), 0);
+    EXPECT_EQ(scene->GetLoadCount(), loads + 1);
+    ASSERT_EQ(scene->GetObjectHolder().Size(), names.size());
+    for (std::size_t id = 0; id < names.size(); ++id)
+        EXPECT_EQ(Object(static_cast<int32_t>(id)).mName, names[id]) << id;
+
+    // B's tree now saves first.
+    scene->MoveBefore(2, 0);
+    EXPECT_EQ(scene->SavedObjectIds(), (std::vector<int32_t>{2, 3, 4, 0, 1}));
+    scene->MoveBefore(0, 2);
+    EXPECT_EQ(scene->SavedObjectIds(), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    scene->MoveBefore(0, 99);
+    EXPECT_EQ(scene->SavedObjectIds(), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+}
+
 TEST_F(SceneFileTest, DestroyedAndPendingObjectsAreNotSaved)
 {
     FillWithThreeObjects();
