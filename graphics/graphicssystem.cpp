@@ -109,7 +109,13 @@ void GraphicsSystem::Init()
         return;
     }
 
-    // 2. What the splash screen needs: its shader, its texture and the default meshes.
+    // 2. The image files decode on worker threads from here on, while this thread compiles
+    // shaders, makes the render targets and shows the splash; the loads below take them in
+    // order. (Started before the context, the workers slowed its creation down more than
+    // they saved.)
+    mTextureManager.StartDecoding(kEarlyTextureManifest);
+
+    // 3. What the splash screen needs: its shader, its texture and the default meshes.
     mShaderManager.PreInit();
     StepTimer earlyTextures("TextureManager::PreInit() : ");
     mTextureManager.PreInit(kEarlyTextureManifest);
