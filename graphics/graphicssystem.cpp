@@ -127,21 +127,25 @@ void GraphicsSystem::Init()
     CreateDefaultMeshes();
     primitives.Report();
 
-    // 3. Render targets and the fullscreen quad.
-    mGameView.Create();
-    mGameViewPost.Create();
-    mSceneView.Create();
-    mSceneViewPost.Create();
+    // 4. Render targets and the fullscreen quad. The driver fills every buffer it allocates (16
+    // MiB at full size), so nothing is allocated that no pass reads or no one sees: the pixelate
+    // passes test neither depth nor stencil, and in game mode nothing shows the scene view,
+    // whose two targets then get a pixel each.
+    const int sceneViewSize = mEngine->mIsGameMode ? 1 : Framebuffer::kSize;
+    mGameView.Create(Framebuffer::kSize, true);
+    mGameViewPost.Create(Framebuffer::kSize, false);
+    mSceneView.Create(sceneViewSize, true);
+    mSceneViewPost.Create(sceneViewSize, false);
     CreateFullscreenQuad();
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     mDebugRenderer.Init();
 
-    // 4. The splash, shown while the rest loads.
+    // 5. The splash, shown while the rest loads.
     StepTimer splash("GraphicsSystem::Init() : Splash : ");
     ShowSplash();
     splash.Report();
 
-    // 5. Every other texture, shader and model.
+    // 6. Every other texture, shader and model.
     mTextureManager.Init();
     mShaderManager.Init();
     mFontManager.Init();
