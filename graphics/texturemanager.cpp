@@ -173,8 +173,8 @@ void TextureManager::Init()
         gEngine->mEventManager->Subscribe(this, &TextureManager::OnFileDelete);
     }
     LoadAll(ResourceImages());
-    // Whatever was decoded for a load that did not come (a key an early texture took after
-    // all) goes now, and so do the workers.
+    // An image decoded for a load that did not come (its key was stored some other way in the
+    // meantime) goes now, and so do the workers.
     mDecoder.Stop();
     EnsureNoTextureFallback();
     mAtlasManager.Init();
