@@ -159,7 +159,9 @@ TEST_F(EditorBlackBoxTest, OpenPlayStopRestoresTheSceneAndSaveAsWritesIt)
     // F1 plays: the scene's script moves the game on to the second scene.
     user.Press("F1");
     ASSERT_TRUE(run.WaitForOutput("[Fixture] second started", seconds(60))) << run.Output();
-    // F1 stops: the scene is back as it was at Play.
+    // F1 stops: the scene is back as it was at Play. A pass must see the first F1 let go before
+    // the second goes down, or the key never rises again and no press is seen.
+    user.Pause(4.0);
     user.Press("F1");
     user.Pause(2.0);
 
