@@ -109,7 +109,13 @@ void GraphicsSystem::Init()
         return;
     }
 
-    // 2. What the splash screen needs: its shader, its texture and the default meshes.
+    // 2. The image files decode on worker threads from here on, while this thread compiles
+    // shaders, makes the render targets and shows the splash; the loads below take them in
+    // order. (Started before the context, the workers slowed its creation down more than
+    // they saved.)
+    mTextureManager.StartDecoding(kEarlyTextureManifest);
+
+    // 3. What the splash screen needs: its shader, its texture and the default meshes.
     mShaderManager.PreInit();
     StepTimer earlyTextures("TextureManager::PreInit() : ");
     mTextureManager.PreInit(kEarlyTextureManifest);
@@ -121,21 +127,25 @@ void GraphicsSystem::Init()
     CreateDefaultMeshes();
     primitives.Report();
 
-    // 3. Render targets and the fullscreen quad.
-    mGameView.Create();
-    mGameViewPost.Create();
-    mSceneView.Create();
-    mSceneViewPost.Create();
+    // 4. Render targets and the fullscreen quad. The driver fills every buffer it allocates (16
+    // MiB at full size), so nothing is allocated that no pass reads or no one sees: the pixelate
+    // passes test neither depth nor stencil, and in game mode nothing shows the scene view,
+    // whose two targets then get a pixel each.
+    const int sceneViewSize = mEngine->mIsGameMode ? 1 : Framebuffer::kSize;
+    mGameView.Create(Framebuffer::kSize, true);
+    mGameViewPost.Create(Framebuffer::kSize, false);
+    mSceneView.Create(sceneViewSize, true);
+    mSceneViewPost.Create(sceneViewSize, false);
     CreateFullscreenQuad();
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     mDebugRenderer.Init();
 
-    // 4. The splash, shown while the rest loads.
+    // 5. The splash, shown while the rest loads.
     StepTimer splash("GraphicsSystem::Init() : Splash : ");
     ShowSplash();
     splash.Report();
 
-    // 5. Every other texture, shader and model.
+    // 6. Every other texture, shader and model.
     mTextureManager.Init();
     mShaderManager.Init();
     mFontManager.Init();

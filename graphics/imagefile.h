@@ -10,9 +10,12 @@ public:
     ~ImageFile();
     ImageFile(const ImageFile&) = delete;
     ImageFile& operator=(const ImageFile&) = delete;
+    // Hands the pixels over; the source is left empty.
+    ImageFile(ImageFile&& other) noexcept;
+    ImageFile& operator=(ImageFile&& other) noexcept;
 
     // Reads the file as a data file and decodes it; false (and no pixels) when it cannot be read
-    // or decoded.
+    // or decoded. Safe on any thread: the decoder's settings are the calling thread's own.
     bool Load(const std::string& path);
 
     unsigned char* mPixels = nullptr;

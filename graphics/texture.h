@@ -15,6 +15,10 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    // Sets the GL texture's minifying filter and leaves it bound. Textures are loaded with level
+    // 0 alone, so a mipmap filter first builds the mipmaps from the image.
+    void SetMinFilter(int filter) const;
+
     int mWidth = 0;
     int mHeight = 0;
     // Components per pixel in the file (1 to 4).

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <iostream>
+#include <set>
 
 namespace Vessin {
 
@@ -40,6 +41,42 @@ std::string KeyOf(const std::string& fileName)
     return name.substr(0, name.rfind('.'));
 }
 
+// The manifest's files up to its first bad entry; false when it is missing or malformed or
+// has a bad entry.
+bool ReadManifest(const std::string& manifestPath, std::vector<TextureManager::KeyedFile>& files)
+{
+    try {
+        nlohmann::json manifest;
+        std::string error;
+        if (!ReadJsonFile(manifestPath, manifest, error))
+            return false;
+        const nlohmann::json& list = manifest.at("Textures");
+        if (!list.is_array())
+            return false;
+        for (const nlohmann::json& entry : list) {
+            std::string name = entry.at("Name").get<std::string>();
+            files.push_back({std::move(name), NativePath(entry.at("Path").get<std::string>())});
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+// Every ".png" file under resource/, then every ".PNG" file, in the file system's order, each
+// under its name without extension.
+std::vector<TextureManager::KeyedFile> ResourceImages()
+{
+    std::vector<TextureManager::KeyedFile> files;
+    if (!gEngine || !gEngine->mFileSystem)
+        return files;
+    const FileSystem& fileSystem = *gEngine->mFileSystem;
+    for (const char* extension : {".png", ".PNG"})
+        for (DirectoryNode* node : fileSystem.GetFilesWithExtension(extension, "resource"))
+            files.push_back({node->GetName(true), node->fullPath});
+    return files;
+}
+
 // Rows of RGB images are rarely a multiple of four bytes long.
 void UploadPixels(int width, int height, GLenum format, const void* pixels)
 {
@@ -57,16 +94,19 @@ TextureManager::~TextureManager()
 
 Texture* TextureManager::Load(const std::string& key, const std::string& path)
 {
-    float elapsed = 0.0f;
-    ScopeTimer timer(&elapsed, nullptr);
-    timer.Start();
-
     auto found = mTextures.find(key);
     if (found != mTextures.end()) {
         found->second->AddRef();
         return found->second.get();
     }
 
+    ImageFile image;
+    float decodeMs = 0.0f;
+    const bool decoded = mDecoder.Take(path, image, decodeMs);
+
+    float uploadMs = 0.0f;
+    ScopeTimer timer(&uploadMs, nullptr);
+    timer.Start();
     auto owned = std::make_unique<Texture>(key, path);
     Texture* texture = owned.get();
     glGenTextures(1, &texture->mTexture);
@@ -77,17 +117,15 @@ Texture* TextureManager::Load(const std::string& key, const std::string& path)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     texture->mFlipped = true;
-    ImageFile image;
-    if (image.Load(path)) {
+    if (decoded) {
         texture->mWidth = image.mWidth;
         texture->mHeight = image.mHeight;
         texture->mChannels = image.mChannels;
-        // Images of one or two channels are kept without pixels.
-        if (texture->mChannels == 3 || texture->mChannels == 4) {
+        // Images of one or two channels are kept without pixels. Level 0 only: the filters
+        // never read a mipmap (SetMinFilter builds them for a filter that does).
+        if (texture->mChannels == 3 || texture->mChannels == 4)
             UploadPixels(texture->mWidth, texture->mHeight,
                          texture->mChannels == 3 ? GL_RGB : GL_RGBA, image.mPixels);
-            glGenerateMipmap(GL_TEXTURE_2D);
-        }
     } else {
         std::cout << "TEXTURE MANAGER : Texture Load FAILED!"
                   << "\nTEXTURE MANAGER : Key: " << key << "\nTEXTURE MANAGER : Path: " << path
@@ -98,7 +136,7 @@ Texture* TextureManager::Load(const std::string& key, const std::string& path)
 
     mTextures[key] = std::move(owned);
     timer.Stop();
-    texture->mLoadTime = elapsed;
+    texture->mLoadTime = decodeMs + uploadMs;
     return texture;
 }
 
@@ -108,24 +146,22 @@ Texture* TextureManager::Find(const std::string& key) const
     return found == mTextures.end() ? nullptr : found->second.get();
 }
 
+void TextureManager::StartDecoding(const std::string& manifestPath)
+{
+    std::vector<KeyedFile> files;
+    ReadManifest(manifestPath, files);
+    const std::vector<KeyedFile> images = ResourceImages();
+    files.insert(files.end(), images.begin(), images.end());
+    QueueNewKeys(files);
+}
+
 void TextureManager::PreInit(const std::string& manifestPath)
 {
-    try {
-        nlohmann::json manifest;
-        std::string error;
-        if (!ReadJsonFile(manifestPath, manifest, error))
-            throw std::runtime_error(error);
-        const nlohmann::json& list = manifest.at("Textures");
-        if (!list.is_array())
-            throw std::runtime_error("\"Textures\" is not an array");
-        for (const nlohmann::json& entry : list) {
-            const std::string name = entry.at("Name").get<std::string>();
-            const std::string path = entry.at("Path").get<std::string>();
-            Load(name, NativePath(path));
-        }
-    } catch (const std::exception&) {
+    std::vector<KeyedFile> files;
+    const bool valid = ReadManifest(manifestPath, files);
+    LoadAll(files);
+    if (!valid)
         std::cerr << "[Resource] Error Parsing manifest : " << manifestPath << std::endl;
-    }
 }
 
 void TextureManager::Init()
@@ -136,15 +172,30 @@ void TextureManager::Init()
         gEngine->mEventManager->Subscribe(this, &TextureManager::OnFileRename);
         gEngine->mEventManager->Subscribe(this, &TextureManager::OnFileDelete);
     }
-    if (gEngine && gEngine->mFileSystem) {
-        const FileSystem& files = *gEngine->mFileSystem;
-        for (const char* extension : {".png", ".PNG"})
-            for (DirectoryNode* node : files.GetFilesWithExtension(extension, "resource"))
-                Load(node->GetName(true), node->fullPath);
-    }
+    LoadAll(ResourceImages());
+    // An image decoded for a load that did not come (its key was stored some other way in the
+    // meantime) goes now, and so do the workers.
+    mDecoder.Stop();
     EnsureNoTextureFallback();
     mAtlasManager.Init();
     timer.Report();
+}
+
+void TextureManager::QueueNewKeys(const std::vector<KeyedFile>& files)
+{
+    std::set<std::string> keys;
+    std::vector<std::string> paths;
+    for (const KeyedFile& file : files)
+        if (!mTextures.count(file.key) && keys.insert(file.key).second)
+            paths.push_back(file.path);
+    mDecoder.Queue(paths);
+}
+
+void TextureManager::LoadAll(const std::vector<KeyedFile>& files)
+{
+    QueueNewKeys(files);
+    for (const KeyedFile& file : files)
+        Load(file.key, file.path);
 }
 
 void TextureManager::OnFileCreate(const FileSystemEvents::FileCreateEvent& event)
@@ -205,6 +256,7 @@ void TextureManager::EnsureNoTextureFallback()
 
 void TextureManager::Clear()
 {
+    mDecoder.Stop();
     mTextures.clear();
     mDropped.clear();
 }

@@ -163,8 +163,7 @@ void DrawFilterButtons(const Texture* texture)
     for (const auto& [label, filter] : filters) {
         if (!ImGui::Button(label) || !texture)
             continue;
-        glBindTexture(GL_TEXTURE_2D, texture->mTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        texture->SetMinFilter(filter);
         // A mipmap filter does not magnify.
         if (filter != GL_NEAREST_MIPMAP_LINEAR)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -185,6 +185,40 @@ TEST_F(GraphicsTest, PresentShowsTheViewThatPlayingAndUseppSelect)
     }
 }
 
+// In game mode nothing can show the scene view, so its targets are made a pixel each: the frame
+// still draws and presents the game view, plain and pixelated, as in the editor.
+TEST_F(GraphicsTest, GameModeFramesPresentTheGameView)
+{
+    OpenWindow();
+    engine->mIsGameMode = true;
+    StartGraphics();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "after Init";
+    engine->mEditorSystem->playing = true;
+    graphics->ppc.xfactor = 2.0f;
+    graphics->ppc.yfactor = 1.0f;
+    for (bool usepp : {false, true}) {
+        graphics->usepp = usepp;
+        graphics->Update(Engine::kFixedStep);
+        EXPECT_EQ(Mismatches(ReadBackBuffer(), [](int, int) { return kClearGrey; }), 0)
+            << "usepp " << usepp;
+        FillColumns(graphics->mGameView, kGreen, kYellow);
+        graphics->RenderFrame(Engine::kFixedStep);
+        const Image frame = ReadBackBuffer();
+        // Two-texel blocks make the pixelated image the colour of the even columns.
+        int yellow = 0;
+        for (int x = 0; x < frame.width; ++x)
+            yellow += Near(frame.At(x, 360), kYellow);
+        EXPECT_EQ(yellow > 0, !usepp) << "usepp " << usepp;
+        EXPECT_EQ(Mismatches(frame,
+                             [&](int x, int y) {
+                                 return Near(frame.At(x, y), kYellow) && !usepp ? kYellow : kGreen;
+                             }),
+                  0)
+            << "usepp " << usepp;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "usepp " << usepp;
+    }
+}
+
 struct PixelateCase {
     float xfactor;
     float yfactor;

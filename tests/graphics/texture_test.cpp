@@ -68,6 +68,36 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
+// The keys of the load failures printed, in the order printed.
+std::vector<std::string> FailedKeys(const std::string& output)
+{
+    const std::string marker = "TEXTURE MANAGER : Key: ";
+    std::vector<std::string> keys;
+    for (size_t at = output.find(marker); at != std::string::npos;
+         at = output.find(marker, at)) {
+        at += marker.size();
+        keys.push_back(output.substr(at, output.find('\n', at) - at));
+    }
+    return keys;
+}
+
+// Where the line starts in the output; fails the test when it is not there.
+size_t LineAt(const std::string& output, const std::string& line)
+{
+    const size_t at = output.find(line);
+    EXPECT_NE(at, std::string::npos) << line << " in\n" << output;
+    return at;
+}
+
+GLint LevelWidth(const Texture& texture, int level)
+{
+    GLint width = -1;
+    glBindTexture(GL_TEXTURE_2D, texture.mTexture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return width;
+}
+
 TEST_F(GraphicsTest, UploadsRgbAndRgbaImagesOfAnyWidthRowForRow)
 {
     struct Case {
@@ -186,6 +216,128 @@ TEST_F(GraphicsTest, EveryPngUnderTheResourceFolderIsFoundByItsName)
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->mRefCount, 2)
         << "the early texture keeps its key when the scan finds its file";
+}
+
+// The files decode on worker threads, but the result is that of loading them one after another
+// in the file system's order: the first file of a name keeps the key, each file's own image
+// lands under its own key, and the failures are reported in that order before Init ends. Twelve
+// folders make more files than the workers hold decoded at once.
+TEST_F(GraphicsTest, ManyFilesLoadAsTheyWouldOneAfterAnother)
+{
+    for (int i = 0; i < 12; ++i) {
+        const std::string dir = "resource/many/f" + std::to_string(i) + "/";
+        const auto shade = static_cast<uint8_t>(10 * i + 5);
+        WriteSolidPng(folder.Path(dir + "Player.png"), shade, 0, 0);
+        WriteSolidPng(folder.Path(dir + "Own" + std::to_string(i) + ".png"), 0, shade, 0);
+        if (i % 3 == 0)
+            folder.Write(dir + "Bad" + std::to_string(i) + ".png", "not a PNG");
+    }
+    OpenWindow();
+    testing::internal::CaptureStdout();
+    StartGraphics();
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    std::vector<std::string> badKeys;
+    std::string firstPlayer;
+    for (const char* extension : {".png", ".PNG"})
+        for (DirectoryNode* node :
+             engine->mFileSystem->GetFilesWithExtension(extension, "resource")) {
+            const std::string key = node->GetName(true);
+            if (key == "Player" && firstPlayer.empty())
+                firstPlayer = node->fullPath;
+            if (key.rfind("Bad", 0) == 0)
+                badKeys.push_back(key);
+        }
+    ASSERT_EQ(badKeys.size(), 4u);
+    EXPECT_EQ(FailedKeys(output), badKeys);
+    EXPECT_LT(output.rfind("TEXTURE MANAGER : "), LineAt(output, "TextureManager::Init() : "));
+
+    const TextureManager& textures = graphics->mTextureManager;
+    const Texture* player = textures.Find("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->mPath, firstPlayer);
+    EXPECT_EQ(player->mRefCount, 12);
+    const size_t dir = firstPlayer.find("/many/f");
+    ASSERT_NE(dir, std::string::npos) << firstPlayer;
+    const auto firstShade = static_cast<uint8_t>(10 * std::stoi(firstPlayer.substr(dir + 7)) + 5);
+    EXPECT_EQ(ReadTexture(*player, GL_RGB, 3),
+              (std::vector<uint8_t>{firstShade, 0, 0, firstShade, 0, 0, firstShade, 0, 0,
+                                    firstShade, 0, 0}));
+    for (int i = 0; i < 12; ++i) {
+        const auto shade = static_cast<uint8_t>(10 * i + 5);
+        const Texture* own = textures.Find("Own" + std::to_string(i));
+        ASSERT_NE(own, nullptr) << i;
+        EXPECT_EQ(ReadTexture(*own, GL_RGB, 3),
+                  (std::vector<uint8_t>{0, shade, 0, 0, shade, 0, 0, shade, 0, 0, shade, 0}))
+            << i;
+    }
+    for (const std::string& key : badKeys) {
+        const Texture* bad = textures.Find(key);
+        ASSERT_NE(bad, nullptr) << key;
+        EXPECT_EQ(bad->mWidth, 0) << key;
+    }
+}
+
+// The early textures are uploaded before the splash is drawn, their failures reported before
+// it, and an early texture keeps its key against a later file of that name.
+TEST_F(GraphicsTest, EarlyTexturesComeBeforeTheSplashAndKeepTheirKeys)
+{
+    WriteSolidPng(folder.Path("early/splash.png"), 255, 0, 0);
+    WriteSolidPng(folder.Path("early/hero.png"), 0, 255, 0);
+    WriteSolidPng(folder.Path("resource/people/Hero.png"), 0, 0, 255);
+    folder.Write("early/broken.png", "not a PNG");
+    folder.Write("resource/late/Late.png", "not a PNG either");
+    folder.Write("config/early_texture.manifest", R"({"Textures": [
+        {"Name": "SplashScreen", "Path": "early/splash.png"},
+        {"Name": "Broken", "Path": "early/broken.png"},
+        {"Name": "Hero", "Path": "early/hero.png"},
+        {"Name": "Missing", "Path": "early/missing.png"}]})");
+    OpenWindow(320, 180);
+    testing::internal::CaptureStdout();
+    StartGraphics();
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    ASSERT_EQ(platform.swapped.size(), 1u);
+    EXPECT_TRUE(Near(platform.swapped[0].At(160, 90), kRed)) << "the splash shows its texture";
+    EXPECT_EQ(FailedKeys(output), (std::vector<std::string>{"Broken", "Missing", "Late"}));
+    EXPECT_LT(LineAt(output, "Key: Missing"), LineAt(output, "TextureManager::PreInit() : "));
+    EXPECT_LT(LineAt(output, "TextureManager::PreInit() : "),
+              LineAt(output, "GraphicsSystem::Init() : Splash : "));
+    EXPECT_LT(LineAt(output, "GraphicsSystem::Init() : Splash : "), LineAt(output, "Key: Late"));
+
+    const Texture* hero = graphics->mTextureManager.Find("Hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->mPath, "early/hero.png");
+    EXPECT_EQ(hero->mRefCount, 2);
+    EXPECT_EQ(ReadTexture(*hero, GL_RGB, 3),
+              (std::vector<uint8_t>{0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0}));
+}
+
+// Nothing samples a mipmap unless a mipmap filter is chosen (the sprite inspector offers one),
+// so loads upload level 0 alone and the filter builds the rest.
+TEST_F(GraphicsTest, MipmapsAreBuiltOnlyForAMipmapFilter)
+{
+    Start();
+    WritePng(folder.Path("resource/test/square.png"), 4, 4, 4, Pattern(4, 4, 4));
+    WritePng(folder.Path("resource/test/grey.png"), 4, 4, 1, Pattern(4, 4, 1));
+    TextureManager& textures = graphics->mTextureManager;
+    const Texture* square = textures.Load("square", "resource/test/square.png");
+    EXPECT_EQ(LevelWidth(*square, 0), 4);
+    EXPECT_EQ(LevelWidth(*square, 1), 0) << "no mipmaps at load";
+
+    square->SetMinFilter(GL_LINEAR);
+    EXPECT_EQ(LevelWidth(*square, 1), 0);
+    square->SetMinFilter(GL_NEAREST_MIPMAP_LINEAR);
+    EXPECT_EQ(LevelWidth(*square, 1), 2);
+    EXPECT_EQ(LevelWidth(*square, 2), 1);
+    GLint filter = 0;
+    glBindTexture(GL_TEXTURE_2D, square->mTexture);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    EXPECT_EQ(filter, GL_NEAREST_MIPMAP_LINEAR);
+
+    textures.Load("grey", "resource/test/grey.png")->SetMinFilter(GL_LINEAR_MIPMAP_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "an image without pixels";
 }
 
 TEST_F(GraphicsTest, MissingNoTextureImageGetsAMagentaStandIn)
