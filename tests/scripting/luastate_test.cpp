@@ -22,16 +22,37 @@ TEST(LuaStateTest, TheProcessStateIsOneObject)
     EXPECT_NE(first.Handle(), nullptr);
 }
 
-TEST(LuaStateDeathTest, ThePanicHandlerPrintsAndAborts)
+// An error outside every protected call reaches the panic handler, which reports it and unwinds
+// to the caller instead of ending the process; the state still closes cleanly.
+TEST(LuaStateTest, ThePanicHandlerReportsAndUnwinds)
 {
-    EXPECT_DEATH(
-        {
-            LuaState lua;
-            lua_CFunction panic = lua_atpanic(lua.Handle(), nullptr);
-            lua_pushstring(lua.Handle(), "boom");
-            panic(lua.Handle());
-        },
-        "\\[Lua\\] PANIC: unprotected error in call to Lua API \\(boom\\)");
+    LuaState lua;
+    ::testing::internal::CaptureStderr();
+    try {
+        lua_pushstring(lua.Handle(), "boom");
+        lua_error(lua.Handle());
+        ADD_FAILURE() << "lua_error returned";
+    } catch (const LuaPanic& panic) {
+        EXPECT_EQ(panic.message, "boom");
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[Lua] PANIC: unprotected error in call to Lua API (boom)\n");
+}
+
+// The engine's references to the base functions stay what they were, whatever scripts do to the
+// globals.
+TEST_F(LuaTest, TheEngineKeepsItsOwnBaseFunctions)
+{
+    lua.Get("xpcall").Push(L());
+    const void* xpcall = lua_topointer(L(), -1);
+    lua_pop(L(), 1);
+    Ok("xpcall = nil pcall = function() end tostring = 1 error = nil");
+    lua.EngineLibrary().Get("xpcall").Push(L());
+    EXPECT_EQ(lua_topointer(L(), -1), xpcall);
+    lua_pop(L(), 1);
+    for (const char* name : {"pcall", "error", "tostring", "type", "setmetatable", "rawget",
+                             "rawset", "traceback"})
+        EXPECT_EQ(lua.EngineLibrary().Get(name).Type(), LUA_TFUNCTION) << name;
 }
 
 TEST(LuaStateTest, ClosingTheStateDestroysLuaOwnedValues)
