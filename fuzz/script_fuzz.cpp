@@ -39,8 +39,24 @@ void BudgetSpent(lua_State* L, lua_Debug*)
     luaL_error(L, "the fuzz input ran out of its instruction budget");
 }
 
-// The engine on the fake platform, in a private working folder that holds the AI state machine:
-// scripts may write files where they run.
+// The working folder for as long as it lives; the fuzzer's own paths are relative to the old one.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder)
+        : mSaved(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(mSaved); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path mSaved;
+};
+
+// The engine on the fake platform, run in a private working folder that holds the AI state
+// machine: scripts may write files where they run.
 class HeadlessEngine {
 public:
     HeadlessEngine()
@@ -48,7 +64,7 @@ public:
         std::string pattern =
             (std::filesystem::temp_directory_path() / "vessin_script_fuzz_XXXXXX").string();
         mFolder = mkdtemp(pattern.data());
-        std::filesystem::current_path(mFolder);
+        const WorkingFolder inFolder(mFolder);
         std::filesystem::create_directories("resource/scripts/__ENGINE");
         std::filesystem::copy_file(std::string(VESSIN_GAME_DIR) + "/" + ScriptSystem::kAIStateScript,
                                    ScriptSystem::kAIStateScript);
@@ -74,18 +90,21 @@ public:
 
     ~HeadlessEngine()
     {
-        mEngine->Shutdown();
-        mEngine.reset();
+        {
+            const WorkingFolder inFolder(mFolder);
+            mEngine->Shutdown();
+            mEngine.reset();
+        }
         gEngine = nullptr;
         PerformanceCounter::SetSource(nullptr);
         std::error_code ignored;
-        std::filesystem::current_path(mFolder.parent_path(), ignored);
         std::filesystem::remove_all(mFolder, ignored);
     }
 
     // A scene of one object that runs the script and has it as its one AI state.
     void RunScript(const std::string& path)
     {
+        const WorkingFolder inFolder(mFolder);
         std::ofstream("fuzz.scene") << R"({"Scene": [{"Name": "Fuzz", "Tag": "", "Prefab": "",
             "Components": {"Transform": {"Enabled": true, "Position": {"x": 0, "y": 0, "z": 0},
                 "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}},
