@@ -49,7 +49,7 @@ std::string SteadyObject()
 
 struct HostileCase {
     const char* name;
-    const char* script;
+    std::string script;
     // What the run must print, in this order, before the neighbour's last update.
     std::vector<std::string> lines;
 };
@@ -92,6 +92,32 @@ TEST_P(HostileScriptTest, ItsOwnErrorIsReportedAndTheOthersGoOn)
         EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
 }
 
+// Replaces (or removes, with "nil") in the global table the base functions the engine relies on,
+// then updates three times and fails on its own.
+std::string BaseFunctionsReplacedBy(const std::string& replacement)
+{
+    return R"(
+local function broken() Console.WriteLine("H broken function called") return nil end
+for _, name in ipairs({ "xpcall", "pcall", "error", "tostring", "setmetatable", "rawset" }) do
+    _G[name] = )" + replacement + R"(
+end
+local steps = 0
+function Update(dt)
+    steps = steps + 1
+    Console.WriteLine("H update " .. steps)
+    if steps == 3 then
+        _G.hostileDone = true
+        local missing = nil
+        return missing.field
+    end
+end
+)";
+}
+
+const std::vector<std::string> kOwnFailureLines = {
+    "H update 1", "H update 3", "SCRIPT: runtime error",
+    "hostile.lua:13: attempt to index local 'missing' (a nil value)", "stack traceback:"};
+
 const HostileCase kCases[] = {
     {"StrictVariables",
      // Assigning an undeclared name is an error, once the script's own names are declared.
@@ -113,42 +139,8 @@ end })
 )",
      {"H awake Hostile true", "H awake Strict true", "SCRIPT: runtime error",
       "hostile.lua:10: assignment to undeclared variable undeclared", "stack traceback:"}},
-    {"ReplacedBaseFunctions",
-     R"(
-local function broken() Console.WriteLine("H broken function called") return nil end
-for _, name in ipairs({ "xpcall", "pcall", "error", "tostring", "setmetatable", "rawset" }) do
-    _G[name] = broken
-end
-local steps = 0
-function Update(dt)
-    steps = steps + 1
-    Console.WriteLine("H update " .. steps)
-    if steps == 3 then
-        _G.hostileDone = true
-        local missing = nil
-        return missing.field
-    end
-end
-)",
-     {"H update 1", "H update 3", "SCRIPT: runtime error",
-      "hostile.lua:13: attempt to index local 'missing' (a nil value)", "stack traceback:"}},
-    {"RemovedBaseFunctions",
-     R"(
-for _, name in ipairs({ "xpcall", "pcall", "error", "tostring", "setmetatable", "rawset" }) do
-    _G[name] = nil
-end
-local steps = 0
-function Update(dt)
-    steps = steps + 1
-    Console.WriteLine("H update " .. steps)
-    if steps == 3 then
-        _G.hostileDone = true
-        return steps + nil
-    end
-end
-)",
-     {"H update 1", "H update 3", "SCRIPT: runtime error",
-      "hostile.lua:11: attempt to perform arithmetic on a nil value", "stack traceback:"}},
+    {"ReplacedBaseFunctions", BaseFunctionsReplacedBy("broken"), kOwnFailureLines},
+    {"RemovedBaseFunctions", BaseFunctionsReplacedBy("nil"), kOwnFailureLines},
     {"FailingFinalizer",
      // The finalizer runs wherever the collector happens to be; the allocations make it come.
      R"(
@@ -158,7 +150,7 @@ function Update(dt)
     if steps == 2 then
         local proxy = newproxy(true)
         getmetatable(proxy).__gc = function()
-            hostileDone = true
+            _G.hostileDone = true
             error("finalizer failed")
         end
     end
