@@ -28,11 +28,11 @@ end
 )";
 
 constexpr const char* kSteadyState = R"(
-local reported = false
+local after = 0
 function Update(gameObject, dt)
-    if hostileDone and not reported then
-        reported = true
-        Console.WriteLine("S state machine runs")
+    if hostileDone then
+        after = after + 1
+        Console.WriteLine("S state after " .. after)
     end
 end
 )";
@@ -73,7 +73,7 @@ TEST_P(HostileScriptTest, ItsOwnErrorIsReportedAndTheOthersGoOn)
     run.WriteFile("resource/scripts/steady.lua", kSteady);
     run.WriteFile("resource/scripts/steadystate.lua", kSteadyState);
     run.WriteFile("resource/prefabs/strict.prefab",
-                  SceneObject("Strict", {"resource/scripts/hostile.lua"}));
+                  SceneObject("strict", {"resource/scripts/hostile.lua"}));
     run.WriteFile("resource/scene/logo.scene",
                   Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
     const std::string out = RunScripts(run);
@@ -84,7 +84,7 @@ TEST_P(HostileScriptTest, ItsOwnErrorIsReportedAndTheOthersGoOn)
         ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << out;
         at = found + line.size();
     }
-    EXPECT_NE(out.find("S state machine runs", at), std::string::npos) << out;
+    EXPECT_NE(out.find("S state after", at), std::string::npos) << out;
     EXPECT_NE(out.find("S after 5", at), std::string::npos) << out;
     EXPECT_NE(out.find("[Scene Manager] Shutdown"), std::string::npos) << out;
     for (const char* report :
@@ -127,8 +127,8 @@ function Awake() Console.WriteLine("H awake " .. gameObject.name .. " " .. tostr
 function Update(dt)
     steps = steps + 1
     if gameObject.name == "Hostile" and steps == 3 then
-        Factory:Instantiate("Strict")
-    elseif gameObject.name == "Strict" then
+        Factory:Instantiate("strict")
+    elseif gameObject.name == "strict" then
         _G.hostileDone = true
         undeclared = 1
     end
@@ -137,7 +137,7 @@ setmetatable(getfenv(1), { __index = _G, __newindex = function(t, name)
     error("assignment to undeclared variable " .. name, 2)
 end })
 )",
-     {"H awake Hostile true", "H awake Strict true", "SCRIPT: runtime error",
+     {"H awake Hostile true", "H awake strict true", "SCRIPT: runtime error",
       "hostile.lua:10: assignment to undeclared variable undeclared", "stack traceback:"}},
     {"ReplacedBaseFunctions", BaseFunctionsReplacedBy("broken"), kOwnFailureLines},
     {"RemovedBaseFunctions", BaseFunctionsReplacedBy("nil"), kOwnFailureLines},
@@ -154,7 +154,7 @@ function Update(dt)
             error("finalizer failed")
         end
     end
-    for i = 1, 10000 do local garbage = { i } end
+    for i = 1, 10000 do garbage = { i } end
     Console.WriteLine("H update")
 end
 )",
@@ -166,8 +166,9 @@ function Update(dt)
     _G.hostileDone = true
     Console.WriteLine("H " .. undefinedName)
 end
+local G, error = _G, error
 setmetatable(getfenv(1), { __index = function(t, name)
-    if name == "_G" or name == "Console" then return _G[name] end
+    if name == "_G" or name == "Console" then return G[name] end
     error("no global named " .. name, 2)
 end })
 )",

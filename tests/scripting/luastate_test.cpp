@@ -1,5 +1,7 @@
 #include "tests/scripting/luatestsupport.h"
 
+#include <thread>
+
 namespace Vessin::Lua::Testing {
 namespace {
 
@@ -23,20 +25,27 @@ TEST(LuaStateTest, TheProcessStateIsOneObject)
 }
 
 // An error outside every protected call reaches the panic handler, which reports it and unwinds
-// to the caller instead of ending the process; the state still closes cleanly.
+// to the caller instead of ending the process; the state still runs afterwards.
 TEST(LuaStateTest, ThePanicHandlerReportsAndUnwinds)
 {
     LuaState lua;
+    std::string caught;
     ::testing::internal::CaptureStderr();
-    try {
-        lua_pushstring(lua.Handle(), "boom");
-        lua_error(lua.Handle());
-        ADD_FAILURE() << "lua_error returned";
-    } catch (const LuaPanic& panic) {
-        EXPECT_EQ(panic.message, "boom");
-    }
+    // On a thread of its own: the test runner's catch-all would take the Lua error before the
+    // handler, where the engine has none.
+    std::thread([&] {
+        try {
+            lua_pushstring(lua.Handle(), "boom");
+            lua_error(lua.Handle());
+        } catch (const LuaPanic& panic) {
+            caught = panic.message;
+        }
+    }).join();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "[Lua] PANIC: unprotected error in call to Lua API (boom)\n");
+    EXPECT_EQ(caught, "boom");
+    lua_settop(lua.Handle(), 0);
+    EXPECT_TRUE(lua.RunString("return 1").Valid());
 }
 
 // The engine's references to the base functions stay what they were, whatever scripts do to the

@@ -377,8 +377,8 @@ TEST_F(ProtectedCallTest, GuardedProxiesKeepTheirEvents)
     for (const auto& [expression, value] : cases)
         EXPECT_EQ(String(expression), value) << expression;
     EXPECT_EQ(Run("return bare.field"), "[string \"chunk\"]:1: attempt to index a userdata value");
-    EXPECT_EQ(Run("return newproxy('no')"),
-              "bad argument #1 to 'newproxy' (boolean or proxy expected)");
+    EXPECT_EQ(Run("local proxy = newproxy('no')"),
+              "[string \"chunk\"]:1: bad argument #1 to 'newproxy' (boolean or proxy expected)");
 }
 
 } // namespace
