@@ -66,7 +66,8 @@ public:
         mFolder = mkdtemp(pattern.data());
         const WorkingFolder inFolder(mFolder);
         std::filesystem::create_directories("resource/scripts/__ENGINE");
-        std::filesystem::copy_file(std::string(VESSIN_GAME_DIR) + "/" + ScriptSystem::kAIStateScript,
+        std::filesystem::copy_file(std::string(VESSIN_GAME_DIR) + "/" +
+                                       ScriptSystem::kAIStateScript,
                                    ScriptSystem::kAIStateScript);
         // Scripts print with C's stdio; the fuzzer's own report goes to the error stream.
         const int null = open("/dev/null", O_RDWR);

@@ -166,8 +166,7 @@ bool PushLoop(lua_State* L)
         return true;
     lua_pop(L, 1);
     const Lua::CallResult made = Lua::RunProtected(L, 0, 1, [](lua_State* S) {
-        if (luaL_loadbuffer(S, kLoopSource, std::char_traits<char>::length(kLoopSource),
-                            "sweep"))
+        if (luaL_loadbuffer(S, kLoopSource, std::char_traits<char>::length(kLoopSource), "sweep"))
             return Lua::kRaiseError;
         Lua::LuaState::Global().EngineLibrary().Get("xpcall").Push(S);
         // Its one slot exists from the start, so setting it never needs memory.

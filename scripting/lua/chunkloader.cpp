@@ -120,8 +120,10 @@ FileRun RunFileInNewEnvironment(lua_State* L, const std::string& path)
         if (!result.load.Valid())
             return 0;
         result.environment = LuaEnvironment::Create(S);
-        if (!result.environment.IsBound())
-            return luaL_error(S, "not enough memory");
+        if (!result.environment.IsBound()) {
+            result.load = LoadResult{CallStatus::Memory, ProtectedFunction(), "not enough memory"};
+            return 0;
+        }
         result.load.chunk.SetEnvironment(result.environment);
         // Marked busy only when it is the stored chunk; a private one is never reused.
         lua_rawgeti(S, entry, 2);

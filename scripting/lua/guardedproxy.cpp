@@ -143,8 +143,7 @@ int GuardedFinalizer(lua_State* L)
     const int status = lua_pcall(L, 1, 0, handler);
     if (status != 0) {
         std::size_t length = 0;
-        const char* message =
-            lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : "";
+        const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : "";
         std::cout << "SCRIPT: " << CallStatusName(static_cast<CallStatus>(status)) << " error"
                   << "\n\t" << std::string(message, length) << std::endl;
     }

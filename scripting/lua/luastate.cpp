@@ -27,9 +27,9 @@ int Panic(lua_State* L)
 
 // The base functions of EngineLibrary, by their global names.
 constexpr const char* kEngineFunctions[] = {
-    "xpcall", "pcall",        "error",        "tostring", "tonumber", "type",
-    "select", "next",         "unpack",       "setmetatable", "getmetatable", "rawget",
-    "rawset", "rawequal",     "setfenv",      "getfenv",  "loadfile",
+    "xpcall", "pcall",    "error",   "tostring",     "tonumber",     "type",
+    "select", "next",     "unpack",  "setmetatable", "getmetatable", "rawget",
+    "rawset", "rawequal", "setfenv", "getfenv",      "loadfile",
 };
 
 void OpenLibrary(lua_State* L, lua_CFunction open, const char* name)
@@ -84,8 +84,7 @@ LuaState::~LuaState()
     mTypes.reset();
 }
 
-void* LuaState::AllocateWithin(void* budget, void* block, std::size_t oldSize,
-                               std::size_t newSize)
+void* LuaState::AllocateWithin(void* budget, void* block, std::size_t oldSize, std::size_t newSize)
 {
     auto& memory = *static_cast<MemoryBudget*>(budget);
     if (newSize > oldSize && newSize - oldSize > memory.limit - std::min(memory.used, memory.limit))

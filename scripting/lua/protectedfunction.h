@@ -64,11 +64,15 @@ CallResult RunSection(lua_State* L, int arguments, int results, ProtectedSection
 // are handed to it (at 1..n); it returns how many values it pushed, `results` of which stay on the
 // stack when it succeeds. When it fails, its arguments are gone and nothing is left. A C++
 // exception in body becomes a runtime error with the exception's text.
-template <typename Body> CallResult RunProtected(lua_State* L, int arguments, int results, Body&& body)
+template <typename Body>
+CallResult RunProtected(lua_State* L, int arguments, int results, Body&& body)
 {
     struct Section final : ProtectedSection {
         explicit Section(Body& b) : body(b) {}
-        int Run(lua_State* L) override { return Guarded(L, [&] { return body(L); }); }
+        int Run(lua_State* L) override
+        {
+            return Guarded(L, [&] { return body(L); });
+        }
         Body& body;
     } section(body);
     return RunSection(L, arguments, results, section);

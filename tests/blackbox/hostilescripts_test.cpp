@@ -59,8 +59,7 @@ void PrintTo(const HostileCase& hostile, std::ostream* out)
     *out << hostile.name;
 }
 
-class HostileScriptTest : public ::testing::TestWithParam<HostileCase> {
-};
+class HostileScriptTest : public ::testing::TestWithParam<HostileCase> {};
 
 // Each hostile script runs beside the neighbour: the run prints the hostile script's own error
 // lines, the neighbour and its state machine go on updating after them, and the engine ends
@@ -74,8 +73,9 @@ TEST_P(HostileScriptTest, ItsOwnErrorIsReportedAndTheOthersGoOn)
     run.WriteFile("resource/scripts/steadystate.lua", kSteadyState);
     run.WriteFile("resource/prefabs/strict.prefab",
                   SceneObject("strict", {"resource/scripts/hostile.lua"}));
-    run.WriteFile("resource/scene/logo.scene",
-                  Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
+    run.WriteFile(
+        "resource/scene/logo.scene",
+        Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
     const std::string out = RunScripts(run);
 
     std::size_t at = 0;
@@ -99,7 +99,8 @@ std::string BaseFunctionsReplacedBy(const std::string& replacement)
     return R"(
 local function broken() Console.WriteLine("H broken function called") return nil end
 for _, name in ipairs({ "xpcall", "pcall", "error", "tostring", "setmetatable", "rawset" }) do
-    _G[name] = )" + replacement + R"(
+    _G[name] = )" +
+           replacement + R"(
 end
 local steps = 0
 function Update(dt)
@@ -158,8 +159,7 @@ function Update(dt)
     Console.WriteLine("H update")
 end
 )",
-     {"SCRIPT: runtime error", "hostile.lua:9: finalizer failed", "stack traceback:",
-      "H update"}},
+     {"SCRIPT: runtime error", "hostile.lua:9: finalizer failed", "stack traceback:", "H update"}},
     {"FailingEnvironmentIndex",
      R"(
 function Update(dt)
@@ -172,8 +172,7 @@ setmetatable(getfenv(1), { __index = function(t, name)
     error("no global named " .. name, 2)
 end })
 )",
-     {"SCRIPT: runtime error", "hostile.lua:4: no global named undefinedName",
-      "stack traceback:"}},
+     {"SCRIPT: runtime error", "hostile.lua:4: no global named undefinedName", "stack traceback:"}},
     {"CoroutineYieldingAcrossTheHook",
      // Each Update resumes the coroutine until it has ended; then calling it fails.
      R"(

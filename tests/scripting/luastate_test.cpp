@@ -59,8 +59,8 @@ TEST_F(LuaTest, TheEngineKeepsItsOwnBaseFunctions)
     lua.EngineLibrary().Get("xpcall").Push(L());
     EXPECT_EQ(lua_topointer(L(), -1), xpcall);
     lua_pop(L(), 1);
-    for (const char* name : {"pcall", "error", "tostring", "type", "setmetatable", "rawget",
-                             "rawset", "traceback"})
+    for (const char* name :
+         {"pcall", "error", "tostring", "type", "setmetatable", "rawget", "rawset", "traceback"})
         EXPECT_EQ(lua.EngineLibrary().Get(name).Type(), LUA_TFUNCTION) << name;
 }
 

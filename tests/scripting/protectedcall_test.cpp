@@ -264,7 +264,8 @@ namespace {
 // it found it, and keeps its results when it succeeds.
 TEST_F(ProtectedCallTest, SectionsEndInAStatusInsteadOfThePanicHandler)
 {
-    Ok("strict = setmetatable({}, { __newindex = function(t, k) error('undeclared ' .. k, 0) end })");
+    Ok("strict = setmetatable({}, { __newindex = function(t, k) error('undeclared ' .. k, 0) end "
+       "})");
     lua_pushinteger(L(), 7);
     CallResult failed = RunProtected(L(), 0, 0, [](lua_State* S) {
         lua_getfield(S, LUA_GLOBALSINDEX, "strict");
@@ -277,9 +278,8 @@ TEST_F(ProtectedCallTest, SectionsEndInAStatusInsteadOfThePanicHandler)
     EXPECT_NE(failed.message.find("stack traceback:"), std::string::npos);
     ASSERT_EQ(lua_gettop(L()), 1);
 
-    CallResult thrown = RunProtected(L(), 1, 0, [](lua_State*) -> int {
-        throw std::runtime_error("from C++");
-    });
+    CallResult thrown =
+        RunProtected(L(), 1, 0, [](lua_State*) -> int { throw std::runtime_error("from C++"); });
     EXPECT_EQ(thrown.status, CallStatus::Runtime);
     EXPECT_EQ(FirstLine(thrown.message), "from C++");
     EXPECT_EQ(lua_gettop(L()), 0) << "the argument went with the failure";
@@ -364,15 +364,23 @@ TEST_F(ProtectedCallTest, GuardedProxiesKeepTheirEvents)
         p.key = 'value'
         bare = newproxy(true))");
     const std::pair<const char*, const char*> cases[] = {
-        {"tostring(getmetatable(p) == mt)", "true"}, {"p.name", "name!"},
-        {"select(2, p(1, 2))", "second"},    {"tostring(#p)", "42"},
-        {"tostring(p)", "a proxy"},          {"p + 1", "added"},
-        {"1 + p", "added"},                  {"'x' .. p", "joined"},
-        {"tostring(p == q)", "true"},        {"tostring(getmetatable(q) == mt)", "true"},
-        {"tostring(p < q)", "true"},         {"tostring(p <= q)", "false"},
-        {"stored.key", "value"},             {"tostring(p == bare)", "false"},
+        {"tostring(getmetatable(p) == mt)", "true"},
+        {"p.name", "name!"},
+        {"select(2, p(1, 2))", "second"},
+        {"tostring(#p)", "42"},
+        {"tostring(p)", "a proxy"},
+        {"p + 1", "added"},
+        {"1 + p", "added"},
+        {"'x' .. p", "joined"},
+        {"tostring(p == q)", "true"},
+        {"tostring(getmetatable(q) == mt)", "true"},
+        {"tostring(p < q)", "true"},
+        {"tostring(p <= q)", "false"},
+        {"stored.key", "value"},
+        {"tostring(p == bare)", "false"},
         {"tostring(tostring(bare):find('^userdata: ') ~= nil)", "true"},
-        {"type(newproxy())", "userdata"},    {"tostring(getmetatable(newproxy(false)))", "nil"},
+        {"type(newproxy())", "userdata"},
+        {"tostring(getmetatable(newproxy(false)))", "nil"},
     };
     for (const auto& [expression, value] : cases)
         EXPECT_EQ(String(expression), value) << expression;
