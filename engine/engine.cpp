@@ -317,8 +317,13 @@ int EngineMain(Platform& platform, std::vector<std::string> commandLine)
     Engine* engine = new Engine(platform, commandLine);
     gEngine = engine;
     engine->mApplicationSystem = new ApplicationSystem(platform, std::move(commandLine));
-    engine->Init();
-    engine->Run();
+    try {
+        engine->Init();
+        engine->Run();
+    } catch (const Lua::LuaPanic&) {
+        // The state's panic handler has reported it; the run ends, and shuts down as always.
+        engine->mExitCode = 1;
+    }
     int exitCode = engine->Shutdown();
     delete engine;
     gEngine = nullptr;

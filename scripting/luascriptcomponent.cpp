@@ -81,32 +81,38 @@ void LuaScriptComponent::LoadScript()
     }
 
     mEnvironment = std::move(file.environment);
-    if (!file.run.Valid()) {
-        const std::string status = Lua::CallStatusName(file.run.status);
+    const Lua::CallResult run = file.run.Valid() ? BindHooks() : file.run;
+    if (!run.Valid()) {
+        const std::string status = Lua::CallStatusName(run.status);
         std::cout << "[Lua Script] Loading Success, but environment execution failed!"
-                  << "\n\tCall Status : " << status << "\n\tError Message : " << file.run.message
+                  << "\n\tCall Status : " << status << "\n\tError Message : " << run.message
                   << std::endl;
-        RecordError(status, file.run.message);
+        RecordError(status, run.message);
         return;
     }
-    BindHooks();
     loaded = true;
 }
 
-void LuaScriptComponent::BindHooks()
+Lua::CallResult LuaScriptComponent::BindHooks()
 {
     for (const HookName& hook : kBoundHooks)
         hooks.*hook.slot = Lua::ProtectedFunction(mEnvironment.Lookup(hook.name));
 
     lua_State* L = mEnvironment.State();
     if (!L)
-        return;
-    mEnvironment.Push(L);
-    Lua::PushValue(L, GetOwner());
-    lua_setfield(L, -2, "gameObject");
-    Lua::PushValue(L, this);
-    lua_setfield(L, -2, "this");
-    lua_pop(L, 1);
+        return Lua::CallResult{};
+    // Stored raw: they are the engine's names, not the script's assignments, so a metatable the
+    // script gave its environment (a strict-variables check, say) neither runs nor sees them.
+    return Lua::RunProtected(L, 0, 0, [this](lua_State* S) {
+        mEnvironment.Push(S);
+        lua_pushliteral(S, "gameObject");
+        Lua::PushValue(S, GetOwner());
+        lua_rawset(S, -3);
+        lua_pushliteral(S, "this");
+        Lua::PushValue(S, this);
+        lua_rawset(S, -3);
+        return 0;
+    });
 }
 
 template <typename... Args>
@@ -184,6 +190,10 @@ void LuaScriptComponent::CallContactHook(const Lua::ProtectedFunction& hook, flo
     std::optional<Lua::ExpiringRef> contact;
     if (Lua::TypeRecord* type = ManifoldLuaType(L); type && manifold)
         contact.emplace(L, *type, manifold);
+    if (contact && !contact->Ref().IsBound()) {
+        CheckCallResult(Lua::CallResult{Lua::CallStatus::Memory, "not enough memory"});
+        return;
+    }
     CheckCallResult(
         CallWithBalancedGui(hook, GetOwner(), dt, contact ? contact->Ref() : Lua::LuaRef()));
 }

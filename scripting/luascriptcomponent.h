@@ -66,8 +66,9 @@ public:
     void CheckAICallResult(const Lua::CallResult& result);
     // Adds a failure to ScriptErrors and to the script system's error log.
     void RecordError(const std::string& title, const std::string& message);
-    // Looks the hook names up in the environment, then sets its gameObject and this.
-    void BindHooks();
+    // Looks the hook names up in the environment, then sets its gameObject and this; fails only
+    // when there is no memory for them.
+    Lua::CallResult BindHooks();
 
     // The environment table itself; nil before the first load.
     const Lua::LuaEnvironment& GetEnvironment() const { return mEnvironment; }

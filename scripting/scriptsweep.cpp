@@ -16,11 +16,11 @@ namespace Vessin {
 
 namespace {
 
-// Calls hooks[first..last] with dt, each under xpcall. Stops after a hook that failed (returning
-// its index and message) or after which attention[1] was set (returning its index).
+// Calls hooks[first..last] with dt, each under the engine's own xpcall. Stops after a hook that
+// failed (returning its index and message) or after which attention[1] was set (returning its
+// index).
 constexpr const char* kLoopSource = R"(
-local xpcall = xpcall
-local attention, handler = ...
+local xpcall, attention, handler = ...
 return function(hooks, first, last, dt)
     for i = first, last do
         local ok, message = xpcall(hooks[i], handler, dt)
@@ -165,21 +165,23 @@ bool PushLoop(lua_State* L)
     if (!lua_isnil(L, -1))
         return true;
     lua_pop(L, 1);
-    if (luaL_loadbuffer(L, kLoopSource, std::char_traits<char>::length(kLoopSource), "sweep")) {
-        lua_pop(L, 1);
-        return false;
-    }
-    lua_newtable(L);
-    lua_pushvalue(L, -1);
-    SetKeyed(L, gAttentionKey);
-    lua_pushcfunction(L, LoopErrorHandler);
-    if (lua_pcall(L, 2, 1, 0)) {
-        lua_pop(L, 1);
-        return false;
-    }
-    lua_pushvalue(L, -1);
-    SetKeyed(L, gLoopKey);
-    return true;
+    const Lua::CallResult made = Lua::RunProtected(L, 0, 1, [](lua_State* S) {
+        if (luaL_loadbuffer(S, kLoopSource, std::char_traits<char>::length(kLoopSource), "sweep"))
+            return Lua::kRaiseError;
+        Lua::LuaState::Global().EngineLibrary().Get("xpcall").Push(S);
+        // Its one slot exists from the start, so setting it never needs memory.
+        lua_createtable(S, 1, 0);
+        lua_pushboolean(S, 0);
+        lua_rawseti(S, -2, 1);
+        lua_pushvalue(S, -1);
+        SetKeyed(S, gAttentionKey);
+        lua_pushcfunction(S, LoopErrorHandler);
+        lua_call(S, 3, 1);
+        lua_pushvalue(S, -1);
+        SetKeyed(S, gLoopKey);
+        return 1;
+    });
+    return made.Valid();
 }
 
 // While a sweep's Lua loop may run, every change to the objects makes it hand back.
@@ -204,9 +206,11 @@ private:
     StructureVersion::Listener mOuterListener;
 };
 
-// The string at index, whole; empty for anything else.
+// The string at index, whole; empty for anything else (converting would need memory).
 std::string StackText(lua_State* L, int index)
 {
+    if (lua_type(L, index) != LUA_TSTRING)
+        return std::string();
     std::size_t length = 0;
     const char* text = lua_tolstring(L, index, &length);
     return text ? std::string(text, length) : std::string();
@@ -333,8 +337,7 @@ void ScriptSweep::Gather(ObjectHolder& objects)
     mPoolSize = objects.Size();
     mSteps.clear();
     mStepOfHook.assign(1, 0);
-    lua_State* L = Lua::LuaState::Global().Handle();
-    lua_newtable(L);
+    std::vector<const Lua::LuaRef*> functions;
     for (std::size_t id = 0; id < mPoolSize; ++id) {
         GameObject& object = *objects.Get(static_cast<int32_t>(id));
         if (!Swept(object))
@@ -344,8 +347,8 @@ void ScriptSweep::Gather(ObjectHolder& objects)
             const auto next = static_cast<int32_t>(mStepOfHook.size());
             const int32_t hook = HookIndex(behavior, next);
             if (hook == next) {
-                HookOf(mKind, static_cast<LuaScriptComponent&>(behavior)).Function().Push(L);
-                lua_rawseti(L, -2, next);
+                functions.push_back(
+                    &HookOf(mKind, static_cast<LuaScriptComponent&>(behavior)).Function());
                 mStepOfHook.push_back(mSteps.size());
             }
             mSteps.push_back({slot, &behavior, hook});
@@ -353,7 +356,18 @@ void ScriptSweep::Gather(ObjectHolder& objects)
         if (UpdatesAI(object))
             mSteps.push_back({slot, nullptr, kHost});
     }
-    mHooks = Lua::LuaRef::Pop(L);
+    lua_State* L = Lua::LuaState::Global().Handle();
+    mHooks.Reset();
+    const Lua::CallResult listed = Lua::RunProtected(L, 0, 1, [&](lua_State* S) {
+        lua_createtable(S, static_cast<int>(functions.size()), 0);
+        for (std::size_t i = 0; i < functions.size(); ++i) {
+            functions[i]->Push(S);
+            lua_rawseti(S, -2, static_cast<int>(i + 1));
+        }
+        return 1;
+    });
+    if (listed.Valid())
+        mHooks = Lua::LuaRef::Pop(L);
 
     // Each run of steps without a host call is one pass of the Lua loop.
     mRunEnd.assign(mStepOfHook.size(), 0);
@@ -381,34 +395,45 @@ int32_t ScriptSweep::RunHooks(int32_t first, int32_t last, float dt)
     lua_pushnumber(L, dt);
     int32_t stopped = 0;
     gLoop.handled = false;
-    if (lua_pcall(L, 4, 2, 0) != 0) {
-        // Only a memory error escapes the loop's own protected calls; where it stopped is lost.
-        std::cout << "SCRIPT: memory error\n\t" << StackText(L, -1) << std::endl;
+    Lua::CallResult failure;
+    if (const int status = lua_pcall(L, 4, 2, 0); status != 0) {
+        // Only the loop's own failure (no memory left to call the next hook) gets here; where it
+        // stopped is lost.
+        failure = Lua::CallResult{static_cast<Lua::CallStatus>(status), StackText(L, -1)};
+        std::cout << "SCRIPT: " << Lua::CallStatusName(failure.status) << " error\n\t"
+                  << failure.message << std::endl;
         stopped = last;
     } else if (lua_isnumber(L, -2)) {
         stopped = static_cast<int32_t>(lua_tointeger(L, -2));
         if (lua_type(L, -1) == LUA_TSTRING) {
             const std::string message = StackText(L, -1);
+            failure = Lua::CallResult{FailureStatus(message), message};
             auto& script = static_cast<LuaScriptComponent&>(*mSteps[mStepOfHook[stopped]].behavior);
-            script.CheckCallResult(Lua::CallResult{FailureStatus(message), message});
+            script.CheckCallResult(failure);
         }
     }
     lua_settop(L, top);
+    if (failure.status == Lua::CallStatus::Memory)
+        Lua::RecoverMemory(L);
     return stopped;
 }
 
 void ScriptSweep::Run(ObjectHolder& objects, float dt)
 {
     lua_State* L = Lua::LuaState::Global().Handle();
-    if (!PushLoop(L)) {
+    const bool looping = PushLoop(L);
+    if (looping) {
+        lua_pop(L, 1);
+        if (!Current(objects))
+            Gather(objects);
+    }
+    if (!looping || !Current(objects)) {
+        // Without the memory for the loop or its list, each hook is called from here.
         mObjects = nullptr;
         mPoolSize = objects.Size();
         Walk(objects, 0, dt);
         return;
     }
-    lua_pop(L, 1);
-    if (!Current(objects))
-        Gather(objects);
 
     const RunningLoop running;
     std::size_t guiFloor = BeginScriptGuiCall();

@@ -97,10 +97,16 @@ const std::vector<ScriptSystem::Registration>& ScriptSystem::RegistrationOrder()
     return order;
 }
 
+ScriptSystem::~ScriptSystem()
+{
+    Lua::LuaState::Global().SetScriptFinalizersEnabled(false);
+}
+
 void ScriptSystem::Init()
 {
     std::cout << "[Script] Initializing LUA Scripting System" << std::endl;
     Lua::LuaState& lua = Lua::LuaState::Global();
+    lua.SetScriptFinalizersEnabled(true);
     using Lua::LuaLibrary;
     lua.OpenLibraries({LuaLibrary::Base, LuaLibrary::Coroutine, LuaLibrary::String, LuaLibrary::Io,
                        LuaLibrary::Package, LuaLibrary::Math, LuaLibrary::Table});
@@ -209,7 +215,8 @@ void ScriptSystem::LoadAIState(LuaScriptComponent& script)
         return;
     }
     file.chunk.SetEnvironment(script.GetEnvironment());
-    const Lua::CallResult run = file.chunk.Call();
+    // The machine calls the engine's own functions, whatever scripts did to the globals.
+    const Lua::CallResult run = file.chunk.Call(Lua::LuaState::Global().EngineLibrary());
     if (!run.Valid()) {
         script.CheckAICallResult(run);
         return;

@@ -32,6 +32,9 @@ public:
     // (an instance global replaces its class table), so the order must not change.
     static const std::vector<Registration>& RegistrationOrder();
 
+    // Script finalizers stop with the system: the engine objects they could reach are gone.
+    ~ScriptSystem() override;
+
     // Opens the libraries and registers the script API on the global Lua state.
     void Init() override;
     // One fixed step of the scripts while they run.

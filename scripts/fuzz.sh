@@ -12,7 +12,7 @@ fuzz_seed="${FUZZ_SEED:-1}"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DVESSIN_FUZZ=ON -DVESSIN_TESTS=OFF -DVESSIN_BENCH=OFF >/dev/null
-cmake --build "$build" --target config_fuzz scene_fuzz prefab_fuzz model_fuzz png_fuzz
+cmake --build "$build" --target config_fuzz scene_fuzz prefab_fuzz model_fuzz png_fuzz script_fuzz
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
@@ -30,9 +30,10 @@ python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["Scen
 seed prefab "$corpus/object.prefab"
 seed model "$top"/fuzz/seeds/model/*.json
 seed png $(find "$game/resource" -name '*.png')
+seed script $(find "$game/resource/scripts" -name '*.lua')
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
-for target in config scene prefab model png; do
+for target in config scene prefab model png script; do
   echo "fuzz: $target ($runs inputs)"
   "$build/fuzz/${target}_fuzz" -runs="$runs" -seed="$fuzz_seed" -rss_limit_mb=2048 -timeout=10 \
     -print_final_stats=0 "$corpus/$target" 2>"$corpus/$target.log" ||

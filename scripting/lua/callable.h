@@ -17,7 +17,8 @@ constexpr int ArgumentError(int index)
 }
 
 // Runs body, turning a C++ exception into a Lua error message. Nothing of body's is alive when the
-// caller later raises the error.
+// caller later raises the error. A Lua error raised inside body (a memory error, say) passes on
+// unchanged to its protected call: it is the one exception that has no C++ type.
 template <typename Body> int Guarded(lua_State* L, Body&& body)
 {
     try {
@@ -25,6 +26,8 @@ template <typename Body> int Guarded(lua_State* L, Body&& body)
     } catch (const std::exception& e) {
         lua_pushstring(L, e.what());
     } catch (...) {
+        if (!std::current_exception())
+            throw;
         lua_pushstring(L, "caught (...) exception");
     }
     return kRaiseError;

@@ -111,35 +111,51 @@ FileRun RunFileInNewEnvironment(lua_State* L, const std::string& path)
     std::string contents;
     if (!ReadScript(path, contents, result.load))
         return result;
-    PushCompiledEntry(L, path);
-    const int entry = lua_gettop(L);
-    result.load = ReuseOrCompile(L, path, contents, entry);
-    if (!result.load.Valid()) {
-        lua_pop(L, 1);
+    // Everything around the run needs memory, so it runs in protected mode too.
+    bool stored = false;
+    const CallResult prepared = RunProtected(L, 0, 0, [&](lua_State* S) {
+        PushCompiledEntry(S, path);
+        const int entry = lua_gettop(S);
+        result.load = ReuseOrCompile(S, path, contents, entry);
+        if (!result.load.Valid())
+            return 0;
+        result.environment = LuaEnvironment::Create(S);
+        if (!result.environment.IsBound()) {
+            result.load = LoadResult{CallStatus::Memory, ProtectedFunction(), "not enough memory"};
+            return 0;
+        }
+        result.load.chunk.SetEnvironment(result.environment);
+        // Marked busy only when it is the stored chunk; a private one is never reused.
+        lua_rawgeti(S, entry, 2);
+        result.load.chunk.Function().Push(S);
+        stored = lua_rawequal(S, -1, -2) != 0;
+        lua_pop(S, 2);
+        if (stored) {
+            lua_pushboolean(S, 1);
+            lua_rawseti(S, entry, 3);
+        }
+        return 0;
+    });
+    if (!prepared.Valid()) {
+        result.load = LoadResult{prepared.status, ProtectedFunction(), prepared.message};
+        result.environment = LuaEnvironment();
         return result;
     }
-    result.environment = LuaEnvironment::Create(L);
-    result.load.chunk.SetEnvironment(result.environment);
-    // Marked busy only when it is the stored chunk; a private one is never reused.
-    lua_rawgeti(L, entry, 2);
-    result.load.chunk.Function().Push(L);
-    const bool stored = lua_rawequal(L, -1, -2) != 0;
-    lua_pop(L, 2);
-    if (stored) {
-        lua_pushboolean(L, 1);
-        lua_rawseti(L, entry, 3);
-    }
+    if (!result.load.Valid())
+        return result;
     result.run = result.load.chunk.Call();
     if (stored) {
-        lua_pushnil(L);
-        lua_rawseti(L, entry, 3);
         // The stored chunk must not keep the last environment alive.
-        result.load.chunk.Function().Push(L);
-        lua_pushvalue(L, LUA_GLOBALSINDEX);
-        lua_setfenv(L, -2);
-        lua_pop(L, 1);
+        RunProtected(L, 0, 0, [&](lua_State* S) {
+            PushCompiledEntry(S, path);
+            lua_pushnil(S);
+            lua_rawseti(S, -2, 3);
+            result.load.chunk.Function().Push(S);
+            lua_pushvalue(S, LUA_GLOBALSINDEX);
+            lua_setfenv(S, -2);
+            return 0;
+        });
     }
-    lua_pop(L, 1);
     return result;
 }
 

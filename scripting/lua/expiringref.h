@@ -25,11 +25,12 @@ public:
     ExpiringRef(const ExpiringRef&) = delete;
     ExpiringRef& operator=(const ExpiringRef&) = delete;
 
+    // Unbound when there was no memory to make it.
     const LuaRef& Ref() const { return mRef; }
 
 private:
     LuaRef mRef;
-    Userdata* mHeader;
+    Userdata* mHeader = nullptr;
 };
 
 } // namespace Vessin::Lua

@@ -1,5 +1,7 @@
 #include "scripting/lua/luaenvironment.h"
 
+#include "scripting/lua/protectedfunction.h"
+
 namespace Vessin::Lua {
 
 namespace {
@@ -11,13 +13,16 @@ constexpr int kMaxLookupDepth = 32;
 
 LuaEnvironment LuaEnvironment::Create(lua_State* L)
 {
-    lua_newtable(L);
-    lua_createtable(L, 0, 1);
-    lua_pushstring(L, "__index");
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    lua_rawset(L, -3);
-    lua_setmetatable(L, -2);
-    return LuaEnvironment(LuaRef::Pop(L));
+    const CallResult made = RunProtected(L, 0, 1, [](lua_State* S) {
+        lua_newtable(S);
+        lua_createtable(S, 0, 1);
+        lua_pushstring(S, "__index");
+        lua_pushvalue(S, LUA_GLOBALSINDEX);
+        lua_rawset(S, -3);
+        lua_setmetatable(S, -2);
+        return 1;
+    });
+    return made.Valid() ? LuaEnvironment(LuaRef::Pop(L)) : LuaEnvironment();
 }
 
 LuaRef LuaEnvironment::Lookup(const char* name) const
@@ -26,28 +31,28 @@ LuaRef LuaEnvironment::Lookup(const char* name) const
     if (!L) {
         return LuaRef();
     }
-    int top = lua_gettop(L);
-    Push(L);
-    for (int depth = 0; depth < kMaxLookupDepth && lua_istable(L, -1); ++depth) {
-        lua_pushstring(L, name);
-        lua_rawget(L, -2);
-        if (!lua_isnil(L, -1)) {
-            LuaRef value = LuaRef::Pop(L);
-            lua_settop(L, top);
-            return value;
+    // Pushing the name may need memory.
+    const CallResult found = RunProtected(L, 0, 1, [&](lua_State* S) {
+        Push(S);
+        for (int depth = 0; depth < kMaxLookupDepth && lua_istable(S, -1); ++depth) {
+            lua_pushstring(S, name);
+            lua_rawget(S, -2);
+            if (!lua_isnil(S, -1)) {
+                return 1;
+            }
+            lua_pop(S, 1);
+            if (!lua_getmetatable(S, -1)) {
+                break;
+            }
+            lua_pushstring(S, "__index");
+            lua_rawget(S, -2);
+            lua_replace(S, -3);
+            lua_pop(S, 1);
         }
-        lua_pop(L, 1);
-        if (!lua_getmetatable(L, -1)) {
-            break;
-        }
-        lua_pushstring(L, "__index");
-        lua_rawget(L, -2);
-        lua_replace(L, -3);
-        lua_pop(L, 1);
-    }
-    lua_settop(L, top);
-    lua_pushnil(L);
-    return LuaRef::Pop(L);
+        lua_pushnil(S);
+        return 1;
+    });
+    return found.Valid() ? LuaRef::Pop(L) : LuaRef();
 }
 
 } // namespace Vessin::Lua

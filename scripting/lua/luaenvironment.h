@@ -13,6 +13,7 @@ public:
     LuaEnvironment() = default;
     explicit LuaEnvironment(LuaRef table) : LuaTable(std::move(table)) {}
 
+    // A new environment; unbound when there is no memory for it.
     static LuaEnvironment Create(lua_State* L);
 
     // The value of a name as a script running in the environment sees it. Only tables are followed,

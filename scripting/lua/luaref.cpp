@@ -1,10 +1,26 @@
 #include "scripting/lua/luaref.h"
 
+#include "scripting/lua/protectedfunction.h"
 #include "scripting/lua/typeregistry.h"
 
 #include <utility>
 
 namespace Vessin::Lua {
+
+namespace {
+
+// A reference to the value on top, which it pops; LUA_NOREF when the registry cannot grow.
+int ReferenceTop(lua_State* L)
+{
+    int ref = LUA_NOREF;
+    RunProtected(L, 1, 0, [&](lua_State* S) {
+        ref = luaL_ref(S, LUA_REGISTRYINDEX);
+        return 0;
+    });
+    return ref;
+}
+
+} // namespace
 
 LuaRef LuaRef::FromStack(lua_State* L, int index)
 {
@@ -17,7 +33,9 @@ LuaRef LuaRef::Pop(lua_State* L)
     LuaRef ref;
     // The main state, not L: a coroutine may be collected while the reference lives on.
     ref.mState = TypeRegistry::Of(L).MainState();
-    ref.mRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    ref.mRef = ReferenceTop(L);
+    if (ref.mRef == LUA_NOREF)
+        ref.mState = nullptr;
     return ref;
 }
 
@@ -25,7 +43,9 @@ LuaRef::LuaRef(const LuaRef& other) : mState(other.mState), mRef(other.mRef)
 {
     if (mRef >= 0) {
         lua_rawgeti(mState, LUA_REGISTRYINDEX, other.mRef);
-        mRef = luaL_ref(mState, LUA_REGISTRYINDEX);
+        mRef = ReferenceTop(mState);
+        if (mRef == LUA_NOREF)
+            mState = nullptr;
     }
 }
 

@@ -10,7 +10,8 @@ public:
     LuaRef() = default;
     // References the value at index (of any thread of the state).
     static LuaRef FromStack(lua_State* L, int index);
-    // References the value on top of the stack and pops it.
+    // References the value on top of the stack and pops it. Taking a reference needs memory: when
+    // there is none, the result is unbound (also for a copy).
     static LuaRef Pop(lua_State* L);
 
     LuaRef(const LuaRef& other);

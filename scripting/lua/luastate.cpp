@@ -1,8 +1,10 @@
 #include "scripting/lua/luastate.h"
 
 #include "scripting/lua/chunkloader.h"
+#include "scripting/lua/guardedproxy.h"
 #include "scripting/lua/metamethods.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -12,15 +14,23 @@ namespace Vessin::Lua {
 
 namespace {
 
-// Reached only by an error outside any protected call; the engine makes none.
+// Reached only by an error outside any protected call, which the engine never makes. Returning
+// would let LuaJIT end the process, so it unwinds to the engine's runner instead.
 int Panic(lua_State* L)
 {
     const char* message =
         lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "error object is not a string";
     std::cerr << "[Lua] PANIC: unprotected error in call to Lua API (" << message << ")"
               << std::endl;
-    std::abort();
+    throw LuaPanic{message};
 }
+
+// The base functions of EngineLibrary, by their global names.
+constexpr const char* kEngineFunctions[] = {
+    "xpcall", "pcall",    "error",   "tostring",     "tonumber",     "type",
+    "select", "next",     "unpack",  "setmetatable", "getmetatable", "rawget",
+    "rawset", "rawequal", "setfenv", "getfenv",      "loadfile",
+};
 
 void OpenLibrary(lua_State* L, lua_CFunction open, const char* name)
 {
@@ -58,14 +68,31 @@ LuaState::LuaState() : mState(luaL_newstate())
         std::abort();
     }
     lua_atpanic(mState, Panic);
+    mBudget.allocate = lua_getallocf(mState, &mBudget.data);
+    mBudget.used = static_cast<std::size_t>(lua_gc(mState, LUA_GCCOUNT, 0)) * 1024 +
+                   static_cast<std::size_t>(lua_gc(mState, LUA_GCCOUNTB, 0));
+    lua_setallocf(mState, &LuaState::AllocateWithin, &mBudget);
+    PrepareProtectedCalls(mState);
     mTypes = std::make_unique<TypeRegistry>(mState);
 }
 
 LuaState::~LuaState()
 {
+    mEngineLibrary.Reset();
     // The finalizers of Lua-owned objects run inside lua_close and still need the type records.
     lua_close(mState);
     mTypes.reset();
+}
+
+void* LuaState::AllocateWithin(void* budget, void* block, std::size_t oldSize, std::size_t newSize)
+{
+    auto& memory = *static_cast<MemoryBudget*>(budget);
+    if (newSize > oldSize && newSize - oldSize > memory.limit - std::min(memory.used, memory.limit))
+        return nullptr;
+    void* result = memory.allocate(memory.data, block, oldSize, newSize);
+    if (result || newSize == 0)
+        memory.used = memory.used - oldSize + newSize;
+    return result;
 }
 
 void LuaState::EnableHiddenCompiler()
@@ -105,7 +132,7 @@ void LuaState::OpenLibraries(std::initializer_list<LuaLibrary> libraries)
         switch (library) {
         case LuaLibrary::Base:
         case LuaLibrary::Coroutine:
-            OpenLibrary(mState, luaopen_base, "");
+            OpenBaseLibrary();
             break;
         case LuaLibrary::String:
             OpenLibrary(mState, luaopen_string, LUA_STRLIBNAME);
@@ -124,6 +151,18 @@ void LuaState::OpenLibraries(std::initializer_list<LuaLibrary> libraries)
             break;
         }
     }
+}
+
+void LuaState::OpenBaseLibrary()
+{
+    OpenLibrary(mState, luaopen_base, "");
+    // Taken before any script can change the globals.
+    LuaTable library = LuaTable::Create(mState);
+    for (const char* name : kEngineFunctions)
+        library.Set(name, Get(name));
+    library.Set("traceback", &DefaultErrorHandler);
+    mEngineLibrary = std::move(library);
+    InstallGuardedNewproxy(mState, &mScriptFinalizers);
 }
 
 void LuaState::NewEnum(const char* name,

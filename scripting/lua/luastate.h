@@ -10,12 +10,21 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
 namespace Vessin::Lua {
+
+// Thrown by the state's panic handler when an error escapes every protected call: the handler
+// may not return into the engine, so this unwinds to whoever runs the engine, which shuts down.
+// Nothing may enter the state afterwards but its closing.
+struct LuaPanic {
+    std::string message;
+};
 
 // The standard libraries the engine opens; in Lua 5.1 the coroutine functions belong to the base
 // library, so Coroutine opens the base library again.
@@ -36,8 +45,26 @@ public:
 
     lua_State* Handle() const { return mState; }
 
-    // Opens the libraries one by one, in the order given.
+    // Opens the libraries one by one, in the order given. Opening the base library takes the
+    // engine's own references to its functions (EngineLibrary) and guards newproxy's finalizers.
     void OpenLibraries(std::initializer_list<LuaLibrary> libraries);
+
+    // The base functions the engine relies on, as they were when the base library opened, so
+    // that nothing a script does to the globals changes them: "xpcall", "pcall", "error",
+    // "tostring", "tonumber", "type", "select", "next", "unpack", "setmetatable",
+    // "getmetatable", "rawget", "rawset", "rawequal", "setfenv", "getfenv", "loadfile", and
+    // "traceback" (the default error handler). Unbound before the base library opens.
+    const LuaTable& EngineLibrary() const { return mEngineLibrary; }
+
+    // Script memory: an allocation that would take the state past the limit fails with a memory
+    // error in whatever needed it. The limit leaves the rest of the process room to go on.
+    static constexpr std::size_t kDefaultMemoryLimit = std::size_t(512) << 20;
+    void SetMemoryLimit(std::size_t bytes) { mBudget.limit = bytes; }
+    std::size_t MemoryUsed() const { return mBudget.used; }
+
+    // Script finalizers (newproxy's __gc) run while this is set; cleared once the engine objects
+    // that scripts reach are gone.
+    void SetScriptFinalizersEnabled(bool enabled) { mScriptFinalizers = enabled; }
 
     // Switches LuaJIT's compiler on for hot code; scripts see no trace of it: no "jit" global and
     // nothing of it that require can find. Call after the package library is open.
@@ -108,8 +135,21 @@ public:
     CallResult RunString(std::string_view code, const std::string& chunkName = "chunk");
 
 private:
+    struct MemoryBudget {
+        lua_Alloc allocate = nullptr;
+        void* data = nullptr;
+        std::size_t used = 0;
+        std::size_t limit = kDefaultMemoryLimit;
+    };
+    static void* AllocateWithin(void* budget, void* block, std::size_t oldSize,
+                                std::size_t newSize);
+    void OpenBaseLibrary();
+
+    MemoryBudget mBudget;
+    bool mScriptFinalizers = true;
     lua_State* mState;
     std::unique_ptr<TypeRegistry> mTypes;
+    LuaTable mEngineLibrary;
 };
 
 } // namespace Vessin::Lua

@@ -1,5 +1,7 @@
 #include "scripting/lua/protectedfunction.h"
 
+#include "scripting/lua/metamethods.h"
+
 namespace Vessin::Lua {
 
 const char* CallStatusName(CallStatus status)
@@ -34,30 +36,101 @@ int DefaultErrorHandler(lua_State* L)
 
 namespace {
 
-// Its address keys the state's handler closure in the registry.
+// Their addresses key the state's handler and section trampoline in the registry.
 const char gHandlerKey = 0;
+const char gSectionKey = 0;
 
-LuaRef SharedErrorHandler(lua_State* L)
+void PushKeyed(lua_State* L, const char& key)
 {
-    lua_pushlightuserdata(L, const_cast<char*>(&gHandlerKey));
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
     lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_isnil(L, -1)) {
-        lua_pop(L, 1);
-        lua_pushcfunction(L, DefaultErrorHandler);
-        lua_pushlightuserdata(L, const_cast<char*>(&gHandlerKey));
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
-    return LuaRef::Pop(L);
 }
 
+void StoreKeyed(lua_State* L, const char& key, lua_CFunction function)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_pushcfunction(L, function);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+int SectionTrampoline(lua_State* L)
+{
+    auto* section = static_cast<ProtectedSection*>(lua_touserdata(L, 1));
+    lua_remove(L, 1);
+    const int results = section->Run(L);
+    return results < 0 ? RaiseError(L, results) : results;
+}
+
+// A string error value, read without converting (a conversion would need memory).
+std::string StackMessage(lua_State* L)
+{
+    if (lua_type(L, -1) != LUA_TSTRING)
+        return std::string();
+    std::size_t length = 0;
+    const char* message = lua_tolstring(L, -1, &length);
+    return message ? std::string(message, length) : std::string();
+}
+
+// A memory error while recovering from one must not recover again.
+bool gRecovering = false;
+
 } // namespace
+
+void PrepareProtectedCalls(lua_State* L)
+{
+    StoreKeyed(L, gHandlerKey, DefaultErrorHandler);
+    StoreKeyed(L, gSectionKey, SectionTrampoline);
+    // luaL_unref keeps its free list at index 0 of the table; made now, it never needs memory later.
+    lua_pushboolean(L, 1);
+    luaL_unref(L, LUA_REGISTRYINDEX, luaL_ref(L, LUA_REGISTRYINDEX));
+}
+
+int PushErrorHandler(lua_State* L)
+{
+    PushKeyed(L, gHandlerKey);
+    return lua_gettop(L);
+}
+
+void RecoverMemory(lua_State* L)
+{
+    if (gRecovering)
+        return;
+    gRecovering = true;
+    RunProtected(L, 0, 0, [](lua_State* S) {
+        lua_gc(S, LUA_GCCOLLECT, 0);
+        return 0;
+    });
+    gRecovering = false;
+}
+
+CallResult RunSection(lua_State* L, int arguments, int results, ProtectedSection& section)
+{
+    const int base = lua_gettop(L) - arguments;
+    if (!lua_checkstack(L, 3 + results)) {
+        lua_settop(L, base);
+        return CallResult{CallStatus::Memory, "stack overflow"};
+    }
+    PushErrorHandler(L);
+    lua_insert(L, base + 1);
+    PushKeyed(L, gSectionKey);
+    lua_insert(L, base + 2);
+    lua_pushlightuserdata(L, &section);
+    lua_insert(L, base + 3);
+    const int status = lua_pcall(L, arguments + 1, results, base + 1);
+    if (status == 0) {
+        lua_remove(L, base + 1);
+        return CallResult{};
+    }
+    CallResult failure{static_cast<CallStatus>(status), StackMessage(L)};
+    lua_settop(L, base);
+    if (failure.status == CallStatus::Memory)
+        RecoverMemory(L);
+    return failure;
+}
 
 ProtectedFunction::ProtectedFunction(LuaRef function)
     : mFunction(std::move(function)), mIsFunction(mFunction.Type() == LUA_TFUNCTION)
 {
-    if (lua_State* L = mFunction.State())
-        mHandler = SharedErrorHandler(L);
 }
 
 bool ProtectedFunction::SetEnvironment(const LuaRef& environment) const
@@ -78,13 +151,11 @@ CallResult ProtectedFunction::Finish(lua_State* L, int handler, int status)
     CallResult result;
     result.status = static_cast<CallStatus>(status);
     if (status != 0) {
-        std::size_t length = 0;
-        const char* message = lua_tolstring(L, -1, &length);
-        if (message) {
-            result.message.assign(message, length);
-        }
+        result.message = StackMessage(L);
     }
     lua_settop(L, handler - 1);
+    if (result.status == CallStatus::Memory)
+        RecoverMemory(L);
     return result;
 }
 

@@ -19,10 +19,12 @@
 #include "editor/editorsystem.h"
 #include "engine/profilersystem.h"
 #include "objects/factory.h"
+#include "scripting/lua/luastate.h"
 
 #include <cmath>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace Vessin {
 namespace {
@@ -461,6 +463,47 @@ TEST(EngineMainTest, QuitMessageEndsTheRunWithExitCodeZero)
     ASSERT_NE(last, std::string::npos);
     EXPECT_LT(start, exit);
     EXPECT_LT(exit, last);
+}
+
+// An error that escapes every protected call (here one raised straight from the frame loop)
+// reaches the Lua panic handler, which reports it; the run ends and shuts down with its lines.
+TEST(EngineMainTest, ALuaPanicEndsTheRunWithItsShutdown)
+{
+    FakePlatform platform;
+    struct PanickingClock : CounterSource {
+        uint64_t now = 0;
+        bool raised = false;
+        uint64_t Counter() override
+        {
+            if (gEngine && gEngine->mIsRunning && !raised) {
+                raised = true;
+                lua_State* L = Lua::LuaState::Global().Handle();
+                lua_pushstring(L, "escaped");
+                lua_error(L);
+            }
+            return now += 10000000;
+        }
+        uint64_t Frequency() override { return 1000000000; }
+    } clock;
+    PerformanceCounter::SetSource(&clock);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int code = 0;
+    // On a thread of its own: the test runner's catch-all would take the error before the
+    // handler, where the program has none.
+    std::thread([&] { code = EngineMain(platform, {}); }).join();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    PerformanceCounter::SetSource(nullptr);
+    lua_settop(Lua::LuaState::Global().Handle(), 0);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(gEngine, nullptr);
+    EXPECT_NE(err.find("[Lua] PANIC: unprotected error in call to Lua API (escaped)"),
+              std::string::npos)
+        << err;
+    const size_t exit = out.find("Exiting Game Engine");
+    ASSERT_NE(exit, std::string::npos) << out;
+    EXPECT_NE(out.find("[Scene Manager] Shutdown", exit), std::string::npos) << out;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/scripting/luatestsupport.h"
 
+#include <thread>
+
 namespace Vessin::Lua::Testing {
 namespace {
 
@@ -22,16 +24,44 @@ TEST(LuaStateTest, TheProcessStateIsOneObject)
     EXPECT_NE(first.Handle(), nullptr);
 }
 
-TEST(LuaStateDeathTest, ThePanicHandlerPrintsAndAborts)
+// An error outside every protected call reaches the panic handler, which reports it and unwinds
+// to the caller instead of ending the process; the state still runs afterwards.
+TEST(LuaStateTest, ThePanicHandlerReportsAndUnwinds)
 {
-    EXPECT_DEATH(
-        {
-            LuaState lua;
-            lua_CFunction panic = lua_atpanic(lua.Handle(), nullptr);
+    LuaState lua;
+    std::string caught;
+    ::testing::internal::CaptureStderr();
+    // On a thread of its own: the test runner's catch-all would take the Lua error before the
+    // handler, where the engine has none.
+    std::thread([&] {
+        try {
             lua_pushstring(lua.Handle(), "boom");
-            panic(lua.Handle());
-        },
-        "\\[Lua\\] PANIC: unprotected error in call to Lua API \\(boom\\)");
+            lua_error(lua.Handle());
+        } catch (const LuaPanic& panic) {
+            caught = panic.message;
+        }
+    }).join();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[Lua] PANIC: unprotected error in call to Lua API (boom)\n");
+    EXPECT_EQ(caught, "boom");
+    lua_settop(lua.Handle(), 0);
+    EXPECT_TRUE(lua.RunString("return 1").Valid());
+}
+
+// The engine's references to the base functions stay what they were, whatever scripts do to the
+// globals.
+TEST_F(LuaTest, TheEngineKeepsItsOwnBaseFunctions)
+{
+    lua.Get("xpcall").Push(L());
+    const void* xpcall = lua_topointer(L(), -1);
+    lua_pop(L(), 1);
+    Ok("xpcall = nil pcall = function() end tostring = 1 error = nil");
+    lua.EngineLibrary().Get("xpcall").Push(L());
+    EXPECT_EQ(lua_topointer(L(), -1), xpcall);
+    lua_pop(L(), 1);
+    for (const char* name :
+         {"pcall", "error", "tostring", "type", "setmetatable", "rawget", "rawset", "traceback"})
+        EXPECT_EQ(lua.EngineLibrary().Get(name).Type(), LUA_TFUNCTION) << name;
 }
 
 TEST(LuaStateTest, ClosingTheStateDestroysLuaOwnedValues)

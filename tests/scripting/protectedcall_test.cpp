@@ -256,3 +256,138 @@ TEST_F(ProtectedCallTest, ReferencesTakenInsideACoroutineOutliveIt)
 
 } // namespace
 } // namespace Vessin::Lua::Testing
+
+namespace Vessin::Lua::Testing {
+namespace {
+
+// A protected section reports what went wrong inside it with the true status, leaves the stack as
+// it found it, and keeps its results when it succeeds.
+TEST_F(ProtectedCallTest, SectionsEndInAStatusInsteadOfThePanicHandler)
+{
+    Ok("strict = setmetatable({}, { __newindex = function(t, k) error('undeclared ' .. k, 0) end "
+       "})");
+    lua_pushinteger(L(), 7);
+    CallResult failed = RunProtected(L(), 0, 0, [](lua_State* S) {
+        lua_getfield(S, LUA_GLOBALSINDEX, "strict");
+        lua_pushinteger(S, 1);
+        lua_setfield(S, -2, "name");
+        return 0;
+    });
+    EXPECT_EQ(failed.status, CallStatus::Runtime);
+    EXPECT_EQ(FirstLine(failed.message), "undeclared name");
+    EXPECT_NE(failed.message.find("stack traceback:"), std::string::npos);
+    ASSERT_EQ(lua_gettop(L()), 1);
+
+    CallResult thrown =
+        RunProtected(L(), 1, 0, [](lua_State*) -> int { throw std::runtime_error("from C++"); });
+    EXPECT_EQ(thrown.status, CallStatus::Runtime);
+    EXPECT_EQ(FirstLine(thrown.message), "from C++");
+    EXPECT_EQ(lua_gettop(L()), 0) << "the argument went with the failure";
+
+    lua_pushinteger(L(), 20);
+    CallResult summed = RunProtected(L(), 1, 1, [](lua_State* S) {
+        lua_pushinteger(S, lua_tointeger(S, 1) + 1);
+        return 1;
+    });
+    EXPECT_TRUE(summed.Valid());
+    ASSERT_EQ(lua_gettop(L()), 1);
+    EXPECT_EQ(lua_tointeger(L(), 1), 21);
+    lua_pop(L(), 1);
+}
+
+// Past the state's memory limit an allocation fails with a memory error wherever it happens, in
+// script code or inside a bound function, and the state works again afterwards.
+TEST_F(ProtectedCallTest, MemoryErrorsAreTrueAndTheStateRecovers)
+{
+    lua.SetMemoryLimit(lua.MemoryUsed() + (std::size_t(16) << 20));
+    for (const char* hoard : {"local t = {} while true do t[#t + 1] = ('x'):rep(4096) .. #t end",
+                              "local t = {} while true do t[#t + 1] = Vec2.new(1, 2) end",
+                              "local t = {} while true do t[#t + 1] = Body.new() end"}) {
+        CallResult result = lua.RunString(hoard);
+        EXPECT_EQ(result.status, CallStatus::Memory) << hoard << ": " << result.message;
+        EXPECT_EQ(result.message, "not enough memory");
+        EXPECT_EQ(Run("kept = {} for i = 1, 1000 do kept[i] = ('y'):rep(100) end"), "") << hoard;
+        EXPECT_EQ(lua_gettop(L()), 0);
+    }
+}
+
+// A script's finalizer never raises into whatever started the collection, also in compiled code:
+// its failure is reported with its traceback and the code that allocated goes on.
+TEST_F(ProtectedCallTest, FailingFinalizersAreReportedWhereverTheCollectorRuns)
+{
+    auto printedBy = [this](const std::string& code) {
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(Run(code), "") << code;
+        return ::testing::internal::GetCapturedStdout();
+    };
+    lua.EnableHiddenCompiler();
+    const std::string printed = printedBy(R"(
+        finalized = 0
+        for round = 1, 3 do
+            local proxy = newproxy(true)
+            getmetatable(proxy).__gc = function() finalized = finalized + 1 error('finalizer failed') end
+            proxy = nil
+            for i = 1, 200000 do local garbage = { i } end
+        end
+        collectgarbage()
+        collectgarbage()
+        survived = true)");
+    EXPECT_TRUE(Bool("survived"));
+    EXPECT_DOUBLE_EQ(Number("finalized"), 3.0);
+    EXPECT_NE(printed.find("SCRIPT: runtime error\n\t[string \"chunk\"]:5: finalizer failed\n"
+                           "stack traceback:"),
+              std::string::npos)
+        << printed;
+    lua.SetScriptFinalizersEnabled(false);
+    EXPECT_EQ(printedBy("getmetatable(newproxy(true)).__gc = function() print('ran') end "
+                        "collectgarbage() collectgarbage()"),
+              "");
+}
+
+// The proxy's script sees the table it filled as the metatable, and every event reaches it.
+TEST_F(ProtectedCallTest, GuardedProxiesKeepTheirEvents)
+{
+    Ok(R"(
+        p = newproxy(true)
+        mt = getmetatable(p)
+        mt.__index = function(u, k) return k .. '!' end
+        mt.__call = function(u, a, b) return a + b, 'second' end
+        mt.__len = function() return 42 end
+        mt.__tostring = function() return 'a proxy' end
+        mt.__add = function(a, b) return 'added' end
+        mt.__concat = function(a, b) return 'joined' end
+        mt.__eq = function() return true end
+        mt.__lt = function() return true end
+        q = newproxy(p)
+        stored = {}
+        mt.__newindex = stored
+        p.key = 'value'
+        bare = newproxy(true))");
+    const std::pair<const char*, const char*> cases[] = {
+        {"tostring(getmetatable(p) == mt)", "true"},
+        {"p.name", "name!"},
+        {"select(2, p(1, 2))", "second"},
+        {"tostring(#p)", "42"},
+        {"tostring(p)", "a proxy"},
+        {"p + 1", "added"},
+        {"1 + p", "added"},
+        {"'x' .. p", "joined"},
+        {"tostring(p == q)", "true"},
+        {"tostring(getmetatable(q) == mt)", "true"},
+        {"tostring(p < q)", "true"},
+        {"tostring(p <= q)", "false"},
+        {"stored.key", "value"},
+        {"tostring(p == bare)", "false"},
+        {"tostring(tostring(bare):find('^userdata: ') ~= nil)", "true"},
+        {"type(newproxy())", "userdata"},
+        {"tostring(getmetatable(newproxy(false)))", "nil"},
+    };
+    for (const auto& [expression, value] : cases)
+        EXPECT_EQ(String(expression), value) << expression;
+    EXPECT_EQ(Run("return bare.field"), "[string \"chunk\"]:1: attempt to index a userdata value");
+    EXPECT_EQ(Run("local proxy = newproxy('no')"),
+              "[string \"chunk\"]:1: bad argument #1 to 'newproxy' (boolean or proxy expected)");
+}
+
+} // namespace
+} // namespace Vessin::Lua::Testing

@@ -10,6 +10,13 @@
 --   Exit(gameObject, next)        the machine is leaving this state for the named one
 -- The first state added is where the machine starts; it is entered on the first update.
 -- Any script of the object, or a state, changes state with AI_STATE_Change(gameObject, name).
+--
+-- The engine passes its own copies of the base functions, so that what scripts do to the
+-- globals cannot break the machine.
+
+local engine = ...
+local error, getfenv, loadfile, rawget = engine.error, engine.getfenv, engine.loadfile, engine.rawget
+local setfenv, setmetatable, tostring, type = engine.setfenv, engine.setmetatable, engine.tostring, engine.type
 
 local host = getfenv(1)
 local states = {}
