@@ -239,6 +239,10 @@ TEST_F(CommandHistoryTest, AFullArenaReportsAndDropsTheAction)
     ASSERT_GT(pushed, 0);
     ASSERT_LT(pushed, 64);
     EXPECT_EQ(reports, (std::vector<Report>{{"icommand", 20, "Command System ran out of memory"}}));
+    // What the fillers left depends on where the arena lies (blocks align to the command's size):
+    // take it too, so that every command of other sizes fails as well.
+    while (Commands().mCommandArena.Allocate(1, 1)) {
+    }
 
     reports.clear();
     float value = 1.0f;
