@@ -15,8 +15,8 @@ bool Solve(Collision::Manifold& m);
 // can make in one step is resting and gets no bounce.
 void Initialize(Collision::Manifold& m, float dt);
 // One normal and one friction impulse, the same at every contact point, between two awake bodies;
-// when neither can move (static and kinematic bodies have infinite mass) the pair is stopped
-// instead.
+// when neither can move (static and kinematic bodies have infinite mass) the pair's dynamic bodies
+// are stopped instead.
 void ApplyImpulse(Collision::Manifold& m);
 // Stops the pair's dynamic bodies; a kinematic body keeps its velocity.
 void InfiniteMassCorrection(Collision::Manifold& m);
