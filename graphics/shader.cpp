@@ -6,6 +6,9 @@
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -32,8 +35,81 @@ bool Compiled(GLuint shader)
     return compiled == GL_TRUE;
 }
 
+bool IsIdentifierChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+size_t SkipBlanks(const std::string& code, size_t at)
+{
+    while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at])))
+        ++at;
+    return at;
+}
+
+// The GLSL text with each comment turned into one space, so that only code is left.
+std::string WithoutComments(const std::string& source)
+{
+    std::string code;
+    code.reserve(source.size());
+    size_t at = 0;
+    while (at < source.size()) {
+        if (source.compare(at, 2, "//") == 0) {
+            at = std::min(source.find('\n', at), source.size());
+            code += ' ';
+        } else if (source.compare(at, 2, "/*") == 0) {
+            const size_t end = source.find("*/", at + 2);
+            at = end == std::string::npos ? source.size() : end + 2;
+            code += ' ';
+        } else {
+            code += source[at++];
+        }
+    }
+    return code;
+}
+
+// True when an assignment operator follows, after any component selections (".xy", "[1]").
+bool AssignmentFollows(const std::string& code, size_t at)
+{
+    for (at = SkipBlanks(code, at); at < code.size(); at = SkipBlanks(code, at)) {
+        if (code[at] == '.') {
+            at = SkipBlanks(code, at + 1);
+            while (at < code.size() && IsIdentifierChar(code[at]))
+                ++at;
+        } else if (code[at] == '[') {
+            at = code.find(']', at);
+            if (at == std::string::npos)
+                return false;
+            ++at;
+        } else {
+            break;
+        }
+    }
+    if (at >= code.size())
+        return false;
+    if (code[at] == '=')
+        return code.compare(at, 2, "==") != 0;
+    for (const char* op : {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>="})
+        if (code.compare(at, std::strlen(op), op) == 0)
+            return true;
+    return false;
+}
+
+// True when the code assigns to the identifier itself (not one that merely contains it).
+bool AssignsTo(const std::string& code, const std::string& name)
+{
+    for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+        const size_t end = at + name.size();
+        const bool whole = (at == 0 || !IsIdentifierChar(code[at - 1])) &&
+                           (end == code.size() || !IsIdentifierChar(code[end]));
+        if (whole && AssignmentFollows(code, end))
+            return true;
+    }
+    return false;
+}
+
 // Mesa compiles a vertex shader given as the fragment stage without complaint and then faults
-// while linking it, so a fragment stage that sets gl_Position counts as not compiled.
+// while linking it, so a fragment stage whose code sets gl_Position counts as not compiled.
 bool FragmentStageUsable(GLuint fragment)
 {
     if (!Compiled(fragment))
@@ -42,7 +118,7 @@ bool FragmentStageUsable(GLuint fragment)
     glGetShaderiv(fragment, GL_SHADER_SOURCE_LENGTH, &length);
     std::vector<char> source(static_cast<size_t>(length) + 1, '\0');
     glGetShaderSource(fragment, length, nullptr, source.data());
-    if (std::string(source.data()).find("gl_Position") == std::string::npos)
+    if (!AssignsTo(WithoutComments(source.data()), "gl_Position"))
         return true;
     std::cout << "[Graphics][Shader] Compile Error! : the fragment stage is a vertex shader"
               << std::endl;

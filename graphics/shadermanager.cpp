@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <iostream>
+#include <iterator>
 
 namespace Vessin {
 
@@ -36,6 +38,17 @@ const BuiltIn kLateBuiltIns[] = {
 
 const char* const kManifestPath = "config/shader.manifest";
 const char* const kFallbackProgram = "Default";
+
+// The engine's own passes are written for the built-in programs, and the debug batches keep theirs
+// from start-up on, so a manifest entry may not take a built-in's name.
+bool IsBuiltIn(const std::string& name)
+{
+    const auto named = [&name](const BuiltIn& shader) {
+        return name == shader.name;
+    };
+    return std::any_of(std::begin(kEarlyBuiltIns), std::end(kEarlyBuiltIns), named) ||
+           std::any_of(std::begin(kLateBuiltIns), std::end(kLateBuiltIns), named);
+}
 
 } // namespace
 
@@ -87,6 +100,11 @@ void ShaderManager::LoadManifest(const std::string& path)
             const std::string name = entry.at("Name").get<std::string>();
             const std::string vertexFile = entry.at("VS").get<std::string>();
             const std::string fragmentFile = entry.at("FS").get<std::string>();
+            if (IsBuiltIn(name)) {
+                std::cerr << "[Resource] " << path << " : entry \"" << name
+                          << "\" skipped, the name belongs to a built-in program" << std::endl;
+                continue;
+            }
             Add(name, NativePath(vertexFile), NativePath(fragmentFile));
         }
     } catch (const std::exception&) {

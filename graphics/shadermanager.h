@@ -21,6 +21,7 @@ public:
     // Loads the programs of config/shader.manifest, then the remaining six built-ins.
     void Init();
     // Loads the manifest's programs; an unreadable manifest or a bad entry ends it with an error line.
+    // An entry named as a built-in program is skipped with a line naming the file and the entry.
     void LoadManifest(const std::string& path);
 
     // The program under the name, adding an empty entry for a missing name.

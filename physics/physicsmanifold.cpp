@@ -106,8 +106,10 @@ void InfiniteMassCorrection(Collision::Manifold& m)
     Bodies bodies;
     if (!FindBodies(m, "PhysicsManifold::InfiniteMassCorrection", bodies))
         return;
-    bodies.A->velocity = Vector2D();
-    bodies.B->velocity = Vector2D();
+    // A kinematic body keeps the velocity it was given: collisions never move it.
+    for (RigidbodyComponent* body : {bodies.A, bodies.B})
+        if (Physics::InRange(body->mBodyType) == Physics::DYNAMIC)
+            body->velocity = Vector2D();
 }
 
 void ApplyImpulse(Collision::Manifold& m)
@@ -117,7 +119,7 @@ void ApplyImpulse(Collision::Manifold& m)
         return;
     RigidbodyComponent& A = *bodies.A;
     RigidbodyComponent& B = *bodies.B;
-    const float s = A.mMassData.inv_mass + B.mMassData.inv_mass;
+    const float s = A.GetInverseMass() + B.GetInverseMass();
     if (s < kInverseMassFloor) {
         InfiniteMassCorrection(m);
         return;
@@ -166,21 +168,18 @@ void PositionalCorrection(Collision::Manifold& m)
     }
     if (!BothAwake(bodies))
         return;
-    const float invA = bodies.A->mMassData.inv_mass;
-    const float invB = bodies.B->mMassData.inv_mass;
+    // Only dynamic bodies have an inverse mass here, so only they move.
+    const float invA = bodies.A->GetInverseMass();
+    const float invB = bodies.B->GetInverseMass();
     const float s = invA + invB;
     if (s == 0.0f)
         return;
     const float amount = std::fmax(m.penetration - kSlop, 0.0f) / s * kCorrectionShare;
     const Vector2D corr = m.normal * amount;
-    if (Physics::InRange(bodies.A->mBodyType) == Physics::DYNAMIC) {
-        const Vector2D move = corr * invA;
-        tA->position -= glm::vec3(move.x, move.y, move.z);
-    }
-    if (Physics::InRange(bodies.B->mBodyType) == Physics::DYNAMIC) {
-        const Vector2D move = corr * invB;
-        tB->position += glm::vec3(move.x, move.y, move.z);
-    }
+    const Vector2D moveA = corr * invA;
+    const Vector2D moveB = corr * invB;
+    tA->position -= glm::vec3(moveA.x, moveA.y, moveA.z);
+    tB->position += glm::vec3(moveB.x, moveB.y, moveB.z);
 }
 
 } // namespace PhysicsManifold

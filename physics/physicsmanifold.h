@@ -15,9 +15,10 @@ bool Solve(Collision::Manifold& m);
 // can make in one step is resting and gets no bounce.
 void Initialize(Collision::Manifold& m, float dt);
 // One normal and one friction impulse, the same at every contact point, between two awake bodies;
-// two bodies that cannot move are both stopped instead.
+// when neither can move (static and kinematic bodies have infinite mass) the pair's dynamic bodies
+// are stopped instead.
 void ApplyImpulse(Collision::Manifold& m);
-// Stops both bodies of the pair.
+// Stops the pair's dynamic bodies; a kinematic body keeps its velocity.
 void InfiniteMassCorrection(Collision::Manifold& m);
 // Moves two awake bodies apart by a share of the penetration beyond the slop, by inverse mass;
 // only dynamic bodies move.

@@ -160,6 +160,11 @@ void RigidbodyComponent::ApplyAngularImpulse(const Math::Vector2D& impulse,
         lever * (arm.x * impulse.y - arm.y * impulse.x) * mMassData.inv_inertia * 25.0f;
 }
 
+float RigidbodyComponent::GetInverseMass() const
+{
+    return Physics::InRange(mBodyType) == Physics::DYNAMIC ? mMassData.inv_mass : 0.0f;
+}
+
 Math::Matrix3x3 RigidbodyComponent::GetColliderMatrix() const
 {
     const glm::vec3& p = colliderTransform.position;

@@ -243,5 +243,47 @@ TEST_F(DebugPassTest, OverflowDrawsTheFullBatchIntoTheBoundTarget)
     EXPECT_TRUE(Near(window.At(100, 100), kBlack));
 }
 
+// A manifest whose entries take the debug programs' names: they are refused, and the batches keep
+// the programs they took at start-up.
+class DebugPassUnderManifestTest : public DebugPassTest {
+protected:
+    void SetUp() override
+    {
+        folder.Write("config/shader.manifest", R"({"Shader": [
+            {"Name": "DebugLine", "VS": "default.vert.glsl", "FS": "greyscale.frag.glsl"},
+            {"Name": "DebugPoint", "VS": "default.vert.glsl", "FS": "greyscale.frag.glsl"},
+            {"Name": "DebugTriangle", "VS": "default.vert.glsl", "FS": "greyscale.frag.glsl"}]})");
+        Start();
+    }
+};
+
+TEST_F(DebugPassUnderManifestTest, EveryBatchStillDraws)
+{
+    const glm::vec3 origin(0.0f);
+    struct Case {
+        const char* name;
+        std::function<void(DebugRenderer&)> add;
+        Rgb colour;
+    } cases[] = {
+        {"lines", [this](DebugRenderer&) { AddCross(); }, kWhite},
+        {"points",
+         [&](DebugRenderer& d) {
+             d.AddDrawDebugPoint(origin, 64.0f, {1.0f, 0.0f, 0.0f, 1.0f});
+         },
+         kRed},
+        {"triangles",
+         [](DebugRenderer& d) {
+             d.AddDebugDrawAABBSolid2D({-100.0f, -100.0f, 0.0f}, {100.0f, 100.0f, 0.0f},
+                                       {0.0f, 0.0f, 1.0f, 1.0f});
+         },
+         kBlue},
+    };
+    for (const Case& c : cases) {
+        c.add(Debug());
+        const Image scene = Frame(false);
+        EXPECT_TRUE(Near(scene.At(640, 360), c.colour)) << c.name;
+    }
+}
+
 } // namespace
 } // namespace Vessin

@@ -1,5 +1,8 @@
 #include "support/graphicsfixture.h"
 
+#include <nlohmann/json.hpp>
+
+#include <map>
 #include <set>
 
 namespace Vessin {
@@ -75,16 +78,101 @@ INSTANTIATE_TEST_SUITE_P(
             {}}),
     [](const testing::TestParamInfo<ManifestCase>& info) { return std::string(info.param.name); });
 
-TEST_F(GraphicsTest, ManifestProgramReplacesEarlierBuiltInAndIsReplacedByLaterOne)
+TEST_F(GraphicsTest, EntriesNamedAsBuiltInProgramsAreRefused)
 {
-    folder.Write("config/shader.manifest", R"({"Shader": [
-        {"Name": "Default", "VS": "default.vert.glsl", "FS": "greyscale.frag.glsl"},
-        {"Name": "Text", "VS": "default.vert.glsl", "FS": "selected.frag.glsl"}]})");
-    Start();
+    // Each built-in with its own fragment file.
+    const std::map<std::string, std::string> builtIns = {
+        {"Default", "default.frag.glsl"},
+        {"DebugLine", "dbg.fs.glsl"},
+        {"DebugPoint", "dbg.fs.glsl"},
+        {"DebugTriangle", "dbg.fs.glsl"},
+        {"Text", "text.frag.glsl"},
+        {"PP_default", "screenFS_default.frag.glsl"},
+        {"Selected", "selected.frag.glsl"},
+        {"Grayscale", "greyscale.frag.glsl"},
+        {"PP_blur", "screenFS_blur.frag.glsl"},
+        {"PP_pixelate", "screenFS_pixelate.frag.glsl"}};
+    folder.Write(
+        "resource/shader/custom.frag.glsl",
+        "#version 330 core\nout vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n");
+    nlohmann::json entries = nlohmann::json::array();
+    for (const auto& builtIn : builtIns)
+        entries.push_back(
+            {{"Name", builtIn.first}, {"VS", "default.vert.glsl"}, {"FS", "custom.frag.glsl"}});
+    entries.push_back({{"Name", "After"}, {"VS", "default.vert.glsl"}, {"FS", "custom.frag.glsl"}});
+    folder.Write("config/shader.manifest", nlohmann::json{{"Shader", entries}}.dump());
+    OpenWindow();
+    testing::internal::CaptureStderr();
+    StartGraphics();
+    const std::string errors = testing::internal::GetCapturedStderr();
+
     const ShaderManager& shaders = graphics->mShaderManager;
-    EXPECT_EQ(shaders.Find("Default")->mFragmentPath, "resource/shader/greyscale.frag.glsl");
-    EXPECT_EQ(shaders.Find("Text")->mFragmentPath, "resource/shader/text.frag.glsl");
+    for (const auto& [name, fragmentFile] : builtIns) {
+        const std::string refusal = "[Resource] config/shader.manifest : entry \"" + name +
+                                    "\" skipped, the name belongs to a built-in program\n";
+        EXPECT_NE(errors.find(refusal), std::string::npos) << name << "\n" << errors;
+        EXPECT_EQ(shaders.mShaders.at(name)->mFragmentPath, ShaderDirectory + fragmentFile);
+    }
+    EXPECT_EQ(errors.find(kManifestError), std::string::npos) << "the manifest goes on";
+    EXPECT_EQ(shaders.Find("After")->mFragmentPath, "resource/shader/custom.frag.glsl");
     EXPECT_EQ(shaders.Find("Missing"), nullptr);
+}
+
+// A fragment stage is refused as a vertex shader only for code that sets gl_Position: comments
+// and longer names that contain it do not count.
+TEST_F(GraphicsTest, OnlyAFragmentStageThatSetsGlPositionIsTakenForAVertexShader)
+{
+    struct Case {
+        const char* name;
+        const char* fragmentFile;
+        bool linked;
+    } cases[] = {
+        {"LineComment", "linecomment.frag.glsl", true},
+        {"BlockComment", "blockcomment.frag.glsl", true},
+        {"LongerName", "longername.frag.glsl", true},
+        {"VertexShader", "default.vert.glsl", false},
+        {"ComponentsSet", "components.vert.glsl", false},
+    };
+    folder.Write("resource/shader/linecomment.frag.glsl",
+                 "#version 330 core\nout vec4 fragColor;\n"
+                 "void main() { fragColor = vec4(1.0); } // gl_Position = vec4(0.0);\n");
+    folder.Write("resource/shader/blockcomment.frag.glsl",
+                 "#version 330 core\nout vec4 fragColor;\n/* the vertex stage does\n"
+                 "   gl_Position = projection * position; */\n"
+                 "void main() { fragColor = vec4(1.0); }\n");
+    folder.Write("resource/shader/longername.frag.glsl",
+                 "#version 330 core\nout vec4 fragColor;\n"
+                 "void main() { vec4 my_gl_Position = vec4(1.0); fragColor = my_gl_Position; }\n");
+    folder.Write("resource/shader/components.vert.glsl",
+                 "#version 330 core\nlayout(location = 0) in vec3 aPosition;\n"
+                 "void main() { gl_Position /* all but w */ . xyz = aPosition; gl_Position[3] = "
+                 "1.0; }\n");
+    // The driver takes a text it has compiled as a vertex stage for a compiled fragment stage too,
+    // so components.vert.glsl is compiled as one first, as default.vert.glsl was at start-up.
+    nlohmann::json entries = nlohmann::json::array();
+    entries.push_back(
+        {{"Name", "Components"}, {"VS", "components.vert.glsl"}, {"FS", "linecomment.frag.glsl"}});
+    for (const Case& c : cases)
+        entries.push_back({{"Name", c.name}, {"VS", "default.vert.glsl"}, {"FS", c.fragmentFile}});
+    folder.Write("config/shader.manifest", nlohmann::json{{"Shader", entries}}.dump());
+    OpenWindow();
+    testing::internal::CaptureStdout();
+    StartGraphics();
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    const ShaderManager& shaders = graphics->mShaderManager;
+    EXPECT_TRUE(shaders.mShaders.at("Components")->IsLinked());
+    size_t refused = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(shaders.mShaders.at(c.name)->IsLinked(), c.linked) << c.name << "\n" << output;
+        refused += c.linked ? 0 : 1;
+    }
+    // The driver takes each refused file for a compiled fragment stage; the scan refuses it.
+    size_t reported = 0;
+    const std::string line = "Compile Error! : the fragment stage is a vertex shader\n";
+    for (size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1))
+        ++reported;
+    EXPECT_EQ(reported, refused) << output;
 }
 
 // The lines must appear in this order in the text.

@@ -2,7 +2,12 @@
 
 #include "objects/ibehavior.h"
 
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -160,6 +165,39 @@ TEST_F(PhysicsSystemTest, FreeFallMovesWithTheVelocityTheStepBeganWith)
     body.velocity = Vector2D();
     Update();
     ExpectNear(body.velocity, {0, -2.0f * Engine::kFixedStep});
+}
+
+TEST_F(PhysicsSystemTest, ForceActsOnDynamicBodiesAndKinematicOnesMoveByTheirVelocity)
+{
+    Play();
+    struct Case {
+        const char* name;
+        Physics::BodyType type;
+        float inverseMass;
+        float move;
+        float speed;
+        float spin;
+    } cases[] = {
+        {"dynamic", Physics::DYNAMIC, 1, 1, 120, 1},
+        {"dynamic of infinite mass", Physics::DYNAMIC, 0, 0, 60, 0},
+        {"kinematic", Physics::KINEMATIC, 1, 1, 60, 0},
+        {"kinematic of stored zero mass", Physics::KINEMATIC, 0, 1, 60, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RigidbodyComponent& body = AddBody(Physics::CIRCLE, {0, 0}, {1, 1});
+        body.bUseDamping = false;
+        body.mBodyType = c.type;
+        body.mMassData.inv_mass = body.mMassData.inv_inertia = c.inverseMass;
+        body.velocity = Vector2D(60, 0);
+        body.force = Vector2D(3600, 0);
+        body.torque = 60;
+        Update();
+        ExpectNear(Position(body), {c.move, 0});
+        ExpectNear(body.velocity, {c.speed, 0}, 1e-3f);
+        EXPECT_NEAR(body.angularVelocity, c.spin, 1e-5f);
+        Live().RemoveGameObject(body.mOwnerID);
+    }
 }
 
 TEST_F(PhysicsSystemTest, TheGateOnlyLetsTheCollidersRefresh)
@@ -354,6 +392,52 @@ TEST_F(PhysicsSystemTest, ABoxLandsOnStaticGround)
         Live().RemoveGameObject(ground.mOwnerID);
         Live().RemoveGameObject(box.mOwnerID);
     }
+}
+
+// A ball falls at 5 units per second onto a floor, both from a scene file: no script has computed
+// the floor's mass, so its stored mass data is still 1, 1, 1, 1.
+TEST_F(PhysicsSystemTest, ABallBouncesOffAnImmovableFloorLoadedFromAScene)
+{
+    struct Case {
+        const char* name;
+        int floorType;
+        float restitution;
+        float floorSpeed;
+        float ballLeaves;
+    } cases[] = {
+        {"static, elastic", Physics::STATIC, 1, 0, 5},
+        {"static, inelastic", Physics::STATIC, 0, 0, 0},
+        {"kinematic, elastic", Physics::KINEMATIC, 1, 0, 5},
+        {"kinematic, inelastic", Physics::KINEMATIC, 0, 0, 0},
+        {"rising kinematic, elastic", Physics::KINEMATIC, 1, 1, 7},
+        {"rising kinematic, inelastic", Physics::KINEMATIC, 0, 1, 1},
+    };
+    std::ifstream in(std::string(VESSIN_FIXTURES_DIR) + "/scenes/dropball.scene");
+    const nlohmann::json fixture = nlohmann::json::parse(in);
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("vessin_dropball_" + std::to_string(getpid()) + ".scene");
+    Play();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json scene = fixture;
+        nlohmann::json& floorData = scene["Scene"][0]["Components"]["Rigidbody"];
+        nlohmann::json& ballData = scene["Scene"][1]["Components"]["Rigidbody"];
+        floorData["Body Type"] = c.floorType;
+        floorData["Velocity"]["y"] = c.floorSpeed;
+        floorData["Restitution"] = ballData["Restitution"] = c.restitution;
+        std::ofstream(path) << scene;
+        ASSERT_EQ(Live().Load(path.string()), 0);
+        RigidbodyComponent& floor = *Live().FindGameObject("Floor")->GetComponentRigidbody();
+        RigidbodyComponent& ball = *Live().FindGameObject("Ball")->GetComponentRigidbody();
+
+        // The gap of 1 closes within 12 steps.
+        Update(30);
+        EXPECT_NEAR(ball.velocity.y, c.ballLeaves, 1e-3f);
+        EXPECT_EQ(floor.velocity, Vector2D(0, c.floorSpeed));
+        ExpectNear(Position(floor), {0, -1 + c.floorSpeed * 30 * Engine::kFixedStep}, 1e-4f);
+        EXPECT_EQ(floor.mMassData.inv_mass, 1.0f) << "the stored mass data stays";
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(PhysicsSystemTest, OverlappingRestingCirclesArePushedApart)

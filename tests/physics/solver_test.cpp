@@ -111,14 +111,22 @@ TEST_F(Solver, ImpulseCases)
          {-2, 0},
          {0, 0},
          {2, 0}},
-        {"a kinematic body is not pushed",
+        {"a static body is immovable whatever its stored mass",
+         Physics::STATIC,
+         1,
+         Physics::AWAKE,
+         {0, 0},
+         {-2, 0},
+         {0, 0},
+         {2, 0}},
+        {"a kinematic body is not pushed and bounces like a moving wall",
          Physics::KINEMATIC,
          1,
          Physics::AWAKE,
          {1, 0},
          {0, 0},
          {1, 0},
-         {1, 0}},
+         {2, 0}},
         {"a trigger gets no impulse",
          Physics::DYNAMIC,
          1,
@@ -152,14 +160,23 @@ TEST_F(Solver, ImpulseCases)
 
 TEST_F(Solver, BodiesThatCannotMoveStopDead)
 {
-    A->mBodyType = B->mBodyType = Physics::KINEMATIC;
-    A->mMassData.inv_mass = 0;
-    B->mMassData.inv_mass = 5e-8f;
-    A->velocity = Vector2D(1, 0);
-    B->velocity = Vector2D(3, 4);
-    PhysicsManifold::ApplyImpulse(m);
-    EXPECT_EQ(A->velocity, Vector2D());
-    EXPECT_EQ(B->velocity, Vector2D());
+    // Inverse masses summing to less than 1e-7: the dynamic bodies stop, a kinematic one keeps
+    // the velocity it was given.
+    struct Case {
+        Physics::BodyType typeB;
+        Vector2D expectedB;
+    } cases[] = {{Physics::DYNAMIC, {0, 0}}, {Physics::KINEMATIC, {3, 4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeB);
+        A->mMassData.inv_mass = 0;
+        B->mMassData.inv_mass = 5e-8f;
+        B->mBodyType = c.typeB;
+        A->velocity = Vector2D(1, 0);
+        B->velocity = Vector2D(3, 4);
+        PhysicsManifold::ApplyImpulse(m);
+        EXPECT_EQ(A->velocity, Vector2D());
+        EXPECT_EQ(B->velocity, c.expectedB);
+    }
 }
 
 TEST_F(Solver, FrictionSlidesOrSticks)
@@ -193,7 +210,9 @@ TEST_F(Solver, PositionalCorrection)
         {0.3f, Physics::DYNAMIC, 1, Physics::AWAKE, -0.05f, 0.05f},
         {0.05f, Physics::DYNAMIC, 1, Physics::AWAKE, 0, 0},
         {0.3f, Physics::STATIC, 0, Physics::AWAKE, 0, 0.1f},
-        {0.3f, Physics::KINEMATIC, 1, Physics::AWAKE, 0, 0.05f},
+        // Static and kinematic bodies take no share, whatever their stored mass.
+        {0.3f, Physics::STATIC, 1, Physics::AWAKE, 0, 0.1f},
+        {0.3f, Physics::KINEMATIC, 1, Physics::AWAKE, 0, 0.1f},
         {0.3f, Physics::DYNAMIC, 1, Physics::TRIGGER, 0, 0},
     };
     for (const Case& c : cases) {
