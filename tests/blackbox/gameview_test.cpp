@@ -1,0 +1,240 @@
+#include "blackbox/blackboxrun.h"
+#include "blackbox/privatexserver.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Vessin {
+namespace {
+
+using std::chrono::seconds;
+
+// A scene drawn with most of what a frame can hold: textures, tints with alpha, turned sprites,
+// orders in layer, equal orders at different z, the "Grayscale" shader, runs of one texture, a
+// UI sprite and a UI text. Everything sits where the editor's central window shows the image
+// (80 pixels a unit around the middle of the 1280 x 720 window), on a sky-blue ground. The probe
+// says when a frame of it has been shown.
+std::string Sprite(const std::string& name, const std::string& texture, float x, float y, float z,
+                   float width, float height, float turn, int order, const std::string& tint,
+                   const std::string& extra = "")
+{
+    char text[1024];
+    std::snprintf(text, sizeof(text), R"({"Name": "%s", "Tag": "", "Prefab": "", "Components": {
+        "Transform": {"Enabled": true, "Position": {"x": %g, "y": %g, "z": %g},
+          "Rotation": {"x": 0, "y": 0, "z": %g}, "Scale": {"x": %g, "y": %g, "z": 1}},
+        "Sprite": {"Enabled": true, "Texture Name": "%s", "isAnimated": false,
+          "Tint Color": %s, "mnOrderInLayer": %d %s}}})",
+                  name.c_str(), x, y, z, turn, width, height, texture.c_str(), tint.c_str(), order,
+                  extra.c_str());
+    return text;
+}
+
+std::string Scene()
+{
+    std::vector<std::string> objects = {
+        R"({"Name": "Camera", "Tag": "", "Prefab": "", "Components": {
+          "Transform": {"Enabled": true, "Position": {"x": 0, "y": 0, "z": 10},
+            "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}},
+          "Camera": {"Enabled": true, "FarClipPlane": 250, "FieldOfView": 45, "Height": 9,
+            "NearClipPlane": 0.01, "Width": 16}},
+         "Behaviors": {"Script": [{"Name": "Probe", "Script": "resource/scripts/probe.lua"}]}})",
+        Sprite("Ground", "editor_no_texture", 0, 0, -1, 16, 9, 0, -5,
+               R"({"x": 0.2, "y": 0.6, "z": 0.9, "w": 1})", R"(, "mSortingLayer": "Background")"),
+        Sprite("Logo", "Logo", -2, 0.5f, 0, 3, 3, 10, 0, R"({"x": 1, "y": 1, "z": 1, "w": 1})"),
+        Sprite("Grey", "Logo", 2, 0, 0.5f, 2.5f, 2.5f, -25, 0,
+               R"({"x": 1, "y": 1, "z": 1, "w": 1})", R"(, "mShaderName": "Grayscale")"),
+        Sprite("Veil", "editor_no_texture", 0.5f, -0.25f, 0, 5, 1, 5, 2,
+               R"({"x": 1, "y": 0.2, "z": 0.1, "w": 0.5})"),
+        R"({"Name": "Button", "Tag": "", "Prefab": "", "Components": {
+          "Transform": {"Enabled": true, "Position": {"x": 120, "y": -50, "z": 0},
+            "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 160, "y": 60, "z": 1}},
+          "Sprite": {"Enabled": true, "Texture Name": "Button", "isAnimated": false},
+          "UI": {"Enabled": true}}})",
+        R"({"Name": "Label", "Tag": "", "Prefab": "", "Components": {
+          "Transform": {"Enabled": true, "Position": {"x": 360, "y": 280, "z": 0},
+            "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}},
+          "UIText": {"Enabled": true, "mText": "Same pixels", "mColor": {"x": 1, "y": 0.9,
+            "z": 0.3, "w": 0.8}, "mfSize": 0.7, "mbStaticText": true, "mfLetterRate": 0.1}}})",
+    };
+    // A run of one texture through overlapping crates at two depths, tinted with alpha.
+    for (int i = 0; i < 8; ++i)
+        objects.push_back(
+            Sprite("Crate" + std::to_string(i), "box", -3.0f + 0.8f * i, -1.0f + 0.1f * (i % 3),
+                   i % 2 ? 0.25f : -0.25f, 1.1f, 1.1f, 7.0f * i, 1,
+                   R"({"x": 1, "y": )" + std::to_string(0.5 + 0.06 * i) + R"(, "z": 0.8, "w": )" +
+                       std::to_string(0.5 + 0.06 * i) + "}"));
+    std::string scene = R"({"Scene": [)";
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        scene += (i ? ", " : "") + objects[i];
+    return scene + "]}";
+}
+
+// Counts the script's updates; the third comes a pass after the first frame of the scene was
+// shown.
+const char* const kProbe = R"(
+local updates = 0
+function Start() Console.WriteLine("[Probe] started") end
+function Update(dt)
+    updates = updates + 1
+    if updates == 3 then Console.WriteLine("[Probe] shown") end
+end
+)";
+
+// The screen of the private X server, top row first, three bytes a pixel.
+struct Screen {
+    std::vector<unsigned char> rgb;
+
+    std::array<int, 3> At(int x, int y) const
+    {
+        const std::size_t at = (static_cast<std::size_t>(y) * 1280 + x) * 3;
+        return {rgb[at], rgb[at + 1], rgb[at + 2]};
+    }
+};
+
+Screen Shoot()
+{
+    Screen screen;
+    FILE* pipe = popen("import -window root -depth 8 rgb:- 2>/dev/null", "r");
+    if (!pipe)
+        return screen;
+    screen.rgb.resize(1280 * 720 * 3);
+    const std::size_t read = std::fread(screen.rgb.data(), 1, screen.rgb.size(), pipe);
+    pclose(pipe);
+    if (read != screen.rgb.size())
+        screen.rgb.clear();
+    return screen;
+}
+
+// Takes screenshots until one shows the test passing; that one, or none after the time.
+template <class Test> Screen ShootWhen(Test test, seconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        Screen screen = Shoot();
+        if (!screen.rgb.empty() && test(screen))
+            return screen;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+bool Near(const std::array<int, 3>& colour, const std::array<int, 3>& expected)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(colour[c] - expected[c]) > 2)
+            return false;
+    return true;
+}
+
+// The ground's sky blue at a spot of the image that nothing else covers.
+bool ShowsTheScene(const Screen& screen)
+{
+    return Near(screen.At(330, 220), {51, 153, 230});
+}
+
+void Xdotool(const std::string& arguments)
+{
+    const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+bool HasTools()
+{
+    return std::system("command -v xdotool >/dev/null 2>&1 && command -v import >/dev/null 2>&1") ==
+           0;
+}
+
+// Where the editor's central window lets the image through: below its title and text line,
+// inside the windows docked around it.
+constexpr int kLeft = 300, kTop = 215, kRight = 950, kBottom = 465;
+
+void WriteScene(const BlackBoxRun& run, const std::string& path)
+{
+    run.WriteFile(path, Scene());
+    run.WriteFile("resource/scripts/probe.lua", kProbe);
+}
+
+// The game mode's window and the editor's while it plays the same scene show the same image: the
+// editor draws only the game view then, as the game does.
+TEST(GameViewTest, GameModeShowsThePixelsOfTheEditorsGameView)
+{
+    if (!HasTools())
+        GTEST_SKIP()
+            << "xdotool and ImageMagick's import are needed (scripts/deps.sh installs them)";
+
+    Screen game;
+    {
+        PrivateXServer server;
+        ASSERT_TRUE(server.Ready());
+        BlackBoxRun run;
+        WriteScene(run, "resource/scene/logo.scene");
+        run.Start();
+        ASSERT_TRUE(run.WaitForOutput("[Probe] shown", seconds(120))) << run.Output();
+        game = ShootWhen(ShowsTheScene, seconds(60));
+        run.Signal(SIGTERM);
+        EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    }
+    ASSERT_FALSE(game.rgb.empty()) << "the game never showed its scene";
+
+    Screen editor;
+    {
+        PrivateXServer server;
+        ASSERT_TRUE(server.Ready());
+        BlackBoxRun run;
+        WriteScene(run, "resource/scene/view.scene");
+        run.Start({"--editor"});
+        ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(120)))
+            << run.Output();
+        // The editor's first frame: the empty scene's grey in the middle.
+        const auto empty = [](const Screen& s) {
+            return Near(s.At(640, 330), {51, 51, 51});
+        };
+        ASSERT_FALSE(ShootWhen(empty, seconds(120)).rgb.empty());
+        Xdotool("search --sync --onlyvisible --name Vessin windowfocus --sync");
+        Xdotool("mousemove 640 330");
+
+        // Each key is held until the editor has answered it, so that a slow pass samples it.
+        Xdotool("keydown ctrl+o");
+        const bool dialog =
+            !ShootWhen([&](const Screen& s) { return !empty(s); }, seconds(120)).rgb.empty();
+        Xdotool("keyup ctrl+o");
+        ASSERT_TRUE(dialog) << "the open dialog did not come up";
+        Xdotool("type --delay 60 'scene/view.scene'");
+        Xdotool("keydown Return");
+        const bool opened = !ShootWhen(ShowsTheScene, seconds(120)).rgb.empty();
+        Xdotool("keyup Return");
+        ASSERT_TRUE(opened) << "the scene did not open";
+
+        Xdotool("keydown F1");
+        const bool playing = run.WaitForOutput("[Probe] started", seconds(120));
+        Xdotool("keyup F1");
+        ASSERT_TRUE(playing) << run.Output();
+        ASSERT_TRUE(run.WaitForOutput("[Probe] shown", seconds(120))) << run.Output();
+        editor = ShootWhen(ShowsTheScene, seconds(60));
+        run.Signal(SIGTERM);
+        EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    }
+    ASSERT_FALSE(editor.rgb.empty()) << "the editor stopped showing the scene";
+
+    int differing = 0;
+    int notGround = 0;
+    for (int y = kTop; y < kBottom; ++y)
+        for (int x = kLeft; x < kRight; ++x) {
+            differing += game.At(x, y) != editor.At(x, y);
+            notGround += !Near(game.At(x, y), {51, 153, 230});
+        }
+    EXPECT_EQ(differing, 0);
+    // The compared part holds the sprites, not only the ground.
+    EXPECT_GT(notGround, 20000);
+}
+
+} // namespace
+} // namespace Vessin
