@@ -2,6 +2,7 @@
 #include "blackbox/privatexserver.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <array>
 #include <chrono>
@@ -20,8 +21,8 @@ using std::chrono::seconds;
 // A scene drawn with most of what a frame can hold: textures, tints with alpha, turned sprites,
 // orders in layer, equal orders at different z, the "Grayscale" shader, runs of one texture, a
 // UI sprite and a UI text. Everything sits where the editor's central window shows the image
-// (80 pixels a unit around the middle of the 1280 x 720 window), on a sky-blue ground. The probe
-// says when a frame of it has been shown.
+// (80 pixels a unit around the middle of the 1280 x 720 window), on a checkered ground of sky
+// blue and sand. The probe says when a frame of it has been shown.
 std::string Sprite(const std::string& name, const std::string& texture, float x, float y, float z,
                    float width, float height, float turn, int order, const std::string& tint,
                    const std::string& extra = "")
@@ -41,13 +42,13 @@ std::string Scene()
 {
     std::vector<std::string> objects = {
         R"({"Name": "Camera", "Tag": "", "Prefab": "", "Components": {
-          "Transform": {"Enabled": true, "Position": {"x": 0, "y": 0, "z": 10},
+          "Transform": {"Enabled": true, "Position": {"x": -1, "y": 0, "z": 10},
             "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}},
           "Camera": {"Enabled": true, "FarClipPlane": 250, "FieldOfView": 45, "Height": 9,
             "NearClipPlane": 0.01, "Width": 16}},
          "Behaviors": {"Script": [{"Name": "Probe", "Script": "resource/scripts/probe.lua"}]}})",
-        Sprite("Ground", "editor_no_texture", 0, 0, -1, 16, 9, 0, -5,
-               R"({"x": 0.2, "y": 0.6, "z": 0.9, "w": 1})", R"(, "mSortingLayer": "Background")"),
+        Sprite("Ground", "ground", 0, 0, -1, 16, 9, 0, -5, R"({"x": 1, "y": 1, "z": 1, "w": 1})",
+               R"(, "mSortingLayer": "Background")"),
         Sprite("Logo", "Logo", -2, 0.5f, 0, 3, 3, 10, 0, R"({"x": 1, "y": 1, "z": 1, "w": 1})"),
         Sprite("Grey", "Logo", 2, 0, 0.5f, 2.5f, 2.5f, -25, 0,
                R"({"x": 1, "y": 1, "z": 1, "w": 1})", R"(, "mShaderName": "Grayscale")"),
@@ -119,6 +120,11 @@ template <class Test> Screen ShootWhen(Test test, seconds timeout)
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
         Screen screen = Shoot();
+        if (!screen.rgb.empty()) {
+            FILE* f = fopen("/tmp/gv_last.rgb", "wb");
+            fwrite(screen.rgb.data(), 1, screen.rgb.size(), f);
+            fclose(f);
+        }
         if (!screen.rgb.empty() && test(screen))
             return screen;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -134,10 +140,19 @@ bool Near(const std::array<int, 3>& colour, const std::array<int, 3>& expected)
     return true;
 }
 
-// The ground's sky blue at a spot of the image that nothing else covers.
-bool ShowsTheScene(const Screen& screen)
+constexpr std::array<int, 3> kSky{51, 153, 230};
+constexpr std::array<int, 3> kSand{230, 200, 60};
+
+// The ground at a spot of the image that nothing else covers: sand through the scene's camera,
+// which stands a unit to the left of the editor's, sky blue through the editor's.
+bool ShowsTheGameView(const Screen& screen)
 {
-    return Near(screen.At(330, 220), {51, 153, 230});
+    return Near(screen.At(330, 220), kSand);
+}
+
+bool ShowsTheSceneView(const Screen& screen)
+{
+    return Near(screen.At(330, 220), kSky);
 }
 
 void Xdotool(const std::string& arguments)
@@ -152,14 +167,45 @@ bool HasTools()
            0;
 }
 
+// The editor's frame time in its main menu: it changes from pass to pass.
+bool SameFrameTime(const Screen& a, const Screen& b)
+{
+    for (int y = 2; y < 18; ++y)
+        for (int x = 150; x < 420; ++x)
+            if (a.At(x, y) != b.At(x, y))
+                return false;
+    return true;
+}
+
+// Waits until the editor has drawn `passes` more passes.
+bool WaitForPasses(int passes)
+{
+    Screen last = Shoot();
+    for (int i = 0; i < passes; ++i) {
+        last = ShootWhen([&](const Screen& s) { return !SameFrameTime(s, last); }, seconds(120));
+        if (last.rgb.empty())
+            return false;
+    }
+    return true;
+}
+
 // Where the editor's central window lets the image through: below its title and text line,
 // inside the windows docked around it.
 constexpr int kLeft = 300, kTop = 215, kRight = 950, kBottom = 465;
 
+// The scene, its probe and its ground: 16 x 9 squares, a square a unit of the scene.
 void WriteScene(const BlackBoxRun& run, const std::string& path)
 {
     run.WriteFile(path, Scene());
     run.WriteFile("resource/scripts/probe.lua", kProbe);
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const std::array<int, 3>& colour = (x + y) % 2 ? kSand : kSky;
+            pixels.insert(pixels.end(), colour.begin(), colour.end());
+        }
+    const std::string ground = (run.GameDir() / "resource/textures/ground.png").string();
+    ASSERT_TRUE(stbi_write_png(ground.c_str(), 16, 9, 3, pixels.data(), 16 * 3));
 }
 
 // The game mode's window and the editor's while it plays the same scene show the same image: the
@@ -175,10 +221,10 @@ TEST(GameViewTest, GameModeShowsThePixelsOfTheEditorsGameView)
         PrivateXServer server;
         ASSERT_TRUE(server.Ready());
         BlackBoxRun run;
-        WriteScene(run, "resource/scene/logo.scene");
+        ASSERT_NO_FATAL_FAILURE(WriteScene(run, "resource/scene/logo.scene"));
         run.Start();
         ASSERT_TRUE(run.WaitForOutput("[Probe] shown", seconds(120))) << run.Output();
-        game = ShootWhen(ShowsTheScene, seconds(60));
+        game = ShootWhen(ShowsTheGameView, seconds(60));
         run.Signal(SIGTERM);
         EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
     }
@@ -189,7 +235,7 @@ TEST(GameViewTest, GameModeShowsThePixelsOfTheEditorsGameView)
         PrivateXServer server;
         ASSERT_TRUE(server.Ready());
         BlackBoxRun run;
-        WriteScene(run, "resource/scene/view.scene");
+        ASSERT_NO_FATAL_FAILURE(WriteScene(run, "resource/scene/view.scene"));
         run.Start({"--editor"});
         ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(120)))
             << run.Output();
@@ -207,29 +253,32 @@ TEST(GameViewTest, GameModeShowsThePixelsOfTheEditorsGameView)
             !ShootWhen([&](const Screen& s) { return !empty(s); }, seconds(120)).rgb.empty();
         Xdotool("keyup ctrl+o");
         ASSERT_TRUE(dialog) << "the open dialog did not come up";
+        // The dialog gives its name field the keys a pass after it shows.
+        ASSERT_TRUE(WaitForPasses(2));
         Xdotool("type --delay 60 'scene/view.scene'");
         Xdotool("keydown Return");
-        const bool opened = !ShootWhen(ShowsTheScene, seconds(120)).rgb.empty();
+        const bool opened = !ShootWhen(ShowsTheSceneView, seconds(120)).rgb.empty();
         Xdotool("keyup Return");
-        ASSERT_TRUE(opened) << "the scene did not open";
+        ASSERT_TRUE(opened) << "the scene did not open\n" << run.Output();
 
         Xdotool("keydown F1");
         const bool playing = run.WaitForOutput("[Probe] started", seconds(120));
         Xdotool("keyup F1");
         ASSERT_TRUE(playing) << run.Output();
         ASSERT_TRUE(run.WaitForOutput("[Probe] shown", seconds(120))) << run.Output();
-        editor = ShootWhen(ShowsTheScene, seconds(60));
+        editor = ShootWhen(ShowsTheGameView, seconds(60));
+        ASSERT_FALSE(editor.rgb.empty()) << "the playing editor does not show the game view\n"
+                                         << run.Output();
         run.Signal(SIGTERM);
         EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
     }
-    ASSERT_FALSE(editor.rgb.empty()) << "the editor stopped showing the scene";
 
     int differing = 0;
     int notGround = 0;
     for (int y = kTop; y < kBottom; ++y)
         for (int x = kLeft; x < kRight; ++x) {
             differing += game.At(x, y) != editor.At(x, y);
-            notGround += !Near(game.At(x, y), {51, 153, 230});
+            notGround += !Near(game.At(x, y), kSky) && !Near(game.At(x, y), kSand);
         }
     EXPECT_EQ(differing, 0);
     // The compared part holds the sprites, not only the ground.
