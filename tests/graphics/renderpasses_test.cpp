@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,8 @@ json Transform(const glm::vec3& position, const glm::vec3& scale,
 }
 
 // Programs of config/shader.manifest: "Warm" shares the default vertex stage but keeps its tint
-// a uniform; "Plain" has a vertex stage of its own that takes every sprite's values as uniforms
-// only; "Shifted" takes its instances' tint where the batch sends none.
+// a uniform; "Plain" is the default vertex stage without its instanced form; "Shifted" takes its
+// instances' tint where the batch sends none.
 const char* const kShaderManifest = R"({"Shader": [
     {"Name": "Warm", "VS": "default.vert.glsl", "FS": "warm.frag.glsl"},
     {"Name": "Plain", "VS": "plain.vert.glsl", "FS": "default.frag.glsl"},
@@ -68,44 +70,17 @@ void main()
     fragColor = vec4(colour.r, colour.g * 0.5, colour.b * 0.25, colour.a);
 }
 )";
-const char* const kPlainVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aTexCoord;
-uniform mat4 model;
-uniform mat4 view;
-uniform mat4 projection;
-uniform mat4 uvMatrix;
-out vec2 vTexCoord;
-void main()
+// The shipped default vertex stage with one text replaced.
+std::string EditedDefaultVertex(const std::string& from, const std::string& to)
 {
-    vTexCoord = (uvMatrix * vec4(aTexCoord, 0.0, 1.0)).xy;
-    gl_Position = projection * view * model * vec4(aPosition, 1.0);
+    std::ifstream file(ShaderDirectory + "default.vert.glsl");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string source = text.str();
+    const std::size_t at = source.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? source : source.replace(at, from.size(), to);
 }
-)";
-const char* const kShiftedVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aTexCoord;
-#ifdef INSTANCED
-layout(location = 5) in mat4 model;
-layout(location = 9) in mat4 uvMatrix;
-layout(location = 14) in vec4 instanceTint;
-flat out vec4 vTint;
-#else
-uniform mat4 model;
-uniform mat4 uvMatrix;
-#endif
-uniform mat4 view;
-uniform mat4 projection;
-out vec2 vTexCoord;
-void main()
-{
-    vTexCoord = (uvMatrix * vec4(aTexCoord, 0.0, 1.0)).xy;
-    gl_Position = projection * view * model * vec4(aPosition, 1.0);
-#ifdef INSTANCED
-    vTint = instanceTint;
-#endif
-}
-)";
 
 // A 1280 x 720 window with small solid textures and a live scene whose camera looks at the origin
 // from z 10 through a 16 x 9 box: one world unit is 80 window pixels.
@@ -121,8 +96,10 @@ protected:
         PatternPng("pattern");
         folder.Write("config/shader.manifest", kShaderManifest);
         folder.Write("resource/shader/warm.frag.glsl", kWarmFragment);
-        folder.Write("resource/shader/plain.vert.glsl", kPlainVertex);
-        folder.Write("resource/shader/shifted.vert.glsl", kShiftedVertex);
+        folder.Write("resource/shader/plain.vert.glsl",
+                     EditedDefaultVertex("#ifdef INSTANCED", "#ifdef NEVER"));
+        folder.Write("resource/shader/shifted.vert.glsl",
+                     EditedDefaultVertex("location = 13", "location = 14"));
         StartGraphics();
     }
 
