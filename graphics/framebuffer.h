@@ -15,8 +15,6 @@ struct Framebuffer {
     uint32_t framebuffer = 0;
     uint32_t renderbuffer = 0;
     uint32_t texture = 0;
-    // A depth clear asked for and not yet made: it is made before the next draw that tests depth.
-    bool depthClearPending = false;
 };
 
 } // namespace Vessin

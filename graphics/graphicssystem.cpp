@@ -252,7 +252,6 @@ void GraphicsSystem::Update(float dt)
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer);
         glClearColor(mClearColor.r, mClearColor.g, mClearColor.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        target->depthClearPending = false;
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     }
 
@@ -295,12 +294,12 @@ void GraphicsSystem::RenderFrame(float dt)
     Scene& live = mEngine->mFactory->GetLiveScene();
 
     // 2, 3. The world pass, at the target's full size.
-    BindTarget(&view);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, view.framebuffer);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, Framebuffer::kSize, Framebuffer::kSize);
     RenderWorld(*camera, live);
-    BindTarget(nullptr);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 
     // 4, 5. The selection boxes join the debug lines of the scene view (a full batch is drawn at
     // once into it); the state they leave behind. The pulse goes on while they are not shown.
@@ -309,27 +308,27 @@ void GraphicsSystem::RenderFrame(float dt)
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);
     if (!playing) {
-        BindTarget(&mSceneView);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mSceneView.framebuffer);
         AddSelectionBoxes();
-        BindTarget(nullptr);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     }
     glEnable(GL_DEPTH_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
 
     // 6, 7. The UI over the view.
-    BindTarget(&view);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, view.framebuffer);
     glEnable(GL_DEPTH_TEST);
-    ClearDepth();
+    glClear(GL_DEPTH_BUFFER_BIT);
     RenderUI();
-    BindTarget(nullptr);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 
     // 8. The debug drawings show in the scene view only; unseen, they are dropped.
     if (playing) {
         mDebugRenderer.Discard();
     } else {
-        BindTarget(&mSceneView);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mSceneView.framebuffer);
         DebugPass();
-        BindTarget(nullptr);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     }
 
     // 9. The pixelated copy, only when it is shown; the viewport stays that of the views.
@@ -345,28 +344,6 @@ void GraphicsSystem::RenderFrame(float dt)
 
     // 10. Present.
     Present((usepp ? post : view).texture);
-}
-
-void GraphicsSystem::BindTarget(Framebuffer* target)
-{
-    mDrawTarget = target;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target ? target->framebuffer : 0);
-}
-
-void GraphicsSystem::ClearDepth()
-{
-    if (mDrawTarget)
-        mDrawTarget->depthClearPending = true;
-    else
-        glClear(GL_DEPTH_BUFFER_BIT);
-}
-
-void GraphicsSystem::PrepareDepth()
-{
-    if (!mDrawTarget || !mDrawTarget->depthClearPending)
-        return;
-    glClear(GL_DEPTH_BUFFER_BIT);
-    mDrawTarget->depthClearPending = false;
 }
 
 void GraphicsSystem::AddSelectionBoxes()
@@ -390,10 +367,6 @@ void GraphicsSystem::AddSelectionBoxes()
 void GraphicsSystem::DebugPass()
 {
     ProfileScope scope("Debug Renderer");
-    const DebugRenderer& debug = mDebugRenderer;
-    if (debug.mDrawColliders ||
-        debug.Triangles().Count() + debug.Lines().Count() + debug.Points().Count() > 0)
-        PrepareDepth();
     glLineWidth(mDebugRenderer.mLineWidth);
     if (mDebugRenderer.mDrawColliders)
         mDebugRenderer.DrawColliders(mDebugRenderer.mColliderColor);
@@ -419,8 +392,7 @@ void GraphicsSystem::RenderWorld(CameraComponent& camera, Scene& scene)
     for (const std::vector<const RenderEntry*>& layer : mDrawOrders)
         for (const RenderEntry* entry : layer) {
             entry->sprite->UpdateUVMatrix();
-            mSpriteBatch.Add(entry->sprite->mMesh, entry->model, entry->sprite->mUVMatrix,
-                             entry->sprite->mTint);
+            mSpriteBatch.Add(entry->model, entry->sprite->mUVMatrix, entry->sprite->mTint);
         }
     mSpriteBatch.Upload();
 
@@ -449,22 +421,21 @@ void GraphicsSystem::DrawLayer(const std::vector<const RenderEntry*>& layer, uin
                                const glm::mat4& view, const glm::mat4& projection)
 {
     // A new order in layer draws over everything before it.
-    ClearDepth();
+    glClear(GL_DEPTH_BUFFER_BIT);
     int32_t previousOrder = 0;
     for (std::size_t at = 0; at < layer.size();) {
         const SpriteComponent& sprite = *layer[at]->sprite;
         if (sprite.mnOrderInLayer != previousOrder)
-            ClearDepth();
+            glClear(GL_DEPTH_BUFFER_BIT);
         previousOrder = sprite.mnOrderInLayer;
         const uint32_t instance = first + static_cast<uint32_t>(at);
         const std::size_t run = RunLength(layer, at, instance);
-        PrepareDepth();
         if (run == 1) {
             DrawSprite(sprite, layer[at]->model, view, projection);
         } else {
             glBindTexture(GL_TEXTURE_2D, SpriteTexture(sprite));
-            mSpriteBatch.Draw(*sprite.mShader, instance, static_cast<uint32_t>(run), view,
-                              projection);
+            mSpriteBatch.Draw(*sprite.mShader, *sprite.mMesh, instance, static_cast<uint32_t>(run),
+                              view, projection);
         }
         at += run;
     }
@@ -560,8 +531,6 @@ uint32_t GraphicsSystem::SpriteTexture(const SpriteComponent& sprite) const
 void GraphicsSystem::DrawSelectionOutline(const glm::mat4& view, const glm::mat4& projection)
 {
     // First half: the selected sprites again, writing 1 into the stencil where they pass.
-    if (!mSelectedList.empty())
-        PrepareDepth();
     glStencilMask(0xFF);
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
     for (const RenderEntry& entry : mSelectedList) {
@@ -618,7 +587,7 @@ void GraphicsSystem::RenderUI()
     shader->SetMat4("view", view);
     shader->SetMat4("projection", projection);
     glDisable(GL_STENCIL_TEST);
-    ClearDepth();
+    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -635,7 +604,7 @@ void GraphicsSystem::RenderUI()
         entry.texture = TextureByName(entry.sprite->mTextureName);
         entry.model = UIModel(*entry.transform, width, height);
         entry.sprite->UpdateUVMatrix();
-        mSpriteBatch.Add(mDefaultQuad, entry.model, entry.sprite->mUVMatrix, entry.sprite->mTint);
+        mSpriteBatch.Add(entry.model, entry.sprite->mUVMatrix, entry.sprite->mTint);
     }
     mSpriteBatch.Upload();
     for (std::size_t at = 0; at < entries.size();) {
@@ -647,7 +616,6 @@ void GraphicsSystem::RenderUI()
                mSpriteBatch.Joins(*shader, instance, instance + static_cast<uint32_t>(run)))
             ++run;
         glBindTexture(GL_TEXTURE_2D, entry.texture);
-        PrepareDepth();
         if (run == 1) {
             shader->Use();
             glBindVertexArray(mDefaultQuad->vertexArray);
@@ -657,7 +625,8 @@ void GraphicsSystem::RenderUI()
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mDefaultQuad->indices.size()),
                            GL_UNSIGNED_INT, nullptr);
         } else {
-            mSpriteBatch.Draw(*shader, instance, static_cast<uint32_t>(run), view, projection);
+            mSpriteBatch.Draw(*shader, *mDefaultQuad, instance, static_cast<uint32_t>(run), view,
+                              projection);
         }
         at += run;
     }
@@ -666,7 +635,7 @@ void GraphicsSystem::RenderUI()
     glUseProgram(0);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    ClearDepth();
+    glClear(GL_DEPTH_BUFFER_BIT);
 
     // 7.
     RenderUIText(width, height);
@@ -684,7 +653,6 @@ void GraphicsSystem::RenderUIText(float width, float height)
         UITextComponent* text = object->GetComponentText();
         if (!transform || !text)
             continue;
-        PrepareDepth();
         mFontManager.RenderText(text->GetVisibleText(), transform->position.x / 1280.0f * width,
                                 transform->position.y / 720.0f * height,
                                 text->mfSize * height / 720.0f, text->mColor);

@@ -111,14 +111,6 @@ private:
     void CollectLayers(Scene& scene);
     // The view the window shows: the game view while playing, else the scene view.
     Framebuffer& ShownView();
-    // Binds the target for drawing; null binds the window.
-    void BindTarget(Framebuffer* target);
-    // Clears the bound target's depth buffer, deferred until something tests depth there: on the
-    // software rasteriser a clear after draws fills all 2048 x 2048 pixels, and many of a frame's
-    // clears are followed by no draw at all. The window's is cleared at once.
-    void ClearDepth();
-    // Makes the bound target's deferred depth clear; called before each draw that tests depth.
-    void PrepareDepth();
     // The pixelated copy of a view.
     Framebuffer& PostOf(const Framebuffer& view);
     // The layer's sprites from instance `first` on, with a depth clear wherever the order in
@@ -147,8 +139,6 @@ private:
 
     Engine* mEngine;
     bool mGLReady = false;
-    // The target bound for drawing inside a frame; null while the window's is.
-    Framebuffer* mDrawTarget = nullptr;
     // Seconds of frames drawn; the selection boxes pulse with it.
     float mPulseClock = 0.0f;
 };

@@ -96,7 +96,11 @@ void Mesh::Upload()
                  static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
 
-    SetVertexAttributes(0, sizeof(Vertex));
+    const int stride = sizeof(Vertex);
+    SetFloatAttribute(0, 3, stride, offsetof(Vertex, position));
+    SetFloatAttribute(1, 3, stride, offsetof(Vertex, normal));
+    SetFloatAttribute(2, 2, stride, offsetof(Vertex, texCoord));
+    SetFloatAttribute(4, 4, stride, offsetof(Vertex, color));
 
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -107,14 +111,6 @@ void SetFloatAttribute(uint32_t location, int size, int stride, std::size_t offs
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offset));
-}
-
-void SetVertexAttributes(std::size_t base, int stride)
-{
-    SetFloatAttribute(0, 3, stride, base + offsetof(Vertex, position));
-    SetFloatAttribute(1, 3, stride, base + offsetof(Vertex, normal));
-    SetFloatAttribute(2, 2, stride, base + offsetof(Vertex, texCoord));
-    SetFloatAttribute(4, 4, stride, base + offsetof(Vertex, color));
 }
 
 void Mesh::ReleaseGL()

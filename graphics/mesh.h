@@ -38,9 +38,6 @@ public:
 // Enables the float vertex input at the location and points it at `size` floats per vertex from
 // byte `offset` of the bound array buffer, `stride` bytes apart.
 void SetFloatAttribute(uint32_t location, int size, int stride, std::size_t offset);
-// Points the inputs 0, 1, 2 and 4 at the position, normal, texture coordinate and colour of the
-// Vertex records found from byte `base` of the bound array buffer, `stride` bytes apart.
-void SetVertexAttributes(std::size_t base, int stride);
 
 // Fills a mesh from a model file: "v" (arrays of eight numbers) and "i" (indices into "v").
 // Throws on a missing key, a wrong type or an index past the vertex count.

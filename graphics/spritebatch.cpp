@@ -114,73 +114,35 @@ void Fill(GLenum target, const void* data, std::size_t bytes, std::size_t& capac
 
 } // namespace
 
-void SpriteBatch::Clear()
+void SpriteBatch::Add(const glm::mat4& model, const glm::mat4& uvMatrix, const glm::vec4& tint)
 {
-    mInstances.clear();
-    mFirstIndex.clear();
-    mVertices.clear();
-    mIndices.clear();
-}
-
-void SpriteBatch::Add(const Mesh* mesh, const glm::mat4& model, const glm::mat4& uvMatrix,
-                      const glm::vec4& tint)
-{
-    const Instance instance{model, uvMatrix, tint};
-    mInstances.push_back(instance);
-    mFirstIndex.push_back(static_cast<uint32_t>(mIndices.size()));
-    if (!mesh)
-        return;
-    const uint32_t base = static_cast<uint32_t>(mVertices.size());
-    for (const Vertex& vertex : mesh->vertices)
-        mVertices.push_back({vertex, instance});
-    for (uint32_t index : mesh->indices)
-        mIndices.push_back(base + index);
-}
-
-void SpriteBatch::CreateGL()
-{
-    glGenVertexArrays(1, &mVertexArray);
-    glGenBuffers(1, &mVertexBuffer);
-    glGenBuffers(1, &mIndexBuffer);
-    glBindVertexArray(mVertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
-    const GLsizei stride = sizeof(StreamVertex);
-    SetVertexAttributes(offsetof(StreamVertex, vertex), stride);
-    // The sprite's values, in every one of its vertices.
-    const std::size_t instance = offsetof(StreamVertex, instance);
-    for (GLuint c = 0; c < 4; ++c) {
-        SetFloatAttribute(kModelLocation + c, 4, stride,
-                          instance + offsetof(Instance, model) + sizeof(glm::vec4) * c);
-        SetFloatAttribute(kUVMatrixLocation + c, 4, stride,
-                          instance + offsetof(Instance, uvMatrix) + sizeof(glm::vec4) * c);
-    }
-    SetFloatAttribute(kTintLocation, 4, stride, instance + offsetof(Instance, tint));
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    mInstances.push_back({model, uvMatrix, tint});
 }
 
 void SpriteBatch::Upload()
 {
-    if (mIndices.empty())
+    if (mInstances.empty())
         return;
-    if (!mVertexArray)
-        CreateGL();
-    // The index buffer is bound through the stream's own vertex array.
-    glBindVertexArray(mVertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-    Fill(GL_ARRAY_BUFFER, mVertices.data(), mVertices.size() * sizeof(StreamVertex), mVertexBytes);
-    Fill(GL_ELEMENT_ARRAY_BUFFER, mIndices.data(), mIndices.size() * sizeof(uint32_t), mIndexBytes);
+    if (!mBuffer)
+        glGenBuffers(1, &mBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
+    Fill(GL_ARRAY_BUFFER, mInstances.data(), mInstances.size() * sizeof(Instance), mBufferBytes);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindVertexArray(0);
 }
 
 const SpriteBatch::Twin& SpriteBatch::TwinOf(const Shader& shader)
 {
+    // Runs ask for the same shader sprite after sprite.
+    if (&shader == mLastShader)
+        return *mLastTwin;
+    mLastShader = &shader;
     const auto found = mTwins.find(&shader);
-    if (found != mTwins.end())
+    if (found != mTwins.end()) {
+        mLastTwin = &found->second;
         return found->second;
+    }
     Twin& twin = mTwins[&shader];
+    mLastTwin = &twin;
     twin.program = LinkTwin(shader);
     if (twin.program && !InstanceInputsFit(twin.program)) {
         glDeleteProgram(twin.program);
@@ -206,8 +168,8 @@ bool SpriteBatch::Joins(const Shader& shader, uint32_t a, uint32_t b)
            (twin.tint == -1 || first.tint == second.tint);
 }
 
-void SpriteBatch::Draw(const Shader& shader, uint32_t first, uint32_t count, const glm::mat4& view,
-                       const glm::mat4& projection)
+void SpriteBatch::Draw(const Shader& shader, const Mesh& mesh, uint32_t first, uint32_t count,
+                       const glm::mat4& view, const glm::mat4& projection)
 {
     const Twin& twin = TwinOf(shader);
     const Instance& lead = mInstances[first];
@@ -216,20 +178,33 @@ void SpriteBatch::Draw(const Shader& shader, uint32_t first, uint32_t count, con
         glUniformMatrix4fv(twin.view, 1, GL_FALSE, glm::value_ptr(view));
     if (twin.projection != -1)
         glUniformMatrix4fv(twin.projection, 1, GL_FALSE, glm::value_ptr(projection));
-    // Values the twin still takes as uniforms are the same in every sprite of the run.
+    // Values the twin still takes as uniforms are the same in every instance of the run.
     if (twin.uvMatrix != -1)
         glUniformMatrix4fv(twin.uvMatrix, 1, GL_FALSE, glm::value_ptr(lead.uvMatrix));
     if (twin.tint != -1)
         glUniform4fv(twin.tint, 1, glm::value_ptr(lead.tint));
 
-    const std::size_t end = first + count;
-    const uint32_t begin = mFirstIndex[first];
-    const uint32_t stop =
-        end < mFirstIndex.size() ? mFirstIndex[end] : static_cast<uint32_t>(mIndices.size());
-    glBindVertexArray(mVertexArray);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(stop - begin), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(sizeof(uint32_t) * begin));
+    // The run's instances, one step per instance, on the mesh's own vertex array.
+    glBindVertexArray(mesh.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
+    const GLsizei stride = sizeof(Instance);
+    const std::size_t base = sizeof(Instance) * first;
+    for (GLuint c = 0; c < 4; ++c) {
+        SetFloatAttribute(kModelLocation + c, 4, stride,
+                          base + offsetof(Instance, model) + sizeof(glm::vec4) * c);
+        SetFloatAttribute(kUVMatrixLocation + c, 4, stride,
+                          base + offsetof(Instance, uvMatrix) + sizeof(glm::vec4) * c);
+    }
+    SetFloatAttribute(kTintLocation, 4, stride, base + offsetof(Instance, tint));
+    for (GLuint location = kModelLocation; location <= kTintLocation; ++location)
+        glVertexAttribDivisor(location, 1);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()),
+                            GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ++mDrawCount;
+    // The mesh's other programs read these locations, if at all, as unset inputs.
+    for (GLuint location = kModelLocation; location <= kTintLocation; ++location)
+        glDisableVertexAttribArray(location);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void SpriteBatch::ReleaseGL()
@@ -238,12 +213,12 @@ void SpriteBatch::ReleaseGL()
         if (entry.second.program)
             glDeleteProgram(entry.second.program);
     mTwins.clear();
-    const GLuint buffers[] = {mVertexBuffer, mIndexBuffer};
-    glDeleteBuffers(2, buffers);
-    if (mVertexArray)
-        glDeleteVertexArrays(1, &mVertexArray);
-    mVertexArray = mVertexBuffer = mIndexBuffer = 0;
-    mVertexBytes = mIndexBytes = 0;
+    mLastShader = nullptr;
+    mLastTwin = nullptr;
+    if (mBuffer)
+        glDeleteBuffers(1, &mBuffer);
+    mBuffer = 0;
+    mBufferBytes = 0;
 }
 
 } // namespace Vessin
