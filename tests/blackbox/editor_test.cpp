@@ -1,5 +1,4 @@
 #include "blackbox/blackboxrun.h"
-#include "blackbox/privatexserver.h"
 
 #include "graphics/imagefile.h"
 
@@ -17,6 +16,53 @@ namespace Vessin {
 namespace {
 
 using std::chrono::seconds;
+
+// An X server of the test's own, so that its keys and screenshots never meet the windows of the
+// other black-box runs sharing the suite's display. The program and the X tools find it through
+// DISPLAY, which is set while the server runs.
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        mPid = fork();
+        if (mPid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes its display number once it accepts connections.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (mPid > 0 && !number.empty()) {
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+            mReady = true;
+        }
+    }
+    ~PrivateDisplay()
+    {
+        if (mPid <= 0)
+            return;
+        kill(mPid, SIGTERM);
+        waitpid(mPid, nullptr, 0);
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    bool Ready() const { return mReady; }
+
+private:
+    pid_t mPid = -1;
+    bool mReady = false;
+};
 
 // Drives the editor's window the way a user does, through the X server the test runs in.
 // A key is held long enough for a slow pass to sample it.
@@ -96,7 +142,7 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
     }
 
     // Built before the run and gone after it: the program ends before its display does.
-    PrivateXServer display;
+    PrivateDisplay display;
     BlackBoxRun run;
 };
 

@@ -1,5 +1,6 @@
 #include "blackbox/blackboxrun.h"
-#include "blackbox/privatexserver.h"
+#include "blackbox/editoruser.h"
+#include "blackbox/privatedisplay.h"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Vessin {
@@ -89,49 +89,6 @@ function Update(dt)
 end
 )";
 
-// The screen of the private X server, top row first, three bytes a pixel.
-struct Screen {
-    std::vector<unsigned char> rgb;
-
-    std::array<int, 3> At(int x, int y) const
-    {
-        const std::size_t at = (static_cast<std::size_t>(y) * 1280 + x) * 3;
-        return {rgb[at], rgb[at + 1], rgb[at + 2]};
-    }
-};
-
-Screen Shoot()
-{
-    Screen screen;
-    FILE* pipe = popen("import -window root -depth 8 rgb:- 2>/dev/null", "r");
-    if (!pipe)
-        return screen;
-    screen.rgb.resize(1280 * 720 * 3);
-    const std::size_t read = std::fread(screen.rgb.data(), 1, screen.rgb.size(), pipe);
-    pclose(pipe);
-    if (read != screen.rgb.size())
-        screen.rgb.clear();
-    return screen;
-}
-
-// Takes screenshots until one shows the test passing; that one, or none after the time.
-template <class Test> Screen ShootWhen(Test test, seconds timeout)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        Screen screen = Shoot();
-        if (!screen.rgb.empty()) {
-            FILE* f = fopen("/tmp/gv_last.rgb", "wb");
-            fwrite(screen.rgb.data(), 1, screen.rgb.size(), f);
-            fclose(f);
-        }
-        if (!screen.rgb.empty() && test(screen))
-            return screen;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return {};
-}
-
 bool Near(const std::array<int, 3>& colour, const std::array<int, 3>& expected)
 {
     for (int c = 0; c < 3; ++c)
@@ -145,20 +102,14 @@ constexpr std::array<int, 3> kSand{230, 200, 60};
 
 // The ground at a spot of the image that nothing else covers: sand through the scene's camera,
 // which stands a unit to the left of the editor's, sky blue through the editor's.
-bool ShowsTheGameView(const Screen& screen)
+bool ShowsTheGameView(const Screenshot& shot)
 {
-    return Near(screen.At(330, 220), kSand);
+    return Near(shot.Pixel(330, 220), kSand);
 }
 
-bool ShowsTheSceneView(const Screen& screen)
+bool ShowsTheSceneView(const Screenshot& shot)
 {
-    return Near(screen.At(330, 220), kSky);
-}
-
-void Xdotool(const std::string& arguments)
-{
-    const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return Near(shot.Pixel(330, 220), kSky);
 }
 
 bool HasTools()
@@ -167,26 +118,13 @@ bool HasTools()
            0;
 }
 
-// The editor's frame time in its main menu: it changes from pass to pass.
-bool SameFrameTime(const Screen& a, const Screen& b)
+// A screenshot once the check holds on the screen; empty when it never does.
+Screenshot ShotWhen(EditorUser& user, const EditorUser::Check& check)
 {
-    for (int y = 2; y < 18; ++y)
-        for (int x = 150; x < 420; ++x)
-            if (a.At(x, y) != b.At(x, y))
-                return false;
-    return true;
-}
-
-// Waits until the editor has drawn `passes` more passes.
-bool WaitForPasses(int passes)
-{
-    Screen last = Shoot();
-    for (int i = 0; i < passes; ++i) {
-        last = ShootWhen([&](const Screen& s) { return !SameFrameTime(s, last); }, seconds(120));
-        if (last.rgb.empty())
-            return false;
-    }
-    return true;
+    if (!user.WaitFor(check))
+        return {};
+    Screenshot shot = Screenshot::Take();
+    return !shot.Empty() && check(shot) ? shot : Screenshot();
 }
 
 // Where the editor's central window lets the image through: below its title and text line,
@@ -216,73 +154,61 @@ TEST(GameViewTest, GameModeShowsThePixelsOfTheEditorsGameView)
         GTEST_SKIP()
             << "xdotool and ImageMagick's import are needed (scripts/deps.sh installs them)";
 
-    Screen game;
+    Screenshot game;
     {
-        PrivateXServer server;
-        ASSERT_TRUE(server.Ready());
+        PrivateDisplay display;
+        ASSERT_TRUE(display.Ready());
         BlackBoxRun run;
         ASSERT_NO_FATAL_FAILURE(WriteScene(run, "resource/scene/logo.scene"));
         run.Start();
         ASSERT_TRUE(run.WaitForOutput("[Probe] shown", seconds(120))) << run.Output();
-        game = ShootWhen(ShowsTheGameView, seconds(60));
+        EditorUser user;
+        game = ShotWhen(user, ShowsTheGameView);
+        ASSERT_FALSE(game.Empty()) << "the game never showed its scene";
         run.Signal(SIGTERM);
         EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
     }
-    ASSERT_FALSE(game.rgb.empty()) << "the game never showed its scene";
 
-    Screen editor;
+    Screenshot editor;
     {
-        PrivateXServer server;
-        ASSERT_TRUE(server.Ready());
+        PrivateDisplay display;
+        ASSERT_TRUE(display.Ready());
         BlackBoxRun run;
         ASSERT_NO_FATAL_FAILURE(WriteScene(run, "resource/scene/view.scene"));
         run.Start({"--editor"});
         ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(120)))
             << run.Output();
-        // The editor's first frame: the empty scene's grey in the middle.
-        const auto empty = [](const Screen& s) {
-            return Near(s.At(640, 330), {51, 51, 51});
+        EditorUser user;
+        // The editor's first frames show the empty scene's grey in the middle; the open dialog
+        // covers it.
+        const auto empty = [](const Screenshot& shot) {
+            return Near(shot.Pixel(640, 330), {51, 51, 51});
         };
-        ASSERT_FALSE(ShootWhen(empty, seconds(120)).rgb.empty());
-        Xdotool("search --sync --onlyvisible --name Vessin windowfocus --sync");
-        Xdotool("mousemove 640 330");
-
-        // Each key is held until the editor has answered it, so that a slow pass samples it.
-        Xdotool("keydown ctrl+o");
-        const bool dialog =
-            !ShootWhen([&](const Screen& s) { return !empty(s); }, seconds(120)).rgb.empty();
-        Xdotool("keyup ctrl+o");
-        ASSERT_TRUE(dialog) << "the open dialog did not come up";
-        // The dialog gives its name field the keys a pass after it shows.
-        ASSERT_TRUE(WaitForPasses(2));
-        Xdotool("type --delay 60 'scene/view.scene'");
-        Xdotool("keydown Return");
-        const bool opened = !ShootWhen(ShowsTheSceneView, seconds(120)).rgb.empty();
-        Xdotool("keyup Return");
-        ASSERT_TRUE(opened) << "the scene did not open\n" << run.Output();
-
-        Xdotool("keydown F1");
-        const bool playing = run.WaitForOutput("[Probe] started", seconds(120));
-        Xdotool("keyup F1");
-        ASSERT_TRUE(playing) << run.Output();
+        ASSERT_TRUE(user.WaitFor(empty));
+        ASSERT_TRUE(user.PressUntil("ctrl+o", [&](const Screenshot& shot) { return !empty(shot); }))
+            << "the open dialog did not come up";
+        user.Type("scene/view.scene");
+        ASSERT_TRUE(user.PressUntil("Return", ShowsTheSceneView)) << "the scene did not open\n"
+                                                                  << run.Output();
+        ASSERT_TRUE(user.PressUntil("F1", [&](const Screenshot&) {
+            return run.Output().find("[Probe] started") != std::string::npos;
+        })) << run.Output();
         ASSERT_TRUE(run.WaitForOutput("[Probe] shown", seconds(120))) << run.Output();
-        editor = ShootWhen(ShowsTheGameView, seconds(60));
-        ASSERT_FALSE(editor.rgb.empty()) << "the playing editor does not show the game view\n"
-                                         << run.Output();
+        editor = ShotWhen(user, ShowsTheGameView);
+        ASSERT_FALSE(editor.Empty()) << "the playing editor does not show the game view\n"
+                                     << run.Output();
         run.Signal(SIGTERM);
         EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
     }
 
-    int differing = 0;
-    int notGround = 0;
-    for (int y = kTop; y < kBottom; ++y)
-        for (int x = kLeft; x < kRight; ++x) {
-            differing += game.At(x, y) != editor.At(x, y);
-            notGround += !Near(game.At(x, y), kSky) && !Near(game.At(x, y), kSand);
-        }
-    EXPECT_EQ(differing, 0);
+    const int width = kRight - kLeft;
+    const int height = kBottom - kTop;
+    EXPECT_TRUE(game.SameArea(editor, kLeft, kTop, width, height));
     // The compared part holds the sprites, not only the ground.
-    EXPECT_GT(notGround, 20000);
+    EXPECT_GT(
+        game.Count(kLeft, kTop, width, height,
+                   [](const std::array<int, 3>& c) { return !Near(c, kSky) && !Near(c, kSand); }),
+        20000);
 }
 
 } // namespace

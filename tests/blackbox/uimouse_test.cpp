@@ -1,5 +1,4 @@
 #include "blackbox/blackboxrun.h"
-#include "blackbox/privatexserver.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +56,54 @@ function OnMouseExit(object)
     Engine.ExitGame()
 end
 )";
+
+// An X server of the test's own, made the display of the program and of xdotool while it lives,
+// so that other programs of a parallel test run neither cover the window nor move the pointer.
+class PrivateXServer {
+public:
+    PrivateXServer()
+    {
+        int pipe[2];
+        if (::pipe(pipe) != 0)
+            return;
+        mPid = fork();
+        if (mPid == 0) {
+            close(pipe[0]);
+            const std::string fd = std::to_string(pipe[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipe[1]);
+        std::string number;
+        char c = 0;
+        while (read(pipe[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(pipe[0]);
+        if (const char* display = std::getenv("DISPLAY"))
+            mPrevious = display;
+        if (!number.empty())
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+        mReady = !number.empty();
+    }
+
+    ~PrivateXServer()
+    {
+        if (mPid > 0) {
+            kill(mPid, SIGTERM);
+            waitpid(mPid, nullptr, 0);
+        }
+        if (!mPrevious.empty())
+            setenv("DISPLAY", mPrevious.c_str(), 1);
+    }
+
+    bool Ready() const { return mReady; }
+
+private:
+    pid_t mPid = -1;
+    bool mReady = false;
+    std::string mPrevious;
+};
 
 void Xdotool(const std::string& arguments)
 {

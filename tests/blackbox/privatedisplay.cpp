@@ -1,4 +1,4 @@
-#include "blackbox/privatexserver.h"
+#include "blackbox/privatedisplay.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -7,40 +7,40 @@
 
 namespace Vessin {
 
-PrivateXServer::PrivateXServer()
+PrivateDisplay::PrivateDisplay()
 {
-    int pipe[2];
-    if (::pipe(pipe) != 0)
+    int fds[2];
+    if (pipe(fds) != 0)
         return;
     mPid = fork();
     if (mPid == 0) {
-        close(pipe[0]);
-        const std::string fd = std::to_string(pipe[1]);
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
                "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(pipe[1]);
+    close(fds[1]);
     // The server writes its display number once it accepts connections.
     std::string number;
     char c = 0;
-    while (read(pipe[0], &c, 1) == 1 && c != '\n')
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
         number += c;
-    close(pipe[0]);
+    close(fds[0]);
+    if (mPid <= 0 || number.empty())
+        return;
     if (const char* display = std::getenv("DISPLAY"))
         mPrevious = display;
-    if (mPid > 0 && !number.empty()) {
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        mReady = true;
-    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    mReady = true;
 }
 
-PrivateXServer::~PrivateXServer()
+PrivateDisplay::~PrivateDisplay()
 {
-    if (mPid > 0) {
-        kill(mPid, SIGTERM);
-        waitpid(mPid, nullptr, 0);
-    }
+    if (mPid <= 0)
+        return;
+    kill(mPid, SIGTERM);
+    waitpid(mPid, nullptr, 0);
     if (!mPrevious.empty())
         setenv("DISPLAY", mPrevious.c_str(), 1);
 }

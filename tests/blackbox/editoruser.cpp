@@ -1,0 +1,161 @@
+#include "blackbox/editoruser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace Vessin {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The menu bar's rows, where the frame time is drawn.
+constexpr int kMenuBarHeight = 18;
+constexpr std::chrono::milliseconds kPoll{20};
+
+void Xdo(const std::string& arguments)
+{
+    const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+} // namespace
+
+Screenshot Screenshot::Take()
+{
+    Screenshot shot;
+    FILE* pipe = popen("import -window root -depth 8 rgb:- 2>/dev/null", "r");
+    if (!pipe)
+        return shot;
+    shot.mRgb.resize(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    const std::size_t read = std::fread(shot.mRgb.data(), 1, shot.mRgb.size(), pipe);
+    if (pclose(pipe) != 0 || read != shot.mRgb.size())
+        shot.mRgb.clear();
+    return shot;
+}
+
+std::array<int, 3> Screenshot::Pixel(int x, int y) const
+{
+    const unsigned char* p = &mRgb[(static_cast<std::size_t>(y) * kWidth + x) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+bool Screenshot::SameArea(const Screenshot& other, int x, int y, int width, int height) const
+{
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column)
+            if (Pixel(column, row) != other.Pixel(column, row))
+                return false;
+    return true;
+}
+
+bool Screenshot::Shows(const Screenshot& other, int x, int y, int width, int height,
+                       int shift) const
+{
+    for (int dx = -shift; dx <= shift; ++dx) {
+        if (x + dx < 0 || x + dx + width > kWidth)
+            continue;
+        bool same = true;
+        for (int row = y; same && row < y + height; ++row)
+            for (int column = x; same && column < x + width; ++column)
+                same = Pixel(column + dx, row) == other.Pixel(column, row);
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+int Screenshot::Count(int x, int y, int width, int height,
+                      const std::function<bool(const std::array<int, 3>&)>& match) const
+{
+    int matching = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column)
+            if (match(Pixel(column, row)))
+                ++matching;
+    return matching;
+}
+
+EditorUser::EditorUser()
+{
+    Xdo("search --sync --onlyvisible --name Vessin windowfocus --sync");
+    MoveTo(640, 360);
+}
+
+bool EditorUser::WaitForPasses(int passes)
+{
+    const auto end = Clock::now() + kTimeout;
+    Screenshot last = Screenshot::Take();
+    int seen = 0;
+    while (seen < passes && Clock::now() < end) {
+        std::this_thread::sleep_for(kPoll);
+        Screenshot shot = Screenshot::Take();
+        if (shot.Empty())
+            continue;
+        if (!last.Empty() && shot.SameArea(last, 0, 0, Screenshot::kWidth, kMenuBarHeight))
+            continue;
+        if (!last.Empty())
+            ++seen;
+        last = std::move(shot);
+    }
+    EXPECT_GE(seen, passes) << "the engine drew no pass for " << kTimeout.count() << " s";
+    return seen >= passes;
+}
+
+bool EditorUser::WaitFor(const Check& check)
+{
+    const auto end = Clock::now() + kTimeout;
+    while (Clock::now() < end) {
+        const Screenshot shot = Screenshot::Take();
+        if (!shot.Empty() && check(shot))
+            return true;
+        std::this_thread::sleep_for(kPoll);
+    }
+    return false;
+}
+
+void EditorUser::Press(const std::string& keys)
+{
+    Xdo("keydown " + keys);
+    WaitForPasses(2);
+    Xdo("keyup " + keys);
+    WaitForPasses(2);
+}
+
+bool EditorUser::PressUntil(const std::string& keys, const Check& check)
+{
+    Xdo("keydown " + keys);
+    const bool answered = WaitFor(check);
+    Xdo("keyup " + keys);
+    WaitForPasses(2);
+    return answered;
+}
+
+void EditorUser::Click(int x, int y)
+{
+    MoveTo(x, y);
+    WaitForPasses(2);
+    Xdo("mousedown 1");
+    WaitForPasses(2);
+    Xdo("mouseup 1");
+    WaitForPasses(2);
+}
+
+void EditorUser::Type(const std::string& text)
+{
+    Xdo("type --delay 60 '" + text + "'");
+}
+
+void EditorUser::MoveTo(int x, int y)
+{
+    // SDL reads the global pointer from raw motion, which only relative moves are sure to send,
+    // so the jump ends with a step there and back.
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    Xdo("mousemove_relative -- 1 0");
+    Xdo("mousemove_relative -- -1 0");
+}
+
+} // namespace Vessin
