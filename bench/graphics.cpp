@@ -108,8 +108,9 @@ void FillScene(int sprites)
     }
 }
 
-// One frame of empty scenes: clearing the four 2048 x 2048 targets, the two pixelate passes and the
-// present. glFinish makes the software rasteriser's work part of the frame.
+// One frame of empty scenes: clearing the 2048 x 2048 targets the window shows (the view, and its
+// pixelated copy with usepp), the pixelate pass with usepp, and the present. glFinish makes the
+// software rasteriser's work part of the frame.
 void GraphicsUpdateEmptyScenes(benchmark::State& state)
 {
     FillScene(0);
@@ -128,8 +129,8 @@ BENCHMARK(GraphicsUpdateEmptyScenes)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// A frame of that many sprites, drawn in both world passes. The real time is the whole frame;
-// the CPU time is that of the calling thread (the calls and the driver's share on it).
+// A game-mode frame of that many sprites. The real time is the whole frame; the CPU time is that
+// of the calling thread (the calls and the driver's share on it).
 void GraphicsUpdateSprites(benchmark::State& state)
 {
     FillScene(static_cast<int>(state.range(0)));

@@ -31,6 +31,8 @@ public:
     void Push(const glm::vec3& position, const glm::vec4& colour, float size = 0.0f);
     // Draws the stored vertices through the matrix and empties the batch.
     void Flush(const glm::mat4& projectionView);
+    // Empties the batch without drawing.
+    void Discard() { mCount = 0; }
 
     uint32_t Count() const { return mCount; }
     uint32_t Capacity() const { return mCapacity; }

@@ -93,6 +93,13 @@ void DebugRenderer::FlushPoints()
     mPoints.Flush(EditorProjectionView());
 }
 
+void DebugRenderer::Discard()
+{
+    mTriangles.Discard();
+    mLines.Discard();
+    mPoints.Discard();
+}
+
 void DebugRenderer::AddTriangleVertex(const glm::vec3& position, const glm::vec4& colour)
 {
     if (mTriangles.Full())

@@ -67,6 +67,8 @@ public:
     void FlushTriangles();
     void FlushLines();
     void FlushPoints();
+    // Empties the three batches without drawing: a frame that does not show the scene view.
+    void Discard();
 
     const DebugBatch& Triangles() const { return mTriangles; }
     const DebugBatch& Lines() const { return mLines; }

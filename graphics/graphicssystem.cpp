@@ -44,6 +44,9 @@ struct UIEntry {
     GameObject* object;
     // The local z the sort reads.
     float depth;
+    // What the draw uses, taken before the first draw.
+    glm::mat4 model{1.0f};
+    uint32_t texture = 0;
 };
 
 // The active objects of the scene with a transform, a sprite and a UI component, in slot order.
@@ -66,6 +69,22 @@ std::vector<UIEntry> CollectUI(Scene& scene)
                            std::isnan(z) ? -std::numeric_limits<float>::infinity() : z});
     }
     return entries;
+}
+
+// The world matrix of a UI sprite placed from the 1280 x 720 layout into a width x height window
+// with the origin in its middle. The transform is moved and scaled for the matrix and put back.
+glm::mat4 UIModel(TransformComponent& transform, float width, float height)
+{
+    const glm::vec3 position = transform.position;
+    const glm::vec3 scale = transform.scale;
+    const glm::vec3 world = transform.GetWorldPosition();
+    transform.SetWorldPosition({(world.x + 640.0f) / 1280.0f * width - width / 2.0f,
+                                (world.y + 360.0f) / 720.0f * height - height / 2.0f, position.z});
+    transform.scale = {scale.x / 1280.0f * width, scale.y / 720.0f * height, scale.z};
+    const glm::mat4 model = transform.GetWorldMatrix();
+    transform.position = position;
+    transform.scale = scale;
+    return model;
 }
 
 } // namespace
@@ -234,7 +253,12 @@ void GraphicsSystem::Update(float dt)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    for (Framebuffer* target : {&mSceneView, &mSceneViewPost, &mGameView, &mGameViewPost}) {
+    // Only the targets this frame draws: the view the window shows and, while usepp is set, its
+    // pixelated copy.
+    Framebuffer& view = ShownView();
+    for (Framebuffer* target : {&view, usepp ? &PostOf(view) : nullptr}) {
+        if (!target)
+            continue;
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer);
         glClearColor(mClearColor.r, mClearColor.g, mClearColor.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -258,70 +282,82 @@ void GraphicsSystem::Update(float dt)
     glDisable(GL_STENCIL_TEST);
 }
 
+Framebuffer& GraphicsSystem::ShownView()
+{
+    return mEngine->IsPlaying() ? mGameView : mSceneView;
+}
+
+Framebuffer& GraphicsSystem::PostOf(const Framebuffer& view)
+{
+    return &view == &mGameView ? mGameViewPost : mSceneViewPost;
+}
+
 void GraphicsSystem::RenderFrame(float dt)
 {
-    // 1. Cameras: the game view falls back to the editor camera.
-    CameraComponent* sceneCamera = mCameraSystem.FindSceneCamera();
-    if (!sceneCamera)
-        sceneCamera = &mCameraSystem.mEditorCamera;
+    // 1. The view the window shows and its camera: the game view falls back to the editor camera.
+    const bool playing = mEngine->IsPlaying();
+    Framebuffer& view = ShownView();
+    CameraComponent* camera = &mCameraSystem.mEditorCamera;
+    if (playing)
+        if (CameraComponent* sceneCamera = mCameraSystem.FindSceneCamera())
+            camera = sceneCamera;
     Scene& live = mEngine->mFactory->GetLiveScene();
 
-    // 2, 3. The two world passes, at the targets' full size.
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mSceneView.framebuffer);
-    glViewport(0, 0, Framebuffer::kSize, Framebuffer::kSize);
-    RenderWorld(mCameraSystem.mEditorCamera, live);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mGameView.framebuffer);
+    // 2, 3. The world pass, at the target's full size.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, view.framebuffer);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, Framebuffer::kSize, Framebuffer::kSize);
-    RenderWorld(*sceneCamera, live);
+    RenderWorld(*camera, live);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 
-    // 4, 5. The selection boxes join the debug lines; the state they leave behind.
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mSceneView.framebuffer);
+    // 4, 5. The selection boxes join the debug lines of the scene view (a full batch is drawn at
+    // once into it); the state they leave behind. The pulse goes on while they are not shown.
+    mPulseClock += dt;
     glStencilMask(0xFF);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);
-    AddSelectionBoxes(dt);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (!playing) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mSceneView.framebuffer);
+        AddSelectionBoxes();
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    }
     glEnable(GL_DEPTH_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    // 6, 7. The UI over both views.
-    for (Framebuffer* view : {&mSceneView, &mGameView}) {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, view->framebuffer);
-        glEnable(GL_DEPTH_TEST);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        RenderUI();
+    // 6, 7. The UI over the view.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, view.framebuffer);
+    glEnable(GL_DEPTH_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    RenderUI();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+
+    // 8. The debug drawings show in the scene view only; unseen, they are dropped.
+    if (playing) {
+        mDebugRenderer.Discard();
+    } else {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mSceneView.framebuffer);
+        DebugPass();
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     }
 
-    // 8. The debug drawings, in the scene view only.
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mSceneView.framebuffer);
-    DebugPass();
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-
-    // 9. Post-process; the viewport stays that of the views.
+    // 9. The pixelated copy, only when it is shown; the viewport stays that of the views.
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    if (Shader* pixelate = mShaderManager.Find("PP_pixelate")) {
+    Framebuffer& post = PostOf(view);
+    if (Shader* pixelate = usepp ? mShaderManager.Find("PP_pixelate") : nullptr) {
         pixelate->Use();
         pixelate->SetFloat("xfactor", ppc.xfactor);
         pixelate->SetFloat("yfactor", ppc.yfactor);
         glUseProgram(0);
-        PostProcessPass(mGameViewPost, mGameView, pixelate);
-        PostProcessPass(mSceneViewPost, mSceneView, pixelate);
+        PostProcessPass(post, view, pixelate);
     }
 
     // 10. Present.
-    const bool playing = mEngine->IsPlaying();
-    const Framebuffer& shown =
-        playing ? (usepp ? mGameViewPost : mGameView) : (usepp ? mSceneViewPost : mSceneView);
-    Present(shown.texture);
+    Present((usepp ? post : view).texture);
 }
 
-void GraphicsSystem::AddSelectionBoxes(float dt)
+void GraphicsSystem::AddSelectionBoxes()
 {
-    mPulseClock += dt;
     const float alpha = 0.5f * std::sin(4.0f * mPulseClock) + 0.5f;
     ObjectHolder& objects = mEngine->mFactory->GetLiveScene().GetObjectHolder();
     for (int id : mEngine->EditorSelection()) {
@@ -352,13 +388,23 @@ void GraphicsSystem::DebugPass()
 
 void GraphicsSystem::RenderWorld(CameraComponent& camera, Scene& scene)
 {
-    // 1. to 5. Lists and sort.
+    // 1. to 5. Lists, world matrices and sort.
     const glm::mat4 view = camera.GetViewMatrix();
     const glm::mat4 projection = camera.GetProjectionMatrix();
     CollectSelection();
     CollectLayers(scene);
-    for (std::vector<RenderEntry>& layer : mLayerLists)
-        SortLayer(layer);
+    mDrawOrders.resize(mLayerLists.size());
+    for (std::size_t layer = 0; layer < mLayerLists.size(); ++layer)
+        SortLayer(mLayerLists[layer], mDrawOrders[layer]);
+
+    // Every sprite's instance, in drawing order, sent at once.
+    mSpriteBatch.Clear();
+    for (const std::vector<const RenderEntry*>& layer : mDrawOrders)
+        for (const RenderEntry* entry : layer) {
+            entry->sprite->UpdateUVMatrix();
+            mSpriteBatch.Add(entry->model, entry->sprite->mUVMatrix, entry->sprite->mTint);
+        }
+    mSpriteBatch.Upload();
 
     // 6. "Default" gets the camera once; ordinary sprites never write the stencil.
     Shader* defaultShader = mShaderManager.Find("Default");
@@ -369,21 +415,59 @@ void GraphicsSystem::RenderWorld(CameraComponent& camera, Scene& scene)
     }
     glStencilMask(0x00);
 
-    // 7. Layer by layer; a new order in layer draws over everything before it.
-    for (const std::vector<RenderEntry>& layer : mLayerLists) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        int32_t previousOrder = 0;
-        for (const RenderEntry& entry : layer) {
-            if (entry.sprite->mnOrderInLayer != previousOrder)
-                glClear(GL_DEPTH_BUFFER_BIT);
-            previousOrder = entry.sprite->mnOrderInLayer;
-            DrawSprite(entry, view, projection);
-        }
+    // 7. Layer by layer.
+    uint32_t instance = 0;
+    for (const std::vector<const RenderEntry*>& layer : mDrawOrders) {
+        DrawLayer(layer, instance, view, projection);
+        instance += static_cast<uint32_t>(layer.size());
     }
 
     // 8. to 11. The selection outline.
     DrawSelectionOutline(view, projection);
     glUseProgram(0);
+}
+
+void GraphicsSystem::DrawLayer(const std::vector<const RenderEntry*>& layer, uint32_t first,
+                               const glm::mat4& view, const glm::mat4& projection)
+{
+    // A new order in layer draws over everything before it.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    int32_t previousOrder = 0;
+    for (std::size_t at = 0; at < layer.size();) {
+        const SpriteComponent& sprite = *layer[at]->sprite;
+        if (sprite.mnOrderInLayer != previousOrder)
+            glClear(GL_DEPTH_BUFFER_BIT);
+        previousOrder = sprite.mnOrderInLayer;
+        const uint32_t instance = first + static_cast<uint32_t>(at);
+        const std::size_t run = RunLength(layer, at, instance);
+        if (run == 1) {
+            DrawSprite(sprite, layer[at]->model, view, projection);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, SpriteTexture(sprite));
+            mSpriteBatch.Draw(*sprite.mShader, *sprite.mMesh, instance, static_cast<uint32_t>(run),
+                              view, projection);
+        }
+        at += run;
+    }
+}
+
+std::size_t GraphicsSystem::RunLength(const std::vector<const RenderEntry*>& layer, std::size_t at,
+                                      uint32_t instance)
+{
+    const SpriteComponent& lead = *layer[at]->sprite;
+    if (!mBatchSprites || !lead.mMesh || !lead.mShader)
+        return 1;
+    const uint32_t texture = SpriteTexture(lead);
+    std::size_t run = 1;
+    while (at + run < layer.size()) {
+        const SpriteComponent& next = *layer[at + run]->sprite;
+        if (next.mnOrderInLayer != lead.mnOrderInLayer || next.mMesh != lead.mMesh ||
+            next.mShader != lead.mShader || SpriteTexture(next) != texture ||
+            !mSpriteBatch.Joins(*lead.mShader, instance, instance + static_cast<uint32_t>(run)))
+            break;
+        ++run;
+    }
+    return run;
 }
 
 void GraphicsSystem::CollectSelection()
@@ -427,19 +511,13 @@ void GraphicsSystem::CollectLayers(Scene& scene)
     }
 }
 
-void GraphicsSystem::DrawSprite(const RenderEntry& entry, const glm::mat4& view,
-                                const glm::mat4& projection)
+void GraphicsSystem::DrawSprite(const SpriteComponent& sprite, const glm::mat4& model,
+                                const glm::mat4& view, const glm::mat4& projection)
 {
-    SpriteComponent& sprite = *entry.sprite;
     if (!sprite.mMesh || !sprite.mShader)
         return;
-    // A sprite that lost even its fallback texture still draws with the stand-in.
-    const Texture* texture =
-        sprite.mTexture ? sprite.mTexture : mTextureManager.Find(kNoTextureKey);
     glBindVertexArray(sprite.mMesh->vertexArray);
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->mTexture : 0);
-    const glm::mat4 model = entry.transform->GetWorldMatrix();
-    sprite.UpdateUVMatrix();
+    glBindTexture(GL_TEXTURE_2D, SpriteTexture(sprite));
     sprite.mShader->Use();
     sprite.mShader->SetMat4("model", model);
     sprite.mShader->SetMat4("uvMatrix", sprite.mUVMatrix);
@@ -452,13 +530,23 @@ void GraphicsSystem::DrawSprite(const RenderEntry& entry, const glm::mat4& view,
                    GL_UNSIGNED_INT, nullptr);
 }
 
+uint32_t GraphicsSystem::SpriteTexture(const SpriteComponent& sprite) const
+{
+    // A sprite that lost even its fallback texture still draws with the stand-in.
+    const Texture* texture =
+        sprite.mTexture ? sprite.mTexture : mTextureManager.Find(kNoTextureKey);
+    return texture ? texture->mTexture : 0;
+}
+
 void GraphicsSystem::DrawSelectionOutline(const glm::mat4& view, const glm::mat4& projection)
 {
     // First half: the selected sprites again, writing 1 into the stencil where they pass.
     glStencilMask(0xFF);
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
-    for (const RenderEntry& entry : mSelectedList)
-        DrawSprite(entry, view, projection);
+    for (const RenderEntry& entry : mSelectedList) {
+        entry.sprite->UpdateUVMatrix();
+        DrawSprite(*entry.sprite, entry.transform->GetWorldMatrix(), view, projection);
+    }
     glUseProgram(0);
     glStencilMask(0x00);
     glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
@@ -519,27 +607,38 @@ void GraphicsSystem::RenderUI()
     std::stable_sort(entries.begin(), entries.end(),
                      [](const UIEntry& a, const UIEntry& b) { return a.depth < b.depth; });
 
-    // 5. Each placed from the 1280 x 720 layout into window pixels.
-    glBindVertexArray(mDefaultQuad->vertexArray);
-    for (const UIEntry& entry : entries) {
-        TransformComponent& transform = *entry.transform;
-        glBindTexture(GL_TEXTURE_2D, TextureByName(entry.sprite->mTextureName));
-        const glm::vec3 position = transform.position;
-        const glm::vec3 scale = transform.scale;
-        const glm::vec3 world = transform.GetWorldPosition();
-        transform.SetWorldPosition({(world.x + 640.0f) / 1280.0f * width - width / 2.0f,
-                                    (world.y + 360.0f) / 720.0f * height - height / 2.0f,
-                                    position.z});
-        transform.scale = {scale.x / 1280.0f * width, scale.y / 720.0f * height, scale.z};
-        const glm::mat4 model = transform.GetWorldMatrix();
-        transform.position = position;
-        transform.scale = scale;
+    // 5. Each placed from the 1280 x 720 layout into window pixels, then drawn; runs of the
+    // same texture go out together.
+    mSpriteBatch.Clear();
+    for (UIEntry& entry : entries) {
+        entry.texture = TextureByName(entry.sprite->mTextureName);
+        entry.model = UIModel(*entry.transform, width, height);
         entry.sprite->UpdateUVMatrix();
-        shader->SetMat4("model", model);
-        shader->SetMat4("uvMatrix", entry.sprite->mUVMatrix);
-        shader->SetVec4("tintColor", entry.sprite->mTint);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mDefaultQuad->indices.size()),
-                       GL_UNSIGNED_INT, nullptr);
+        mSpriteBatch.Add(entry.model, entry.sprite->mUVMatrix, entry.sprite->mTint);
+    }
+    mSpriteBatch.Upload();
+    for (std::size_t at = 0; at < entries.size();) {
+        const UIEntry& entry = entries[at];
+        const uint32_t instance = static_cast<uint32_t>(at);
+        std::size_t run = 1;
+        while (mBatchSprites && at + run < entries.size() &&
+               entries[at + run].texture == entry.texture &&
+               mSpriteBatch.Joins(*shader, instance, instance + static_cast<uint32_t>(run)))
+            ++run;
+        glBindTexture(GL_TEXTURE_2D, entry.texture);
+        if (run == 1) {
+            shader->Use();
+            glBindVertexArray(mDefaultQuad->vertexArray);
+            shader->SetMat4("model", entry.model);
+            shader->SetMat4("uvMatrix", entry.sprite->mUVMatrix);
+            shader->SetVec4("tintColor", entry.sprite->mTint);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mDefaultQuad->indices.size()),
+                           GL_UNSIGNED_INT, nullptr);
+        } else {
+            mSpriteBatch.Draw(*shader, *mDefaultQuad, instance, static_cast<uint32_t>(run), view,
+                              projection);
+        }
+        at += run;
     }
 
     // 6.
@@ -699,6 +798,7 @@ void GraphicsSystem::Shutdown()
             glDeleteVertexArrays(1, &mQuadVertexArray);
         mQuadBuffer = mQuadVertexArray = 0;
         mDebugRenderer.ReleaseGL();
+        mSpriteBatch.ReleaseGL();
         mFontManager.ReleaseGL();
         mShaderManager.Clear();
         mTextureManager.Clear();

@@ -10,6 +10,7 @@
 #include "graphics/postprocessconvolution.h"
 #include "graphics/renderentry.h"
 #include "graphics/shadermanager.h"
+#include "graphics/spritebatch.h"
 #include "graphics/texturemanager.h"
 
 #include <glm/vec4.hpp>
@@ -43,9 +44,11 @@ public:
     void ShowSplash();
     // Draws the source's colour texture through the shader on the fullscreen quad into the target.
     void PostProcessPass(Framebuffer& target, Framebuffer& source, Shader* shader);
-    // One frame into the render targets: the scene view through the editor camera, the game view
-    // through the scene's camera (else the editor camera), the UI into both, the selection boxes
-    // and the debug drawings into the scene view, the pixelate post-process, then the present.
+    // One frame into the render targets that the window shows, then the present: while playing,
+    // the game view through the scene's camera (else the editor camera) with the UI; otherwise
+    // the scene view through the editor camera with the UI, the selection boxes and the debug
+    // drawings; and the view's pixelated copy while usepp is set. No editor window shows a
+    // target, so the others are neither cleared nor drawn.
     void RenderFrame(float dt);
     // The scene's sprites through the camera into the bound target: by sorting layer, then order
     // in layer, then world z; then the editor's selection outlined with the stencil.
@@ -86,11 +89,17 @@ public:
     std::vector<RenderEntry> mSelectedList;
     std::vector<RenderEntry> mSpriteList;
     std::vector<std::vector<RenderEntry>> mLayerLists;
+    // Each layer list's entries in drawing order.
+    std::vector<std::vector<const RenderEntry*>> mDrawOrders;
+    // Runs of sprites that share a draw go out in one call; clear, every sprite is a call of its
+    // own (the tests compare the two).
+    bool mBatchSprites = true;
+    SpriteBatch mSpriteBatch;
 
 private:
     void CreateDefaultMeshes();
     // The pulsing box of each selected object without UI, added to the debug lines.
-    void AddSelectionBoxes(float dt);
+    void AddSelectionBoxes();
     // The debug drawings of the frame into the bound target, then emptied.
     void DebugPass();
     // The live scene's UI texts, whole or as revealed so far.
@@ -100,8 +109,24 @@ private:
     // The active sprite objects of the scene without UI, split into the scene's layers; a sprite
     // of no layer of the scene is left out.
     void CollectLayers(Scene& scene);
-    // Draws the sprite's mesh with its own shader; a sprite without mesh or shader is skipped.
-    void DrawSprite(const RenderEntry& entry, const glm::mat4& view, const glm::mat4& projection);
+    // The view the window shows: the game view while playing, else the scene view.
+    Framebuffer& ShownView();
+    // The pixelated copy of a view.
+    Framebuffer& PostOf(const Framebuffer& view);
+    // The layer's sprites from instance `first` on, with a depth clear wherever the order in
+    // layer changes; runs that share a draw go out together.
+    void DrawLayer(const std::vector<const RenderEntry*>& layer, uint32_t first,
+                   const glm::mat4& view, const glm::mat4& projection);
+    // How many entries from `at` on one call draws: the entry alone, unless batching is on and
+    // the next ones share its order in layer, mesh, texture and shader and join its instance.
+    std::size_t RunLength(const std::vector<const RenderEntry*>& layer, std::size_t at,
+                          uint32_t instance);
+    // Draws the sprite's mesh with its own shader at the world matrix; a sprite without mesh or
+    // shader is skipped.
+    void DrawSprite(const SpriteComponent& sprite, const glm::mat4& model, const glm::mat4& view,
+                    const glm::mat4& projection);
+    // The GL texture a sprite draws with: its own, else the stand-in, else 0.
+    uint32_t SpriteTexture(const SpriteComponent& sprite) const;
     // The rim around each selected sprite, where the stencil holds no sprite of the selection.
     void DrawSelectionOutline(const glm::mat4& view, const glm::mat4& projection);
     // The GL name of the texture under the key, 0 when there is none.

@@ -96,19 +96,21 @@ void Mesh::Upload()
                  static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
 
-    const GLsizei stride = sizeof(Vertex);
-    auto attribute = [stride](GLuint location, GLint size, size_t offset) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offset));
-    };
-    attribute(0, 3, offsetof(Vertex, position));
-    attribute(1, 3, offsetof(Vertex, normal));
-    attribute(2, 2, offsetof(Vertex, texCoord));
-    attribute(4, 4, offsetof(Vertex, color));
+    const int stride = sizeof(Vertex);
+    SetFloatAttribute(0, 3, stride, offsetof(Vertex, position));
+    SetFloatAttribute(1, 3, stride, offsetof(Vertex, normal));
+    SetFloatAttribute(2, 2, stride, offsetof(Vertex, texCoord));
+    SetFloatAttribute(4, 4, stride, offsetof(Vertex, color));
 
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void SetFloatAttribute(uint32_t location, int size, int stride, std::size_t offset)
+{
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
 }
 
 void Mesh::ReleaseGL()

@@ -1,6 +1,7 @@
 #pragma once
 #include "graphics/vertex.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
@@ -33,6 +34,10 @@ public:
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
 };
+
+// Enables the float vertex input at the location and points it at `size` floats per vertex from
+// byte `offset` of the bound array buffer, `stride` bytes apart.
+void SetFloatAttribute(uint32_t location, int size, int stride, std::size_t offset);
 
 // Fills a mesh from a model file: "v" (arrays of eight numbers) and "i" (indices into "v").
 // Throws on a missing key, a wrong type or an index past the vertex count.

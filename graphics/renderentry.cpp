@@ -9,18 +9,42 @@
 
 namespace Vessin {
 
-void SortLayer(std::vector<RenderEntry>& layer)
+namespace {
+
+// The order in layer, and the world matrix and world z with one walk up the parent chain; the z
+// is the world position's, computed as the transform computes it.
+void PlaceEntry(RenderEntry& entry)
 {
-    // The keys are read once: a world position rebuilds the matrices up the parent chain, and a
-    // comparison must see a fixed, ordered value (NaN would break the sort's ordering).
-    for (RenderEntry& entry : layer) {
-        const float z = entry.transform->GetWorldPosition().z;
-        entry.depth = std::isnan(z) ? -std::numeric_limits<float>::infinity() : z;
+    entry.order = entry.sprite->mnOrderInLayer;
+    TransformComponent& transform = *entry.transform;
+    float z = transform.position.z;
+    if (!transform.parent) {
+        entry.model = transform.GetLocalMatrix();
+    } else {
+        const glm::mat4 parentWorld = transform.parent->GetWorldMatrix();
+        entry.model = parentWorld * transform.GetLocalMatrix();
+        z = (parentWorld * glm::vec4(transform.position, 1.0f)).z;
     }
-    std::stable_sort(layer.begin(), layer.end(), [](const RenderEntry& a, const RenderEntry& b) {
-        if (a.sprite->mnOrderInLayer != b.sprite->mnOrderInLayer)
-            return a.sprite->mnOrderInLayer < b.sprite->mnOrderInLayer;
-        return a.depth < b.depth;
+    // A comparison must see an ordered value: NaN would break the sort.
+    entry.depth = std::isnan(z) ? -std::numeric_limits<float>::infinity() : z;
+}
+
+} // namespace
+
+void SortLayer(std::vector<RenderEntry>& layer, std::vector<const RenderEntry*>& drawn)
+{
+    drawn.clear();
+    for (RenderEntry& entry : layer) {
+        PlaceEntry(entry);
+        drawn.push_back(&entry);
+    }
+    // Pointers sort faster than whole entries; their addresses keep the layer's order for ties.
+    std::sort(drawn.begin(), drawn.end(), [](const RenderEntry* a, const RenderEntry* b) {
+        if (a->order != b->order)
+            return a->order < b->order;
+        if (a->depth != b->depth)
+            return a->depth < b->depth;
+        return a < b;
     });
 }
 

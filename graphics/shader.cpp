@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 namespace Vessin {
@@ -142,7 +143,7 @@ void Shader::Use()
     glUseProgram(mProgram);
 }
 
-bool Shader::CompileFile(uint32_t shader, const std::string& path)
+bool Shader::CompileFile(uint32_t shader, const std::string& path, std::string* text)
 {
     std::string source;
     std::string error;
@@ -159,6 +160,8 @@ bool Shader::CompileFile(uint32_t shader, const std::string& path)
                   << InfoLog(shader, glGetShaderiv, glGetShaderInfoLog) << std::endl;
     }
     std::cout << "[Graphics][Shader] Load Success! " << path << std::endl;
+    if (text)
+        *text = std::move(source);
     return true;
 }
 
@@ -166,8 +169,10 @@ void Shader::Load(const std::string& vertexPath, const std::string& fragmentPath
 {
     GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
     GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
-    CompileFile(vertex, vertexPath);
-    CompileFile(fragment, fragmentPath);
+    std::string vertexSource;
+    std::string fragmentSource;
+    CompileFile(vertex, vertexPath, &vertexSource);
+    CompileFile(fragment, fragmentPath, &fragmentSource);
     // Mesa may fault while linking a stage that did not compile, so such a program stays
     // unlinked.
     if (!Compiled(vertex) || !FragmentStageUsable(fragment)) {
@@ -196,6 +201,8 @@ void Shader::Load(const std::string& vertexPath, const std::string& fragmentPath
     std::cout << "[Graphics][Shader] Shader Program Link Success! ID : " << mProgram << std::endl;
     mVertexPath = vertexPath;
     mFragmentPath = fragmentPath;
+    mVertexSource = std::move(vertexSource);
+    mFragmentSource = std::move(fragmentSource);
 }
 
 void Shader::SetMat4(const char* name, const glm::mat4& value) const

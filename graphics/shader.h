@@ -24,7 +24,8 @@ public:
     // Compiles both files, links the program and, on success, records the paths. Printed as it goes.
     void Load(const std::string& vertexPath, const std::string& fragmentPath);
     // False when the file cannot be opened; a compile error is printed and still returns true.
-    static bool CompileFile(uint32_t shader, const std::string& path);
+    // The file's text goes to text when one is given.
+    static bool CompileFile(uint32_t shader, const std::string& path, std::string* text = nullptr);
     // The paths are recorded only after a successful link.
     bool IsLinked() const { return !mVertexPath.empty(); }
 
@@ -35,6 +36,10 @@ public:
 
     std::string mVertexPath;
     std::string mFragmentPath;
+    // The texts the program was linked from, kept with the paths: the sprite batch builds its
+    // instanced form from them.
+    std::string mVertexSource;
+    std::string mFragmentSource;
     uint32_t mProgram = 0;
 };
 

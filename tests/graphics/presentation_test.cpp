@@ -1,5 +1,7 @@
 #include "support/graphicsfixture.h"
 
+#include "engine/math/vector3.h"
+
 #include <GL/glew.h>
 #include <stb_image_write.h>
 
@@ -236,6 +238,8 @@ TEST_P(PixelateTest, FactorsOfOneOrLessLeaveTheImageUnchanged)
     Start();
     graphics->ppc.xfactor = GetParam().xfactor;
     graphics->ppc.yfactor = GetParam().yfactor;
+    engine->mEditorSystem->playing = true;
+    graphics->usepp = true;
     const std::vector<uint8_t> game = FillNoise(graphics->mGameView);
     graphics->RenderFrame(Engine::kFixedStep);
     EXPECT_TRUE(ReadTarget(graphics->mGameViewPost).rgba == game);
@@ -256,6 +260,7 @@ TEST_F(GraphicsTest, PixelateFactorsMakeBlocksOfTheirFirstTexel)
     Start();
     graphics->ppc.xfactor = 4.0f;
     graphics->ppc.yfactor = 2.0f;
+    graphics->usepp = true;
     const std::vector<uint8_t> scene = FillNoise(graphics->mSceneView);
     Image source;
     source.width = source.height = Framebuffer::kSize;
@@ -267,6 +272,53 @@ TEST_F(GraphicsTest, PixelateFactorsMakeBlocksOfTheirFirstTexel)
         for (int x = 0; x < 64; ++x)
             wrong += post.At(x, y) != source.At(x / 4 * 4, y / 2 * 2);
     EXPECT_EQ(wrong, 0);
+}
+
+// A frame clears and draws only what the window shows: the view that playing selects and, while
+// usepp is set, its pixelated copy. No editor window shows a target, so the others keep what
+// they held.
+TEST_F(GraphicsTest, OnlyTheShownTargetsAreClearedAndDrawn)
+{
+    Start();
+    Framebuffer* const targets[] = {&graphics->mSceneView, &graphics->mSceneViewPost,
+                                    &graphics->mGameView, &graphics->mGameViewPost};
+    for (bool playing : {true, false})
+        for (bool usepp : {false, true}) {
+            for (Framebuffer* target : targets)
+                FillNoise(*target);
+            engine->mEditorSystem->playing = playing;
+            graphics->usepp = usepp;
+            graphics->Update(Engine::kFixedStep);
+            const Framebuffer* view = playing ? targets[2] : targets[0];
+            const Framebuffer* post = playing ? targets[3] : targets[1];
+            for (Framebuffer* target : targets) {
+                const bool drawn = target == view || (usepp && target == post);
+                const Image image = ReadTarget(*target);
+                const int grey = Mismatches(image, [](int, int) { return kClearGrey; });
+                EXPECT_EQ(drawn ? grey : 0, 0) << "playing " << playing << ", usepp " << usepp
+                                               << ", target " << (target - targets[0]);
+                if (!drawn) {
+                    EXPECT_TRUE(image.rgba == FillNoise(*target)) << "a target not shown changed";
+                }
+            }
+        }
+}
+
+// While the game view is shown, the debug drawings of the frame are dropped, not drawn later.
+TEST_F(GraphicsTest, DebugDrawingsOfAGameViewFrameAreDropped)
+{
+    Start();
+    DebugRenderer& debug = graphics->mDebugRenderer;
+    engine->mEditorSystem->playing = true;
+    debug.AddDebugDrawAABBSolid2D({-4, -2, 0}, {4, 2, 0}, {1, 0, 0, 1});
+    debug.AddDebugDrawAABB2D(Vector3(-3, -1, 0), Vector3(3, 1, 0), {0, 0, 1, 1});
+    debug.AddDrawDebugPoint({0, 0, 0}, 40.0f, {0, 1, 0, 1});
+    graphics->Update(Engine::kFixedStep);
+    EXPECT_EQ(debug.Triangles().Count() + debug.Lines().Count() + debug.Points().Count(), 0u);
+
+    engine->mEditorSystem->playing = false;
+    graphics->Update(Engine::kFixedStep);
+    EXPECT_EQ(Mismatches(ReadTarget(graphics->mSceneView), [](int, int) { return kClearGrey; }), 0);
 }
 
 } // namespace

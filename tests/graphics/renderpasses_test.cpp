@@ -7,8 +7,13 @@
 #include <GL/glew.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +33,9 @@ struct SpriteSpec {
     std::string layer = "Default";
     bool ui = false;
     glm::vec4 tint{1.0f};
+    std::string shader = "Default";
+    // Euler degrees.
+    glm::vec3 rotation{0.0f};
 };
 
 json Vec3(const glm::vec3& v)
@@ -35,12 +43,43 @@ json Vec3(const glm::vec3& v)
     return {{"x", v.x}, {"y", v.y}, {"z", v.z}};
 }
 
-json Transform(const glm::vec3& position, const glm::vec3& scale)
+json Transform(const glm::vec3& position, const glm::vec3& scale,
+               const glm::vec3& rotation = glm::vec3(0.0f))
 {
     return {{"Enabled", true},
             {"Position", Vec3(position)},
-            {"Rotation", Vec3({0, 0, 0})},
+            {"Rotation", Vec3(rotation)},
             {"Scale", Vec3(scale)}};
+}
+
+// Programs of config/shader.manifest: "Warm" shares the default vertex stage but keeps its tint
+// a uniform; "Plain" is the default vertex stage without its instanced form; "Shifted" takes its
+// instances' tint where the batch sends none.
+const char* const kShaderManifest = R"({"Shader": [
+    {"Name": "Warm", "VS": "default.vert.glsl", "FS": "warm.frag.glsl"},
+    {"Name": "Plain", "VS": "plain.vert.glsl", "FS": "default.frag.glsl"},
+    {"Name": "Shifted", "VS": "shifted.vert.glsl", "FS": "default.frag.glsl"}]})";
+const char* const kWarmFragment = R"(#version 330 core
+in vec2 vTexCoord;
+uniform sampler2D spriteTexture;
+uniform vec4 tintColor;
+out vec4 fragColor;
+void main()
+{
+    vec4 colour = texture(spriteTexture, vTexCoord) * tintColor;
+    fragColor = vec4(colour.r, colour.g * 0.5, colour.b * 0.25, colour.a);
+}
+)";
+// The shipped default vertex stage with one text replaced.
+std::string EditedDefaultVertex(const std::string& from, const std::string& to)
+{
+    std::ifstream file(ShaderDirectory + "default.vert.glsl");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string source = text.str();
+    const std::size_t at = source.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? source : source.replace(at, from.size(), to);
 }
 
 // A 1280 x 720 window with small solid textures and a live scene whose camera looks at the origin
@@ -54,6 +93,13 @@ protected:
         SolidPng("blue", kBlue);
         SolidPng("white", kWhite);
         SolidPng("editor_no_texture", kWhite);
+        PatternPng("pattern");
+        folder.Write("config/shader.manifest", kShaderManifest);
+        folder.Write("resource/shader/warm.frag.glsl", kWarmFragment);
+        folder.Write("resource/shader/plain.vert.glsl",
+                     EditedDefaultVertex("#ifdef INSTANCED", "#ifdef NEVER"));
+        folder.Write("resource/shader/shifted.vert.glsl",
+                     EditedDefaultVertex("location = 13", "location = 14"));
         StartGraphics();
     }
 
@@ -64,6 +110,22 @@ protected:
             pixels.insert(pixels.end(), colour.begin(), colour.end());
         ASSERT_TRUE(stbi_write_png(folder.Path("resource/textures/" + name + ".png").c_str(), 4, 4,
                                    3, pixels.data(), 12));
+    }
+
+    // 4 x 4 texels that all differ, some of them translucent: a texture coordinate or a blend
+    // that differs shows.
+    void PatternPng(const std::string& name)
+    {
+        std::vector<uint8_t> pixels;
+        for (int i = 0; i < 16; ++i) {
+            const std::array<uint8_t, 4> texel = {static_cast<uint8_t>(i * 16),
+                                                  static_cast<uint8_t>(255 - i * 12),
+                                                  static_cast<uint8_t>((i * 97) % 256),
+                                                  static_cast<uint8_t>(i % 3 ? 255 : 96 + i * 8)};
+            pixels.insert(pixels.end(), texel.begin(), texel.end());
+        }
+        ASSERT_TRUE(stbi_write_png(folder.Path("resource/textures/" + name + ".png").c_str(), 4, 4,
+                                   4, pixels.data(), 16));
     }
 
     // Loads a scene of a camera (width 16 unless given) and the sprites, in this slot order.
@@ -83,14 +145,15 @@ protected:
                                {"NearClipPlane", 0.01},
                                {"Width", cameraWidth}}}}}});
         for (const SpriteSpec& s : sprites) {
-            json components = {{"Transform", Transform(s.position, s.scale)},
+            json components = {{"Transform", Transform(s.position, s.scale, s.rotation)},
                                {"Sprite",
                                 {{"Enabled", true},
                                  {"Texture Name", s.texture},
                                  {"isAnimated", false},
                                  {"Tint Color", s.tint},
                                  {"mSortingLayer", s.layer},
-                                 {"mnOrderInLayer", s.order}}}};
+                                 {"mnOrderInLayer", s.order},
+                                 {"mShaderName", s.shader}}}};
             if (s.ui)
                 components["UI"] = {{"Enabled", true}};
             objects.push_back(
@@ -236,6 +299,18 @@ TEST_F(RenderTest, SelectedSpriteGetsARimInTheSceneView)
     EXPECT_TRUE(Near(Frame(false).At(472, 360), kClearGrey));
 }
 
+// The debug drawings test depth against a buffer cleared after the UI, so they cover a UI
+// sprite in the scene view.
+TEST_F(RenderTest, DebugDrawingsCoverTheUI)
+{
+    LoadScene({{"blue", {0, 0, 0}, {640, 360, 1}, 0, "Default", true}});
+    // Far behind the UI's depth: only a cleared buffer lets it through.
+    graphics->mDebugRenderer.AddDebugDrawAABBSolid2D({-2, -1, -150}, {2, 1, -150}, {1, 0, 0, 1});
+    const Image frame = Frame(false);
+    EXPECT_TRUE(Near(frame.At(640, 360), kRed));
+    EXPECT_TRUE(Near(frame.At(400, 360), kBlue));
+}
+
 TEST_F(RenderTest, SpriteWithoutTextureDrawsTheStandIn)
 {
     LoadScene({{"red", {0, 0, 0}, kQuarter}});
@@ -289,6 +364,211 @@ TEST_F(RenderTest, UITextIsDrawnFromItsBaselineInBothViews)
     EXPECT_GT(WhitePixels(one, 400, 300, 440, 350), 100);
     EXPECT_EQ(WhitePixels(one, 445, 300, 560, 350), 0);
 }
+
+// How a crowd of sprites is made: blocks of sprites that share texture, shader, order, layer
+// and z (so that they stay next to each other through the sort), each sprite at its own place,
+// size, turn and, when asked, tint.
+struct CrowdSpec {
+    int blocks = 6;
+    int perBlock = 5;
+    std::vector<std::string> textures = {"pattern"};
+    std::vector<std::string> shaders = {"Default"};
+    std::vector<int> orders = {0};
+    std::vector<std::string> layers = {"Default"};
+    std::vector<float> depths = {0.0f};
+    // Each sprite's own tint, with alpha, instead of its block's.
+    bool ownTints = false;
+    // Turns about x and y too, so that quads of one order cut through each other.
+    bool tilted = false;
+    bool ui = false;
+};
+
+std::vector<SpriteSpec> Crowd(const CrowdSpec& c)
+{
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> x(-6.0f, 6.0f), y(-3.0f, 3.0f), size(1.0f, 3.5f),
+        turn(0.0f, 360.0f), tilt(-50.0f, 50.0f), channel(0.2f, 1.0f), alpha(0.3f, 0.9f);
+    std::vector<SpriteSpec> sprites;
+    for (int block = 0; block < c.blocks; ++block) {
+        const auto pick = [block](const auto& list) {
+            return list[block % list.size()];
+        };
+        const glm::vec4 blockTint{channel(random), channel(random), channel(random), 1.0f};
+        for (int i = 0; i < c.perBlock; ++i) {
+            SpriteSpec s;
+            s.texture = pick(c.textures);
+            s.shader = pick(c.shaders);
+            s.order = pick(c.orders);
+            s.layer = pick(c.layers);
+            s.ui = c.ui;
+            s.position = c.ui ? glm::vec3(x(random) * 80.0f, y(random) * 80.0f, pick(c.depths))
+                              : glm::vec3(x(random), y(random), pick(c.depths));
+            const float side = size(random);
+            s.scale = c.ui ? glm::vec3(side * 80.0f, side * 60.0f, 1.0f)
+                           : glm::vec3(side, side * 0.75f, 1.0f);
+            s.rotation = {c.tilted ? tilt(random) : 0.0f, c.tilted ? tilt(random) : 0.0f,
+                          c.ui ? 0.0f : turn(random)};
+            s.tint = c.ownTints ? glm::vec4{channel(random), channel(random), channel(random),
+                                            alpha(random)}
+                                : blockTint;
+            sprites.push_back(s);
+        }
+    }
+    return sprites;
+}
+
+// One scene of the table, drawn with its runs batched and with one call per sprite.
+struct BatchCase {
+    const char* name;
+    CrowdSpec crowd;
+    bool playing = true;
+    // Object ids: the camera is 0, the sprites follow in crowd order.
+    std::vector<int> selection = {};
+    bool text = false;
+    // The scene has runs that go out in one call.
+    bool batches = true;
+};
+
+void PrintTo(const BatchCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BatchTest : public RenderTest, public testing::WithParamInterface<BatchCase> {
+protected:
+    // The shown view's pixels. No time passes, so the selection boxes pulse alike in both.
+    Image Drawn(bool batched)
+    {
+        graphics->mBatchSprites = batched;
+        engine->mEditorSystem->playing = GetParam().playing;
+        graphics->Update(0.0f);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return ReadTarget(GetParam().playing ? graphics->mGameView : graphics->mSceneView);
+    }
+};
+
+TEST_P(BatchTest, BatchedRunsDrawTheSamePixelsAsOneCallPerSprite)
+{
+    const BatchCase& c = GetParam();
+    LoadScene(Crowd(c.crowd));
+    engine->mEditorSystem->selection = c.selection;
+    if (c.text) {
+        for (int i = 0; i < 3; ++i) {
+            GameObject& label = *Live().GetObjectHolder().Get(Live().CreateGameObject());
+            label.AddComponent<TransformComponent>()->position = {200.0f + 150 * i, 250.0f, 0};
+            UITextComponent& text = *label.AddComponent<UITextComponent>();
+            text.mText = "Batch " + std::to_string(i);
+            text.mColor = {1.0f, 0.5f * i, 0.2f, 0.6f + 0.2f * i};
+        }
+    }
+    const Image single = Drawn(false);
+    const uint64_t calls = graphics->mSpriteBatch.DrawCount();
+    const Image batched = Drawn(true);
+    EXPECT_EQ(graphics->mSpriteBatch.DrawCount() > calls, c.batches);
+
+    ASSERT_EQ(single.rgba.size(), batched.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < single.rgba.size(); i += 4)
+        differing += !std::equal(&single.rgba[i], &single.rgba[i] + 4, &batched.rgba[i]);
+    EXPECT_EQ(differing, 0);
+    // The scene was drawn at all: not every pixel is the clear colour.
+    EXPECT_NE(std::count(single.rgba.begin(), single.rgba.end(), 51), 3 * 2048 * 2048);
+}
+
+CrowdSpec With(std::function<void(CrowdSpec&)> change)
+{
+    CrowdSpec spec;
+    change(spec);
+    return spec;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, BatchTest,
+    testing::Values(BatchCase{"SeveralTexturesAndShaders", With([](CrowdSpec& c) {
+                                  c.blocks = 8;
+                                  c.textures = {"pattern", "red", "pattern", "blue"};
+                                  c.shaders = {"Default", "Default", "Grayscale"};
+                                  c.depths = {0.0f, 0.5f, -0.5f};
+                              })},
+                    BatchCase{"OrdersWithDepthClearsBetween", With([](CrowdSpec& c) {
+                                  c.blocks = 8;
+                                  c.orders = {2, 0, -1, 1, 0};
+                                  c.depths = {1.0f, -1.0f, 0.25f};
+                                  c.layers = {"Default", "Foreground", "Background"};
+                                  c.tilted = true;
+                              })},
+                    BatchCase{"EqualOrdersCutThroughEachOtherAtDifferentZ", With([](CrowdSpec& c) {
+                                  c.blocks = 1;
+                                  c.perBlock = 30;
+                                  c.tilted = true;
+                              })},
+                    BatchCase{"TintsWithAlpha", With([](CrowdSpec& c) {
+                                  c.blocks = 2;
+                                  c.perBlock = 20;
+                                  c.ownTints = true;
+                                  c.shaders = {"Default", "Grayscale"};
+                              })},
+                    // "Warm" keeps its tint a uniform: only sprites of one tint share a call.
+                    BatchCase{"ManifestShaderJoinsEqualTintsOnly", With([](CrowdSpec& c) {
+                                  c.blocks = 6;
+                                  c.shaders = {"Warm"};
+                                  c.depths = {0.0f, 0.5f};
+                              })},
+                    BatchCase{"ManifestShaderWithOwnTints",
+                              With([](CrowdSpec& c) {
+                                  c.perBlock = 6;
+                                  c.shaders = {"Warm"};
+                                  c.ownTints = true;
+                              }),
+                              true,
+                              {},
+                              false,
+                              false},
+                    BatchCase{"ManifestShaderThatCannotBatch",
+                              With([](CrowdSpec& c) {
+                                  c.shaders = {"Plain", "Plain", "Default"};
+                                  c.blocks = 2;
+                              }),
+                              true,
+                              {},
+                              false,
+                              false},
+                    BatchCase{"InstanceInputWhereTheBatchSendsNone",
+                              With([](CrowdSpec& c) {
+                                  c.shaders = {"Shifted"};
+                                  c.blocks = 2;
+                              }),
+                              true,
+                              {},
+                              false,
+                              false},
+                    BatchCase{"SelectedSpritesOutlineInTheSceneView",
+                              With([](CrowdSpec& c) {
+                                  c.blocks = 3;
+                                  c.textures = {"pattern", "blue"};
+                              }),
+                              false,
+                              {2, 7, 11}},
+                    BatchCase{"UISpritesAndText",
+                              With([](CrowdSpec& c) {
+                                  c.blocks = 4;
+                                  c.ui = true;
+                                  c.ownTints = true;
+                                  c.textures = {"pattern", "pattern", "red"};
+                                  c.depths = {0.0f, 1.0f, -2.0f};
+                              }),
+                              true,
+                              {},
+                              true},
+                    BatchCase{"UISpritesInTheSceneView",
+                              With([](CrowdSpec& c) {
+                                  c.blocks = 2;
+                                  c.ui = true;
+                              }),
+                              false,
+                              {},
+                              true}),
+    [](const testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace Vessin

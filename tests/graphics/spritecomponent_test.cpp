@@ -122,7 +122,8 @@ TEST(SortLayer, OrderFirstThenWorldDepth)
         int32_t order;
         float z;
     };
-    const Item items[] = {{2, -5}, {1, 3}, {1, std::nanf("")}, {1, -1}, {-4, 9}, {2, -6}};
+    // Entries equal in both keys stay in layer order.
+    const Item items[] = {{2, -5}, {1, 3}, {1, std::nanf("")}, {1, -1}, {-4, 9}, {2, -6}, {1, 3}};
     std::vector<SpriteComponent> sprites(std::size(items));
     std::vector<TransformComponent> transforms(std::size(items));
     std::vector<RenderEntry> layer;
@@ -131,11 +132,35 @@ TEST(SortLayer, OrderFirstThenWorldDepth)
         transforms[i].position.z = items[i].z;
         layer.push_back({&sprites[i], &transforms[i], nullptr});
     }
-    SortLayer(layer);
+    std::vector<const RenderEntry*> order;
+    SortLayer(layer, order);
     std::vector<std::size_t> drawn;
-    for (const RenderEntry& entry : layer)
-        drawn.push_back(static_cast<std::size_t>(entry.sprite - sprites.data()));
-    EXPECT_EQ(drawn, (std::vector<std::size_t>{4, 2, 3, 1, 5, 0}));
+    for (const RenderEntry* entry : order)
+        drawn.push_back(static_cast<std::size_t>(entry->sprite - sprites.data()));
+    EXPECT_EQ(drawn, (std::vector<std::size_t>{4, 2, 3, 1, 6, 5, 0}));
+}
+
+// The matrix and depth a sort takes once are those the transform gives, also under a turned,
+// scaled and moved parent.
+TEST(SortLayer, TakesTheWorldMatrixAndDepthOfTheTransform)
+{
+    TransformComponent parent;
+    parent.position = {3.0f, -2.0f, 1.5f};
+    parent.rotation = {20.0f, -35.0f, 70.0f};
+    parent.scale = {2.0f, 0.5f, 3.0f};
+    TransformComponent child;
+    child.position = {0.7f, 1.3f, -0.45f};
+    child.rotation = {0.0f, 10.0f, -25.0f};
+    child.scale = {1.5f, 1.5f, 1.0f};
+    child.parent = &parent;
+    SpriteComponent sprite;
+    std::vector<RenderEntry> layer = {{&sprite, &child, nullptr}, {&sprite, &parent, nullptr}};
+    std::vector<const RenderEntry*> order;
+    SortLayer(layer, order);
+    for (const RenderEntry& entry : layer) {
+        EXPECT_EQ(entry.model, entry.transform->GetWorldMatrix());
+        EXPECT_EQ(entry.depth, entry.transform->GetWorldPosition().z);
+    }
 }
 
 // With the graphics system started, names resolve, and unknown names fall back with a message.
