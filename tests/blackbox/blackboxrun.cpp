@@ -13,6 +13,18 @@ namespace Vessin {
 
 namespace fs = std::filesystem;
 
+bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds poll)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(poll);
+    }
+    return false;
+}
+
 BlackBoxRun::BlackBoxRun()
 {
     std::string pattern = (fs::temp_directory_path() / "vessin_blackbox_XXXXXX").string();
@@ -73,17 +85,16 @@ std::string BlackBoxRun::Output() const
 
 bool BlackBoxRun::WaitForOutput(const std::string& text, std::chrono::seconds timeout)
 {
-    auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (Output().find(text) != std::string::npos)
-            return true;
-        if (mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == mPid) {
+    const auto shown = [&] {
+        return Output().find(text) != std::string::npos;
+    };
+    // A program that has ended writes no more.
+    const auto ended = [&] {
+        if (mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == mPid)
             mPid = -1;
-            return Output().find(text) != std::string::npos;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+        return mPid <= 0;
+    };
+    return PollUntil([&] { return shown() || ended(); }, timeout) && shown();
 }
 
 void BlackBoxRun::Signal(int signal)
@@ -94,16 +105,18 @@ void BlackBoxRun::Signal(int signal)
 
 int BlackBoxRun::Wait(std::chrono::seconds timeout)
 {
-    auto end = std::chrono::steady_clock::now() + timeout;
-    while (mPid > 0 && std::chrono::steady_clock::now() < end) {
-        int status = 0;
-        if (waitpid(mPid, &status, WNOHANG) == mPid) {
-            mPid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
+    int code = -1;
+    PollUntil(
+        [&] {
+            int status = 0;
+            if (mPid > 0 && waitpid(mPid, &status, WNOHANG) == mPid) {
+                mPid = -1;
+                code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            return mPid <= 0;
+        },
+        timeout);
+    return code;
 }
 
 std::string BlackBoxRun::RunUntilStartedThenStop()

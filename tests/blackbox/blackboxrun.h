@@ -1,11 +1,17 @@
 #pragma once
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace Vessin {
+
+// Tests the condition every poll until it holds; false when the timeout passes first. Black-box
+// tests wait this way for what they check (a line, a file, a pixel), never for a fixed time.
+bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds poll = std::chrono::milliseconds(50));
 
 // Runs the built program in a temporary copy of the shipped game folder and reads its output.
 class BlackBoxRun {

@@ -12,10 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 namespace Vessin {
 namespace {
@@ -94,18 +92,6 @@ bool Inspecting(const Screenshot& shot)
                       [](const Pixel& c) { return c[1] > 150 && c[0] < 100 && c[2] < 100; }) > 20;
 }
 
-// Polls until the condition holds; false after the user's timeout.
-bool Eventually(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + EditorUser::kTimeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
 // A scene of one object with a transform and one script.
 std::string OneObjectScene(const std::string& name, const std::string& script)
 {
@@ -159,7 +145,8 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
     // Waits until the file under the resource folder holds the text, as a save writes it.
     bool SavedWith(const std::string& path, const std::string& text) const
     {
-        return Eventually([&] { return ReadText(Resource(path)).find(text) != std::string::npos; });
+        return PollUntil([&] { return ReadText(Resource(path)).find(text) != std::string::npos; },
+                         EditorUser::kTimeout);
     }
 
     // The tool bar shows PLAY, as when the editor started: the scene is not playing.
@@ -333,7 +320,8 @@ TEST_F(EditorBlackBoxTest, OpeningWhilePlayingStopsFirstAndSavesGoToTheOpenedFil
     const fs::path third = Resource("scene/third.scene");
     const fs::file_time_type written = fs::last_write_time(third);
     user->Press("ctrl+s");
-    ASSERT_TRUE(Eventually([&] { return fs::last_write_time(third) != written; }));
+    ASSERT_TRUE(
+        PollUntil([&] { return fs::last_write_time(third) != written; }, EditorUser::kTimeout));
     const std::string saved = ReadText(third);
     EXPECT_NE(saved.find("Third Object"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("First Object"), std::string::npos) << saved;

@@ -1,5 +1,7 @@
 #include "blackbox/editoruser.h"
 
+#include "blackbox/blackboxrun.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,13 +18,20 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMenuBarHeight = 18;
 constexpr std::chrono::milliseconds kPoll{20};
 
-void Xdo(const std::string& arguments)
+} // namespace
+
+void Xdotool(const std::string& arguments)
 {
     const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-} // namespace
+void MovePointerTo(int x, int y)
+{
+    Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    Xdotool("mousemove_relative -- 1 0");
+    Xdotool("mousemove_relative -- -1 0");
+}
 
 Screenshot Screenshot::Take()
 {
@@ -45,11 +54,7 @@ std::array<int, 3> Screenshot::Pixel(int x, int y) const
 
 bool Screenshot::SameArea(const Screenshot& other, int x, int y, int width, int height) const
 {
-    for (int row = y; row < y + height; ++row)
-        for (int column = x; column < x + width; ++column)
-            if (Pixel(column, row) != other.Pixel(column, row))
-                return false;
-    return true;
+    return Shows(other, x, y, width, height, 0);
 }
 
 bool Screenshot::Shows(const Screenshot& other, int x, int y, int width, int height,
@@ -81,8 +86,8 @@ int Screenshot::Count(int x, int y, int width, int height,
 
 EditorUser::EditorUser()
 {
-    Xdo("search --sync --onlyvisible --name Vessin windowfocus --sync");
-    MoveTo(640, 360);
+    Xdotool("search --sync --onlyvisible --name Vessin windowfocus --sync");
+    MovePointerTo(640, 360);
 }
 
 bool EditorUser::WaitForPasses(int passes)
@@ -105,57 +110,53 @@ bool EditorUser::WaitForPasses(int passes)
     return seen >= passes;
 }
 
+Screenshot EditorUser::ShotWhen(const Check& check)
+{
+    Screenshot shot;
+    const bool shown = PollUntil(
+        [&] {
+            shot = Screenshot::Take();
+            return !shot.Empty() && check(shot);
+        },
+        kTimeout, kPoll);
+    return shown ? shot : Screenshot();
+}
+
 bool EditorUser::WaitFor(const Check& check)
 {
-    const auto end = Clock::now() + kTimeout;
-    while (Clock::now() < end) {
-        const Screenshot shot = Screenshot::Take();
-        if (!shot.Empty() && check(shot))
-            return true;
-        std::this_thread::sleep_for(kPoll);
-    }
-    return false;
+    return !ShotWhen(check).Empty();
 }
 
 void EditorUser::Press(const std::string& keys)
 {
-    Xdo("keydown " + keys);
+    Xdotool("keydown " + keys);
     WaitForPasses(2);
-    Xdo("keyup " + keys);
+    Xdotool("keyup " + keys);
     WaitForPasses(2);
 }
 
 bool EditorUser::PressUntil(const std::string& keys, const Check& check)
 {
-    Xdo("keydown " + keys);
+    Xdotool("keydown " + keys);
     const bool answered = WaitFor(check);
-    Xdo("keyup " + keys);
+    Xdotool("keyup " + keys);
     WaitForPasses(2);
     return answered;
 }
 
 void EditorUser::Click(int x, int y)
 {
-    MoveTo(x, y);
+    MovePointerTo(x, y);
     WaitForPasses(2);
-    Xdo("mousedown 1");
+    Xdotool("mousedown 1");
     WaitForPasses(2);
-    Xdo("mouseup 1");
+    Xdotool("mouseup 1");
     WaitForPasses(2);
 }
 
 void EditorUser::Type(const std::string& text)
 {
-    Xdo("type --delay 60 '" + text + "'");
-}
-
-void EditorUser::MoveTo(int x, int y)
-{
-    // SDL reads the global pointer from raw motion, which only relative moves are sure to send,
-    // so the jump ends with a step there and back.
-    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
-    Xdo("mousemove_relative -- 1 0");
-    Xdo("mousemove_relative -- -1 0");
+    Xdotool("type --delay 60 '" + text + "'");
 }
 
 } // namespace Vessin

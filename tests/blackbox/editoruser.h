@@ -32,6 +32,12 @@ private:
     std::vector<unsigned char> mRgb;
 };
 
+// Runs xdotool with the arguments, its output dropped; a failure fails the test.
+void Xdotool(const std::string& arguments);
+// Puts the pointer at the screen position. SDL reads the global pointer from raw motion, which
+// only relative moves are sure to send, so the jump ends with a step there and back.
+void MovePointerTo(int x, int y);
+
 // Drives the editor's window the way a user does, through xdotool. The engine samples keys and
 // buttons once per pass that takes a step, and a pass may take any time on a loaded machine, so
 // every key and button is held until the engine has drawn passes with it down, and let go until it
@@ -49,6 +55,8 @@ public:
     bool WaitForPasses(int passes);
     // Waits until the check holds on the screen; false after the timeout.
     bool WaitFor(const Check& check);
+    // The screenshot on which the check first held; empty after the timeout.
+    Screenshot ShotWhen(const Check& check);
     // Holds the keys (xdotool's names, "ctrl+o") down for two passes, then up for two.
     void Press(const std::string& keys);
     // Holds the keys down until the check holds, then up for two passes; false when it never did.
@@ -60,9 +68,6 @@ public:
 
     // How long any one wait may take on a loaded machine.
     static constexpr std::chrono::seconds kTimeout{120};
-
-private:
-    void MoveTo(int x, int y);
 };
 
 } // namespace Vessin

@@ -118,15 +118,6 @@ bool HasTools()
            0;
 }
 
-// A screenshot once the check holds on the screen; empty when it never does.
-Screenshot ShotWhen(EditorUser& user, const EditorUser::Check& check)
-{
-    if (!user.WaitFor(check))
-        return {};
-    Screenshot shot = Screenshot::Take();
-    return !shot.Empty() && check(shot) ? shot : Screenshot();
-}
-
 // Where the editor's central window lets the image through: below its title and text line,
 // inside the windows docked around it.
 constexpr int kLeft = 300, kTop = 215, kRight = 950, kBottom = 465;
@@ -163,7 +154,7 @@ TEST(GameViewTest, GameModeShowsThePixelsOfTheEditorsGameView)
         run.Start();
         ASSERT_TRUE(run.WaitForOutput("[Probe] shown", seconds(120))) << run.Output();
         EditorUser user;
-        game = ShotWhen(user, ShowsTheGameView);
+        game = user.ShotWhen(ShowsTheGameView);
         ASSERT_FALSE(game.Empty()) << "the game never showed its scene";
         run.Signal(SIGTERM);
         EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
@@ -194,7 +185,7 @@ TEST(GameViewTest, GameModeShowsThePixelsOfTheEditorsGameView)
             return run.Output().find("[Probe] started") != std::string::npos;
         })) << run.Output();
         ASSERT_TRUE(run.WaitForOutput("[Probe] shown", seconds(120))) << run.Output();
-        editor = ShotWhen(user, ShowsTheGameView);
+        editor = user.ShotWhen(ShowsTheGameView);
         ASSERT_FALSE(editor.Empty()) << "the playing editor does not show the game view\n"
                                      << run.Output();
         run.Signal(SIGTERM);

@@ -1,4 +1,5 @@
 #include "blackbox/blackboxrun.h"
+#include "blackbox/editoruser.h"
 #include "blackbox/privatedisplay.h"
 
 #include <gtest/gtest.h>
@@ -58,21 +59,6 @@ function OnMouseExit(object)
 end
 )";
 
-void Xdotool(const std::string& arguments)
-{
-    const std::string command = "xdotool " + arguments;
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-// Puts the pointer at the screen position. SDL reads the global pointer from raw motion, which
-// only relative moves are sure to send, so the jump ends with a step there and back.
-void MoveTo(int x, int y)
-{
-    Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
-    Xdotool("mousemove_relative -- 1 0");
-    Xdotool("mousemove_relative -- -1 0");
-}
-
 // The output lines that begin with one of the prefixes or hold the text, in order.
 std::vector<std::string> Lines(const std::string& output, const std::vector<std::string>& prefixes,
                                const std::string& text = "")
@@ -109,7 +95,7 @@ protected:
         const std::vector<std::string> actions = {"", "mousedown 1", "mouseup 1"};
         for (std::size_t i = 0; i < actions.size(); ++i) {
             if (i == 0)
-                MoveTo(x, y);
+                MovePointerTo(x, y);
             else
                 Xdotool(actions[i]);
             ASSERT_TRUE(run.WaitForOutput(answers[i], seconds(30))) << run.Output();
@@ -126,7 +112,7 @@ TEST_F(UIMouseTest, HooksFollowThePointerAndAFailingHookStopsNothing)
     run.WriteFile("resource/scripts/button.lua", kButtonScript);
     ASSERT_TRUE(StartAndWaitFor("[Mouse] Ready")) << run.Output();
     ClickAt(640, 360, {"[Mouse] Over", "[Mouse] Drag", "[Mouse] Up"});
-    MoveTo(40, 60);
+    MovePointerTo(40, 60);
     EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
 
     const std::vector<std::string> expected = {
@@ -151,7 +137,7 @@ TEST_F(UIMouseTest, ShippedTitleButtonAnswersHoverAndClick)
     // The button spans x 520 to 760 and y 550 to 610 of the 1280 x 720 window.
     ClickAt(640, 580,
             {"[Button] Pointer over Start", "[Button] Start pressed", "[Button] Start clicked"});
-    MoveTo(640, 180);
+    MovePointerTo(640, 180);
     ASSERT_TRUE(run.WaitForOutput("[Button] Pointer left Start", seconds(30))) << run.Output();
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
