@@ -6,7 +6,6 @@
 #include <cctype>
 #include <csignal>
 #include <sstream>
-#include <thread>
 
 namespace Vessin {
 namespace {
@@ -28,8 +27,8 @@ TEST(GraphicsStartTest, ShippedGameStartsItsRendererWithoutAnError)
     run.Start();
     ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(60)))
         << run.Output();
-    // A few frames with the GUI on top before the end.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Frames with the GUI on top before the end: the logo's fade has run for several passes.
+    ASSERT_TRUE(run.WaitForOutput("[Logo] Faded in 50%\n", seconds(120))) << run.Output();
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
     const std::string output = run.Output();
