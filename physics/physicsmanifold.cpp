@@ -108,7 +108,7 @@ void InfiniteMassCorrection(Collision::Manifold& m)
         return;
     // A kinematic body keeps the velocity it was given: collisions never move it.
     for (RigidbodyComponent* body : {bodies.A, bodies.B})
-        if (Physics::InRange(body->mBodyType) == Physics::DYNAMIC)
+        if (body->IsDynamic())
             body->velocity = Vector2D();
 }
 

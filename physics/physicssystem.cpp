@@ -245,7 +245,7 @@ bool PhysicsSystem::Integrate(uint32_t iteration, float dt)
         RigidbodyComponent& b = *body;
         // A dynamic body of infinite mass stays put. A kinematic body moves with its velocity
         // whatever its stored mass data, and its infinite mass takes no force or torque.
-        const bool dynamic = Physics::InRange(b.mBodyType) == Physics::DYNAMIC;
+        const bool dynamic = b.IsDynamic();
         if (dynamic && b.mMassData.inv_mass == 0.0f)
             return true;
         // The position moves with the velocity the step began with.

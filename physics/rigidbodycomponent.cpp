@@ -142,7 +142,7 @@ void RigidbodyComponent::ComputeMass()
 void RigidbodyComponent::ApplyAngularImpulse(const Math::Vector2D& impulse,
                                              const Math::Vector2D& arm)
 {
-    if (Physics::InRange(mBodyType) != Physics::DYNAMIC)
+    if (!IsDynamic())
         return;
     velocity = velocity + impulse * mMassData.inv_mass;
     if (Physics::InRange(mCollider) == Physics::AABB || bFixRotation)
@@ -160,9 +160,14 @@ void RigidbodyComponent::ApplyAngularImpulse(const Math::Vector2D& impulse,
         lever * (arm.x * impulse.y - arm.y * impulse.x) * mMassData.inv_inertia * 25.0f;
 }
 
+bool RigidbodyComponent::IsDynamic() const
+{
+    return Physics::InRange(mBodyType) == Physics::DYNAMIC;
+}
+
 float RigidbodyComponent::GetInverseMass() const
 {
-    return Physics::InRange(mBodyType) == Physics::DYNAMIC ? mMassData.inv_mass : 0.0f;
+    return IsDynamic() ? mMassData.inv_mass : 0.0f;
 }
 
 Math::Matrix3x3 RigidbodyComponent::GetColliderMatrix() const

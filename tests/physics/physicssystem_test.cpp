@@ -1,9 +1,9 @@
 #include "tests/physics/physicsfixture.h"
 
 #include "objects/ibehavior.h"
+#include "objects/scenetestfolder.h"
 
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -414,8 +414,8 @@ TEST_F(PhysicsSystemTest, ABallBouncesOffAnImmovableFloorLoadedFromAScene)
     };
     std::ifstream in(std::string(VESSIN_FIXTURES_DIR) + "/scenes/dropball.scene");
     const nlohmann::json fixture = nlohmann::json::parse(in);
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("vessin_dropball_" + std::to_string(getpid()) + ".scene");
+    const SceneTestFolder folder;
+    const std::filesystem::path path = folder.Path() / "dropball.scene";
     Play();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,7 +425,7 @@ TEST_F(PhysicsSystemTest, ABallBouncesOffAnImmovableFloorLoadedFromAScene)
         floorData["Body Type"] = c.floorType;
         floorData["Velocity"]["y"] = c.floorSpeed;
         floorData["Restitution"] = ballData["Restitution"] = c.restitution;
-        std::ofstream(path) << scene;
+        folder.Write("dropball.scene", scene.dump());
         ASSERT_EQ(Live().Load(path.string()), 0);
         RigidbodyComponent& floor = *Live().FindGameObject("Floor")->GetComponentRigidbody();
         RigidbodyComponent& ball = *Live().FindGameObject("Ball")->GetComponentRigidbody();
@@ -437,7 +437,6 @@ TEST_F(PhysicsSystemTest, ABallBouncesOffAnImmovableFloorLoadedFromAScene)
         ExpectNear(Position(floor), {0, -1 + c.floorSpeed * 30 * Engine::kFixedStep}, 1e-4f);
         EXPECT_EQ(floor.mMassData.inv_mass, 1.0f) << "the stored mass data stays";
     }
-    std::filesystem::remove(path);
 }
 
 TEST_F(PhysicsSystemTest, OverlappingRestingCirclesArePushedApart)
