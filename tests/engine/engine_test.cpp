@@ -15,6 +15,7 @@
 #include "objects/transformcomponent.h"
 #include "physics/physicssystem.h"
 #include "scripting/scriptsystem.h"
+#include "tests/engine/input/inputedges.h"
 
 #include "editor/editorsystem.h"
 #include "engine/profilersystem.h"
@@ -283,13 +284,6 @@ protected:
     InputProbe probe;
 };
 
-// What the input system answers for a key: T triggered, H held, R released.
-std::string KeyEdges(const InputSystem& input, int key)
-{
-    return std::string(input.KeyTriggered(key) ? "T" : "") + (input.KeyHeld(key) ? "H" : "") +
-           (input.KeyReleased(key) ? "R" : "");
-}
-
 TEST_F(InputStepsTest, PressAndReleaseReachEachConsumerInItsFirstStepOnly)
 {
     InputSystem& input = *engine->mInputSystem;
@@ -319,8 +313,7 @@ TEST_F(InputStepsTest, PressAndReleaseReachEachConsumerInItsFirstStepOnly)
          }},
         {"pad button A", [this](bool down) { platform.pads[0].buttons = down ? 0x1000 : 0; },
          [&] {
-             return std::string(pad.isButtonTriggered(padA) ? "T" : "") +
-                    (pad.isButtonHeld(padA) ? "H" : "") + (pad.isButtonReleased(padA) ? "R" : "");
+             return PadEdges(pad, padA);
          }},
     };
     // The per-step consumers see the edge in their first step, the held state in every one; the

@@ -2,6 +2,7 @@
 #include "engine/engine.h"
 #include "engine/input/inputsystem.h"
 #include "platform/fakeplatform.h"
+#include "tests/engine/input/inputedges.h"
 
 #include <gtest/gtest.h>
 
@@ -75,13 +76,6 @@ TEST_F(InputSystemTest, KeyEdgesAndHeldDurationsOverPasses)
     }
 }
 
-// What the input system answers for a key: T triggered, H held, R released.
-std::string Edges(const InputSystem& input, int key)
-{
-    return std::string(input.KeyTriggered(key) ? "T" : "") + (input.KeyHeld(key) ? "H" : "") +
-           (input.KeyReleased(key) ? "R" : "");
-}
-
 // Presses (P) and releases (R) queued through the platform's messages before each pass, and
 // what the pass answers: a change undone before the pass still makes its edges, one per pass.
 TEST_F(InputSystemTest, ChangesBetweenPassesAreNotLost)
@@ -105,7 +99,7 @@ TEST_F(InputSystemTest, ChangesBetweenPassesAreNotLost)
                 for (const char* m = messages; *m; ++m)
                     *m == 'P' ? platform.PressKey(key) : platform.ReleaseKey(key);
                 Step();
-                EXPECT_EQ(Edges(input, key), answer) << "pass " << n++;
+                EXPECT_EQ(KeyEdges(input, key), answer) << "pass " << n++;
             }
             platform.ReleaseKey(key);
             Step();
@@ -128,7 +122,7 @@ TEST_F(InputSystemTest, ChangesWithoutTheFocusAreDropped)
     Step();
     platform.focused = true;
     Step();
-    EXPECT_EQ(Edges(input, 'A'), "");
+    EXPECT_EQ(KeyEdges(input, 'A'), "");
 }
 
 TEST_F(InputSystemTest, OnlyTheHighBitMeansDown)
