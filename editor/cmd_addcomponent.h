@@ -23,11 +23,9 @@ public:
             return;
         }
         ObjectHandles& handles = EditorCommands().mHandles;
-        GameObject* object = handles.Find(mTarget);
-        if (!object) {
-            ReportMissingTarget();
+        GameObject* object = handles.FindOrReport(mTarget);
+        if (!object)
             return;
-        }
         mAdded = ComponentRef::Of(handles, object->AddComponent<T>());
     }
 
@@ -39,11 +37,9 @@ public:
             return;
         }
         ObjectHandles& handles = EditorCommands().mHandles;
-        GameObject* object = handles.Find(mTarget);
-        if (!object) {
-            ReportMissingTarget();
+        GameObject* object = handles.FindOrReport(mTarget);
+        if (!object)
             return;
-        }
         IComponent* added = mAdded.Find(handles);
         mAdded = ComponentRef();
         if (!added) {

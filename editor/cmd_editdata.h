@@ -68,7 +68,7 @@ private:
     {
         T* target = Target();
         if (!target) {
-            if (mTarget.Missing())
+            if (mTarget.InScene())
                 ReportMissingTarget();
             return;
         }

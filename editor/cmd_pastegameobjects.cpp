@@ -4,6 +4,8 @@
 #include "engine/engine.h"
 #include "objects/factory.h"
 
+#include <algorithm>
+
 namespace Vessin {
 
 CMD_PasteGameObjects::CMD_PasteGameObjects(std::vector<ObjectHandles::Handle> sources)
@@ -15,7 +17,6 @@ void CMD_PasteGameObjects::Execute()
 {
     Scene& scene = gEngine->mFactory->GetLiveScene();
     ObjectHandles& handles = EditorCommands().mHandles;
-    mCreatedIds.clear();
     for (std::size_t i = 0; i < mSources.size(); ++i) {
         const GameObject* source = handles.Find(mSources[i]);
         GameObject* clone = source && source->mActive ? source->Clone(scene) : nullptr;
@@ -26,13 +27,19 @@ void CMD_PasteGameObjects::Execute()
             continue;
         }
         clone->mName += " Clone";
-        mCreatedIds.push_back(clone->mID);
         const std::vector<int32_t> ids = clone->SavedSubtreeIds();
         if (mClones[i].empty())
             mClones[i] = handles.Of(ids);
         else
             handles.RebindSubtree(mClones[i], ids);
     }
+}
+
+bool CMD_PasteGameObjects::ClonedNothing() const
+{
+    return std::all_of(
+        mClones.begin(), mClones.end(),
+        [](const std::vector<ObjectHandles::Handle>& clone) { return clone.empty(); });
 }
 
 void CMD_PasteGameObjects::Undo()

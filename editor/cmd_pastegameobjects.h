@@ -16,10 +16,10 @@ public:
     // Sources that are no longer alive are skipped.
     void Execute() override;
     void Undo() override;
+    // The latest Execute made no clone.
+    bool ClonedNothing() const;
 
     std::vector<ObjectHandles::Handle> mSources;
-    // The ids of the latest Execute's top-level clones.
-    std::vector<int> mCreatedIds;
     // Per source, the handles of its clone's objects in the order the clone saves them; empty for
     // a source that made no clone.
     std::vector<std::vector<ObjectHandles::Handle>> mClones;

@@ -4,7 +4,6 @@
 #include "editor/objecthandles.h"
 #include "objects/gameobject.h"
 #include "objects/ibehavior.h"
-#include "objects/transformcomponent.h"
 
 #include <type_traits>
 #include <vector>
@@ -23,31 +22,25 @@ public:
     void Execute() override
     {
         mComponentCopies.clear();
-        GameObject* object = EditorCommands().mHandles.Find(mTarget);
-        if (!object) {
-            ReportMissingTarget();
+        GameObject* object = EditorCommands().mHandles.FindOrReport(mTarget);
+        if (!object)
             return;
-        }
         if constexpr (std::is_base_of_v<IBehavior, T>)
             Keep(object->mBehaviors);
         else
             Keep(object->mComponents);
         if (!mComponentCopies.empty())
             object->RemoveComponent<T>();
-        Relink(*object);
     }
 
     void Undo() override
     {
-        GameObject* object = EditorCommands().mHandles.Find(mTarget);
-        if (!object) {
-            ReportMissingTarget();
+        GameObject* object = EditorCommands().mHandles.FindOrReport(mTarget);
+        if (!object)
             return;
-        }
         for (const T& copy : mComponentCopies)
             if (IComponent* restored = copy.Clone())
                 object->AttachComponent(restored);
-        Relink(*object);
     }
 
     ObjectHandles::Handle mTarget;
@@ -55,14 +48,6 @@ public:
     std::vector<T> mComponentCopies;
 
 private:
-    // The children's transforms must not keep pointing at a removed transform, and a restored one
-    // hangs under the parent's again.
-    static void Relink(GameObject& object)
-    {
-        if constexpr (std::is_same_v<T, TransformComponent>)
-            object.RelinkTransforms();
-    }
-
     template <class List> void Keep(const List& list)
     {
         for (IComponent* component : list)

@@ -43,7 +43,7 @@ void InitializeSubtree(Scene& scene, const std::vector<int32_t>& ids)
 
 } // namespace
 
-CMD_RemoveGameObject::CMD_RemoveGameObject(int objectId) : mObjectId(objectId)
+CMD_RemoveGameObject::CMD_RemoveGameObject(int objectId)
 {
     if (gEngine && gEngine->mFactory && gEngine->mEditorSystem)
         mObject = EditorCommands().mHandles.Of(LiveScene().GetObjectHolder().Get(objectId));
@@ -53,17 +53,13 @@ void CMD_RemoveGameObject::Execute()
 {
     Scene& scene = LiveScene();
     ObjectHandles& handles = EditorCommands().mHandles;
-    GameObject* object = handles.Find(mObject);
-    if (!object) {
-        ReportMissingTarget();
+    GameObject* object = handles.FindOrReport(mObject);
+    if (!object)
         return;
-    }
-    mObjectId = object->mID;
     mSubtree = handles.Of(object->SavedSubtreeIds());
     mSnapshot = nlohmann::json::object();
     object->Serialize(mSnapshot);
-    GameObject* parent =
-        object->mParent == -1 ? nullptr : scene.GetObjectHolder().Get(object->mParent);
+    GameObject* parent = object->GetParent();
     mParent = handles.Of(parent);
     mNextRoot = ObjectHandles::kNone;
     if (parent) {
@@ -73,7 +69,7 @@ void CMD_RemoveGameObject::Execute()
     } else {
         mNextRoot = handles.Of(NextSavedRoot(scene, *object));
     }
-    scene.RemoveGameObject(mObjectId);
+    scene.RemoveGameObject(object->mID);
 }
 
 void CMD_RemoveGameObject::Undo()
@@ -109,7 +105,6 @@ void CMD_RemoveGameObject::Undo()
     const std::vector<int32_t> rebuilt = object.SavedSubtreeIds();
     handles.RebindSubtree(mSubtree, rebuilt);
     InitializeSubtree(scene, rebuilt);
-    mObjectId = id;
     mSnapshot = nullptr;
 }
 

@@ -12,8 +12,7 @@ namespace Vessin {
 // Deletes an object of the live scene with its subtree. Execute keeps the object's JSON with its
 // children and where it stood; Undo builds the subtree again from it, at the same place among its
 // parent's children or the saved roots, and binds the handles of the deleted objects to the
-// rebuilt ones, so every command that named them reaches them again. The new object's id is what
-// a Redo deletes.
+// rebuilt ones, so every command that named them reaches them again, a Redo of this one included.
 class CMD_RemoveGameObject : public ICommand {
 public:
     // The object of that id in the live scene, named by its handle from now on.
@@ -22,7 +21,6 @@ public:
     void Execute() override;
     void Undo() override;
 
-    int mObjectId;
     ObjectHandles::Handle mObject = ObjectHandles::kNone;
     // The object as the latest Execute removed it; null before and after an Undo.
     nlohmann::json mSnapshot;

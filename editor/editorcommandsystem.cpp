@@ -5,6 +5,7 @@
 #include "editor/cmd_multcommand.h"
 #include "editor/cmd_pastegameobjects.h"
 #include "editor/cmd_removecomponent.h"
+#include "editor/cmd_removegameobject.h"
 #include "editor/editorsystem.h"
 #include "engine/assertreport.h"
 #include "engine/engine.h"
@@ -31,8 +32,6 @@ EditorCommandSystem::~EditorCommandSystem()
     CancelEdit();
     delete CurrentMultCommand;
     CurrentMultCommand = nullptr;
-    mCopiedIds.clear();
-    mCopyBuffer.clear();
     mDefaultHistory.Clear();
 }
 
@@ -265,18 +264,14 @@ void EditorCommandSystem::RemoveGameObject(int id)
 
 void EditorCommandSystem::Copy()
 {
-    std::vector<int> ids;
+    std::vector<ObjectHandles::Handle> copied;
     for (int id : gEngine->EditorSelection()) {
-        const GameObject* object = LiveScene().GetObjectHolder().Get(id);
-        if (object && object->mState != kStateDestroyed)
-            ids.push_back(id);
+        const ObjectHandles::Handle handle = mHandles.Of(LiveScene().GetObjectHolder().Get(id));
+        if (handle != ObjectHandles::kNone)
+            copied.push_back(handle);
     }
-    if (ids.empty())
-        return;
-    mCopyBuffer.clear();
-    for (int id : ids)
-        mCopyBuffer.emplace_back(id);
-    mCopiedIds = std::move(ids);
+    if (!copied.empty())
+        mCopyBuffer = std::move(copied);
 }
 
 void EditorCommandSystem::Paste()
@@ -285,15 +280,12 @@ void EditorCommandSystem::Paste()
         std::cout << "[Command System] Copy buffer is empty. Nothing to Paste." << std::endl;
         return;
     }
-    std::vector<ObjectHandles::Handle> sources;
-    for (const CMD_RemoveGameObject& copied : mCopyBuffer)
-        sources.push_back(copied.mObject);
-    auto* paste = new CMD_PasteGameObjects(std::move(sources));
+    auto* paste = new CMD_PasteGameObjects(mCopyBuffer);
     if (!paste)
         return;
     paste->Execute();
     // Every source is gone: there is nothing to undo.
-    if (paste->mCreatedIds.empty()) {
+    if (paste->ClonedNothing()) {
         delete paste;
         return;
     }
@@ -303,7 +295,6 @@ void EditorCommandSystem::Paste()
 void EditorCommandSystem::ClearCopyBuffer()
 {
     mCopyBuffer.clear();
-    mCopiedIds.clear();
 }
 
 void EditorCommandSystem::ClearSceneReferences()
@@ -314,7 +305,6 @@ void EditorCommandSystem::ClearSceneReferences()
         mCurrentHistory->Clear();
     if (mPreviousHistory)
         mPreviousHistory->Clear();
-    ClearCopyBuffer();
     mHandles.Clear();
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include "editor/cmd_removegameobject.h"
 #include "editor/commandhistory.h"
 #include "editor/objecthandles.h"
 #include "engine/events/ievent.h"
@@ -82,15 +81,15 @@ public:
 
     // Called when another scene was opened: the pending edit is dropped, every history the system
     // knows (default, current, previous) is emptied and every handle finds nothing, as they all
-    // name objects of the old scene.
+    // name objects of the old scene. The copy buffer is the caller's to clear.
     void ClearSceneReferences();
 
     FreeListAllocator mCommandArena;
     CommandHistory mDefaultHistory;
     CommandHistory* mPreviousHistory = nullptr;
     CommandHistory* mCurrentHistory = nullptr;
-    std::vector<CMD_RemoveGameObject> mCopyBuffer;
-    std::vector<int> mCopiedIds;
+    // The copied objects, in selection order.
+    std::vector<ObjectHandles::Handle> mCopyBuffer;
     bool mIsRecording = false;
     bool mIsEditing = false;
     // How every command, and the copy buffer, names objects of the live scene.

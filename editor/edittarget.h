@@ -16,8 +16,9 @@ public:
     explicit EditTarget(void* address);
     // Where the value is now; null when there was no address or the object or component is gone.
     void* Find() const;
-    // True when the value lived in the scene and is gone.
-    bool Missing() const { return mKind != Kind::Address && !Find(); }
+    // True when the value was named in the scene rather than by its address: a null Find then
+    // means it is gone.
+    bool InScene() const { return mKind != Kind::Address; }
 
 private:
     enum class Kind { Address, ObjectField, ComponentField, Gone };

@@ -63,6 +63,14 @@ GameObject* ObjectHandles::Find(Handle handle) const
     return object;
 }
 
+GameObject* ObjectHandles::FindOrReport(Handle handle) const
+{
+    GameObject* object = Find(handle);
+    if (!object)
+        ReportMissingTarget();
+    return object;
+}
+
 void ObjectHandles::Bind(Handle handle, int32_t id, uint32_t generation)
 {
     Binding& binding = mBindings[handle - 1];
@@ -73,13 +81,6 @@ void ObjectHandles::Bind(Handle handle, int32_t id, uint32_t generation)
     binding.generation = generation;
     if (id != kNoObject)
         mByObject[Key(id, generation)] = handle;
-}
-
-void ObjectHandles::Rebind(Handle handle, const GameObject& object)
-{
-    if (handle == kNone || handle > mBindings.size())
-        return;
-    Bind(handle, object.mID, LiveScene().GetObjectHolder().GetGeneration(object.mID));
 }
 
 void ObjectHandles::RebindSubtree(const std::vector<Handle>& handles,

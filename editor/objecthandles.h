@@ -24,8 +24,8 @@ public:
     std::vector<Handle> Of(const std::vector<int32_t>& ids);
     // The alive object the handle names, or null.
     GameObject* Find(Handle handle) const;
-    // From now on the handle names that object; kNone is ignored.
-    void Rebind(Handle handle, const GameObject& object);
+    // The same; null is reported with ReportMissingTarget.
+    GameObject* FindOrReport(Handle handle) const;
     // Binds handles[i] to the object of ids[i] when both lists are as long (the same subtree
     // rebuilt); otherwise only the first to the first, the subtree's root, and the other handles
     // find nothing (all of them, for no ids).

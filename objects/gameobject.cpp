@@ -71,6 +71,9 @@ template <class T> void GameObject::RemoveComponent()
         DestroyAndErase(mComponents, T::kType);
         mComponentMask.reset(T::kType);
     }
+    // The children's transforms must not keep pointing at the destroyed one.
+    if constexpr (std::is_same_v<T, TransformComponent>)
+        RelinkTransforms();
 }
 
 #define VESSIN_GAMEOBJECT_COMPONENT(name, type, T, key, byNumber)                                  \
@@ -137,6 +140,9 @@ void GameObject::AttachComponent(IComponent* component)
     mComponents.push_back(component);
     mComponentMask.set(component->GetType());
     component->mOwnerID = mID;
+    // An attached transform hangs under the parent's and takes the children back.
+    if (component->GetType() == TRANSFORM)
+        RelinkTransforms();
 }
 
 void GameObject::AttachBehavior(IBehavior* behavior)
@@ -257,7 +263,7 @@ void GameObject::RelinkTransforms()
 {
     TransformComponent* transform = GetComponentTransform();
     if (transform) {
-        const GameObject* parent = mParent == -1 ? nullptr : Resolve(mParent);
+        const GameObject* parent = GetParent();
         const bool linked = parent && parent != this && parent->mState != kStateDestroyed;
         transform->parent = linked ? parent->GetComponentTransform() : nullptr;
     }

@@ -22,14 +22,16 @@ public:
     // A new component of the class from the scene's pool, or null without a scene or at the limit.
     template <class T> T* AddComponent();
     template <class T> T* GetComponent() const;
-    // Destroys and takes off every component of the class.
+    // Destroys and takes off every component of the class; for the transform, RelinkTransforms
+    // follows.
     template <class T> void RemoveComponent();
 
     // Types 0 to 31 name mask bits; any other raises std::out_of_range.
     void AddComponent(int type);
     void RemoveComponent(int type);
 
-    // Attach components that already exist (clones, undo of a removal).
+    // Attach components that already exist (clones, undo of a removal). A transform is relinked
+    // as RelinkTransforms does.
     void AttachComponent(IComponent* component);
     void AttachBehavior(IBehavior* behavior);
 

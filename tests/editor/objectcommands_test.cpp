@@ -68,6 +68,17 @@ public:
         return names;
     }
 
+    // The ids of the objects the copy buffer names; -1 for one that is gone.
+    std::vector<int> CopiedIds()
+    {
+        std::vector<int> ids;
+        for (ObjectHandles::Handle handle : Commands().mCopyBuffer) {
+            const GameObject* object = Commands().mHandles.Find(handle);
+            ids.push_back(object ? object->mID : -1);
+        }
+        return ids;
+    }
+
     // The names of the live scene's objects that are alive, in creation order.
     std::vector<std::string> LiveNames()
     {
@@ -272,10 +283,10 @@ TEST_F(ObjectCommandsTest, PasteNeedsACopyAndSkipsWhatIsGone)
     const int32_t goneId = MakeObject("gone");
     editor->selection = {keptId, 99999, -7, goneId};
     Commands().Copy();
-    EXPECT_EQ(Commands().mCopiedIds, (std::vector<int>{keptId, goneId}));
+    EXPECT_EQ(CopiedIds(), (std::vector<int>{keptId, goneId}));
     editor->selection.clear();
     Commands().Copy();
-    EXPECT_EQ(Commands().mCopiedIds, (std::vector<int>{keptId, goneId}))
+    EXPECT_EQ(CopiedIds(), (std::vector<int>{keptId, goneId}))
         << "copying nothing keeps the earlier copy";
 
     Live().RemoveGameObject(goneId);

@@ -88,6 +88,32 @@ TEST_F(GameObjectTest, RemoveComponentByType)
     EXPECT_EQ(object.mComponents, std::vector<IComponent*>{audio});
 }
 
+// A script can take a transform off an object in the middle of a hierarchy; its children must not
+// keep pointing at the destroyed pool slot, and a transform attached again links both ways.
+TEST_F(GameObjectTest, TransformRemovedOrAttachedRelinksTheHierarchy)
+{
+    GameObject& top = Create();
+    GameObject& middle = Create();
+    GameObject& child = Create();
+    for (GameObject* object : {&top, &middle, &child})
+        object->AddComponent<TransformComponent>();
+    top.AddChild(middle.GetID());
+    middle.SetParent(top.GetID());
+    middle.AddChild(child.GetID());
+    child.SetParent(middle.GetID());
+    ASSERT_EQ(child.GetComponentTransform()->parent, middle.GetComponentTransform());
+    auto* restored = static_cast<TransformComponent*>(middle.GetComponentTransform()->Clone());
+    ASSERT_NE(restored, nullptr);
+    restored->parent = nullptr;
+
+    middle.RemoveComponent(TRANSFORM);
+    EXPECT_EQ(child.GetComponentTransform()->parent, nullptr);
+
+    middle.AttachComponent(restored);
+    EXPECT_EQ(restored->parent, top.GetComponentTransform());
+    EXPECT_EQ(child.GetComponentTransform()->parent, restored);
+}
+
 TEST_F(GameObjectTest, TypesOutsideTheMaskRaiseOutOfRange)
 {
     GameObject& object = Create();
