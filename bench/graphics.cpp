@@ -129,8 +129,9 @@ BENCHMARK(GraphicsUpdateEmptyScenes)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// A game-mode frame of that many sprites. The real time is the whole frame; the CPU time is that
-// of the calling thread (the calls and the driver's share on it).
+// An editor frame while playing (the game view is drawn) of that many sprites. The real time is
+// the whole frame; the CPU time is that of the calling thread (the calls and the driver's share
+// on it).
 void GraphicsUpdateSprites(benchmark::State& state)
 {
     FillScene(static_cast<int>(state.range(0)));

@@ -322,8 +322,6 @@ void GraphicsSystem::RenderFrame(float dt)
         AddSelectionBoxes();
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     }
-    glEnable(GL_DEPTH_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
 
     // 6, 7. The UI over the view.
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, view.framebuffer);
@@ -439,7 +437,16 @@ void GraphicsSystem::DrawLayer(const std::vector<const RenderEntry*>& layer, uin
             glClear(GL_DEPTH_BUFFER_BIT);
         previousOrder = sprite.mnOrderInLayer;
         const uint32_t instance = first + static_cast<uint32_t>(at);
-        const std::size_t run = RunLength(layer, at, instance);
+        std::size_t run = 1;
+        if (sprite.mMesh && sprite.mShader) {
+            const uint32_t texture = SpriteTexture(sprite);
+            run = RunLength(at, layer.size(), instance, *sprite.mShader, [&](std::size_t next) {
+                const SpriteComponent& other = *layer[next]->sprite;
+                return other.mnOrderInLayer == sprite.mnOrderInLayer &&
+                       other.mMesh == sprite.mMesh && other.mShader == sprite.mShader &&
+                       SpriteTexture(other) == texture;
+            });
+        }
         if (run == 1) {
             DrawSprite(sprite, layer[at]->model, view, projection);
         } else {
@@ -451,22 +458,16 @@ void GraphicsSystem::DrawLayer(const std::vector<const RenderEntry*>& layer, uin
     }
 }
 
-std::size_t GraphicsSystem::RunLength(const std::vector<const RenderEntry*>& layer, std::size_t at,
-                                      uint32_t instance)
+template <typename SameDraw>
+std::size_t GraphicsSystem::RunLength(std::size_t at, std::size_t count, uint32_t instance,
+                                      const Shader& shader, SameDraw sameDraw)
 {
-    const SpriteComponent& lead = *layer[at]->sprite;
-    if (!mBatchSprites || !lead.mMesh || !lead.mShader)
+    if (!mBatchSprites)
         return 1;
-    const uint32_t texture = SpriteTexture(lead);
     std::size_t run = 1;
-    while (at + run < layer.size()) {
-        const SpriteComponent& next = *layer[at + run]->sprite;
-        if (next.mnOrderInLayer != lead.mnOrderInLayer || next.mMesh != lead.mMesh ||
-            next.mShader != lead.mShader || SpriteTexture(next) != texture ||
-            !mSpriteBatch.Joins(*lead.mShader, instance, instance + static_cast<uint32_t>(run)))
-            break;
+    while (at + run < count && sameDraw(at + run) &&
+           mSpriteBatch.Joins(shader, instance, instance + static_cast<uint32_t>(run)))
         ++run;
-    }
     return run;
 }
 
@@ -620,11 +621,9 @@ void GraphicsSystem::RenderUI()
     for (std::size_t at = 0; at < entries.size();) {
         const UIEntry& entry = entries[at];
         const uint32_t instance = static_cast<uint32_t>(at);
-        std::size_t run = 1;
-        while (mBatchSprites && at + run < entries.size() &&
-               entries[at + run].texture == entry.texture &&
-               mSpriteBatch.Joins(*shader, instance, instance + static_cast<uint32_t>(run)))
-            ++run;
+        const std::size_t run =
+            RunLength(at, entries.size(), instance, *shader,
+                      [&](std::size_t next) { return entries[next].texture == entry.texture; });
         glBindTexture(GL_TEXTURE_2D, entry.texture);
         if (run == 1) {
             shader->Use();
@@ -675,7 +674,6 @@ void GraphicsSystem::PostProcessPass(Framebuffer& target, Framebuffer& source, S
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
     shader->Use();
     glDisable(GL_DEPTH_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glBindVertexArray(mQuadVertexArray);
     glBindTexture(GL_TEXTURE_2D, source.texture);
     glDrawArrays(GL_TRIANGLES, 0, 6);

@@ -117,10 +117,12 @@ private:
     // layer changes; runs that share a draw go out together.
     void DrawLayer(const std::vector<const RenderEntry*>& layer, uint32_t first,
                    const glm::mat4& view, const glm::mat4& projection);
-    // How many entries from `at` on one call draws: the entry alone, unless batching is on and
-    // the next ones share its order in layer, mesh, texture and shader and join its instance.
-    std::size_t RunLength(const std::vector<const RenderEntry*>& layer, std::size_t at,
-                          uint32_t instance);
+    // How many of the `count` entries from `at` on (instances from `instance` on) one call
+    // through the shader draws: the entry alone, unless batching is on and the next ones are the
+    // same draw as it (sameDraw(index)) and join its instance.
+    template <typename SameDraw>
+    std::size_t RunLength(std::size_t at, std::size_t count, uint32_t instance,
+                          const Shader& shader, SameDraw sameDraw);
     // Draws the sprite's mesh with its own shader at the world matrix; a sprite without mesh or
     // shader is skipped.
     void DrawSprite(const SpriteComponent& sprite, const glm::mat4& model, const glm::mat4& view,

@@ -111,15 +111,11 @@ bool AssignsTo(const std::string& code, const std::string& name)
 
 // Mesa compiles a vertex shader given as the fragment stage without complaint and then faults
 // while linking it, so a fragment stage whose code sets gl_Position counts as not compiled.
-bool FragmentStageUsable(GLuint fragment)
+bool FragmentStageUsable(GLuint fragment, const std::string& text)
 {
     if (!Compiled(fragment))
         return false;
-    GLint length = 0;
-    glGetShaderiv(fragment, GL_SHADER_SOURCE_LENGTH, &length);
-    std::vector<char> source(static_cast<size_t>(length) + 1, '\0');
-    glGetShaderSource(fragment, length, nullptr, source.data());
-    if (!AssignsTo(WithoutComments(source.data()), "gl_Position"))
+    if (!Shader::SetsPosition(text))
         return true;
     std::cout << "[Graphics][Shader] Compile Error! : the fragment stage is a vertex shader"
               << std::endl;
@@ -151,11 +147,7 @@ bool Shader::CompileFile(uint32_t shader, const std::string& path, std::string* 
         std::cout << "[Graphics][Shader] Cannot open shader file : " << path << std::endl;
         return false;
     }
-    const char* sources[] = {source.c_str()};
-    glShaderSource(shader, 1, sources, nullptr);
-    glCompileShader(shader);
-
-    if (!Compiled(shader)) {
+    if (!CompileText(shader, source)) {
         std::cout << "[Graphics][Shader] Compile Error! : "
                   << InfoLog(shader, glGetShaderiv, glGetShaderInfoLog) << std::endl;
     }
@@ -163,6 +155,33 @@ bool Shader::CompileFile(uint32_t shader, const std::string& path, std::string* 
     if (text)
         *text = std::move(source);
     return true;
+}
+
+bool Shader::CompileText(uint32_t shader, const std::string& text)
+{
+    const char* sources[] = {text.c_str()};
+    glShaderSource(shader, 1, sources, nullptr);
+    glCompileShader(shader);
+    return Compiled(shader);
+}
+
+bool Shader::SetsPosition(const std::string& text)
+{
+    return AssignsTo(WithoutComments(text.c_str()), "gl_Position");
+}
+
+bool Shader::LinkStages(uint32_t program, uint32_t vertex, uint32_t fragment)
+{
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDetachShader(program, vertex);
+    glDetachShader(program, fragment);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    return linked == GL_TRUE;
 }
 
 void Shader::Load(const std::string& vertexPath, const std::string& fragmentPath)
@@ -175,7 +194,7 @@ void Shader::Load(const std::string& vertexPath, const std::string& fragmentPath
     CompileFile(fragment, fragmentPath, &fragmentSource);
     // Mesa may fault while linking a stage that did not compile, so such a program stays
     // unlinked.
-    if (!Compiled(vertex) || !FragmentStageUsable(fragment)) {
+    if (!Compiled(vertex) || !FragmentStageUsable(fragment, fragmentSource)) {
         glDeleteShader(vertex);
         glDeleteShader(fragment);
         std::cout << "[Graphics][Shader] Shader Program Link Error! : a stage did not compile"
@@ -183,17 +202,7 @@ void Shader::Load(const std::string& vertexPath, const std::string& fragmentPath
         return;
     }
 
-    glAttachShader(mProgram, vertex);
-    glAttachShader(mProgram, fragment);
-    glLinkProgram(mProgram);
-    glDetachShader(mProgram, vertex);
-    glDetachShader(mProgram, fragment);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-
-    GLint linked = GL_FALSE;
-    glGetProgramiv(mProgram, GL_LINK_STATUS, &linked);
-    if (!linked) {
+    if (!LinkStages(mProgram, vertex, fragment)) {
         std::cout << "[Graphics][Shader] Shader Program Link Error! : "
                   << InfoLog(mProgram, glGetProgramiv, glGetProgramInfoLog) << std::endl;
         return;

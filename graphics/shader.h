@@ -26,6 +26,14 @@ public:
     // False when the file cannot be opened; a compile error is printed and still returns true.
     // The file's text goes to text when one is given.
     static bool CompileFile(uint32_t shader, const std::string& path, std::string* text = nullptr);
+    // Gives the shader object the text and compiles it; true when it compiled. Prints nothing.
+    static bool CompileText(uint32_t shader, const std::string& text);
+    // True when the code of the text, up to its first NUL as GL reads it, assigns gl_Position:
+    // only a vertex stage may. Prints nothing.
+    static bool SetsPosition(const std::string& text);
+    // Links the program from the two compiled stages and deletes them; true when it linked.
+    // Prints nothing.
+    static bool LinkStages(uint32_t program, uint32_t vertex, uint32_t fragment);
     // The paths are recorded only after a successful link.
     bool IsLinked() const { return !mVertexPath.empty(); }
 

@@ -27,48 +27,27 @@ std::string WithInstancedDefine(const std::string& source)
     return source.substr(0, lineEnd + 1) + define + source.substr(lineEnd + 1);
 }
 
-// A compiled shader object, or 0 when the text does not compile. Nothing is printed: the program
-// it stands beside has already reported its own texts.
-GLuint CompileStage(GLenum stage, const std::string& source)
-{
-    const GLuint shader = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_TRUE)
-        return shader;
-    glDeleteShader(shader);
-    return 0;
-}
-
-// The program linked from the shader's texts with INSTANCED defined, or 0.
+// The program linked from the shader's texts with INSTANCED defined, or 0. Nothing is printed:
+// the shader has already reported its own texts.
 GLuint LinkTwin(const Shader& shader)
 {
     if (!shader.IsLinked())
         return 0;
-    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, WithInstancedDefine(shader.mVertexSource));
-    const GLuint fragment =
-        CompileStage(GL_FRAGMENT_SHADER, WithInstancedDefine(shader.mFragmentSource));
-    GLuint program = 0;
-    if (vertex && fragment) {
-        program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glLinkProgram(program);
-        glDetachShader(program, vertex);
-        glDetachShader(program, fragment);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked != GL_TRUE) {
-            glDeleteProgram(program);
-            program = 0;
-        }
+    const GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
+    const GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
+    const std::string fragmentText = WithInstancedDefine(shader.mFragmentSource);
+    // As in Shader::Load: Mesa faults while linking a fragment stage that sets gl_Position.
+    if (!Shader::CompileText(vertex, WithInstancedDefine(shader.mVertexSource)) ||
+        !Shader::CompileText(fragment, fragmentText) || Shader::SetsPosition(fragmentText)) {
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        return 0;
     }
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    return program;
+    const GLuint program = glCreateProgram();
+    if (Shader::LinkStages(program, vertex, fragment))
+        return program;
+    glDeleteProgram(program);
+    return 0;
 }
 
 // True when the twin takes the model matrix per instance (or not at all) and every input it

@@ -21,8 +21,8 @@ class Shader;
 // uniforms (the same arithmetic, so the same pixels). Instances are drawn in order, so blending
 // and the depth test give the pixels of one draw per sprite. A twin that still takes the UV
 // matrix or the tint as a uniform joins only sprites whose values are equal; a shader without a
-// usable twin (its model matrix stays a uniform, or its texts do not build with INSTANCED) draws
-// one sprite per call.
+// usable twin (its model matrix stays a uniform, it has an instance input at a location the batch
+// does not fill, or its texts do not build with INSTANCED) draws one sprite per call.
 class SpriteBatch {
 public:
     // Where the twin takes a sprite's values: the model matrix at 5 to 8, the UV matrix at 9 to

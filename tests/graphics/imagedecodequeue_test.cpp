@@ -1,12 +1,11 @@
 #include "graphics/imagedecodequeue.h"
+#include "objects/scenetestfolder.h"
 
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,14 +16,7 @@ namespace {
 // equal to i and of its bottom row to i + 100.
 class DecodeQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vessin_decode_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(mFolder); }
+    void SetUp() override { ASSERT_TRUE(std::filesystem::is_directory(mFolder.Path())); }
 
     std::vector<std::string> WriteImages(int count)
     {
@@ -34,18 +26,17 @@ protected:
                                               static_cast<unsigned char>(i));
             std::fill(pixels.begin() + (i + 1) * 3, pixels.end(),
                       static_cast<unsigned char>(i + 100));
-            paths.push_back((mFolder / ("image" + std::to_string(i) + ".png")).string());
-            EXPECT_TRUE(stbi_write_png(paths.back().c_str(), i + 1, 2, 3, pixels.data(),
-                                       (i + 1) * 3));
+            paths.push_back((mFolder.Path() / ("image" + std::to_string(i) + ".png")).string());
+            EXPECT_TRUE(
+                stbi_write_png(paths.back().c_str(), i + 1, 2, 3, pixels.data(), (i + 1) * 3));
         }
         return paths;
     }
 
     std::string WriteText(const std::string& name, const std::string& text)
     {
-        const std::filesystem::path path = mFolder / name;
-        std::ofstream(path) << text;
-        return path.string();
+        mFolder.Write(name, text);
+        return (mFolder.Path() / name).string();
     }
 
     // Takes the file and checks that it is image i of WriteImages, bottom row first.
@@ -63,7 +54,7 @@ protected:
             ASSERT_EQ(image.mPixels[b], b < row ? i + 100 : i) << path << " byte " << b;
     }
 
-    std::filesystem::path mFolder;
+    SceneTestFolder mFolder;
 };
 
 // More files than the workers may hold decoded at once, taken last first: the files nobody has
@@ -86,7 +77,7 @@ TEST_F(DecodeQueueTest, BrokenAndMissingFilesFailAloneAndUnqueuedFilesAreDecoded
 {
     const std::vector<std::string> images = WriteImages(2);
     const std::string broken = WriteText("broken.png", "not a PNG");
-    const std::string missing = (mFolder / "missing.png").string();
+    const std::string missing = (mFolder.Path() / "missing.png").string();
     ImageDecodeQueue queue;
     queue.Queue({images[0], broken, missing, images[1]});
     for (const std::string& bad : {broken, missing}) {

@@ -3,6 +3,7 @@
 #include "engine/math/vector4.h"
 #include "graphics/spritecomponent.h"
 #include "objects/factory.h"
+#include "objects/scenetestfolder.h"
 
 #include <GL/glew.h>
 #include <stb_image_write.h>
@@ -10,10 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,10 +72,7 @@ void main()
 // The shipped default vertex stage with one text replaced.
 std::string EditedDefaultVertex(const std::string& from, const std::string& to)
 {
-    std::ifstream file(ShaderDirectory + "default.vert.glsl");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string source = text.str();
+    std::string source = ReadWholeFile(ShaderDirectory + "default.vert.glsl");
     const std::size_t at = source.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     return at == std::string::npos ? source : source.replace(at, from.size(), to);

@@ -175,17 +175,6 @@ TEST_F(GraphicsTest, OnlyAFragmentStageThatSetsGlPositionIsTakenForAVertexShader
     EXPECT_EQ(reported, refused) << output;
 }
 
-// The lines must appear in this order in the text.
-void ExpectInOrder(const std::string& text, const std::vector<std::string>& pieces)
-{
-    size_t at = 0;
-    for (const std::string& piece : pieces) {
-        size_t found = text.find(piece, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << piece << "\n" << text;
-        at = found + piece.size();
-    }
-}
-
 TEST_F(GraphicsTest, BrokenAndMissingShaderFilesAreReportedAndTheirProgramsStay)
 {
     folder.Write("resource/shader/broken.frag.glsl",

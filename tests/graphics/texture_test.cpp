@@ -73,8 +73,7 @@ std::vector<std::string> FailedKeys(const std::string& output)
 {
     const std::string marker = "TEXTURE MANAGER : Key: ";
     std::vector<std::string> keys;
-    for (size_t at = output.find(marker); at != std::string::npos;
-         at = output.find(marker, at)) {
+    for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at)) {
         at += marker.size();
         keys.push_back(output.substr(at, output.find('\n', at) - at));
     }
@@ -300,10 +299,8 @@ TEST_F(GraphicsTest, EarlyTexturesComeBeforeTheSplashAndKeepTheirKeys)
     ASSERT_EQ(platform.swapped.size(), 1u);
     EXPECT_TRUE(Near(platform.swapped[0].At(160, 90), kRed)) << "the splash shows its texture";
     EXPECT_EQ(FailedKeys(output), (std::vector<std::string>{"Broken", "Missing", "Late"}));
-    EXPECT_LT(LineAt(output, "Key: Missing"), LineAt(output, "TextureManager::PreInit() : "));
-    EXPECT_LT(LineAt(output, "TextureManager::PreInit() : "),
-              LineAt(output, "GraphicsSystem::Init() : Splash : "));
-    EXPECT_LT(LineAt(output, "GraphicsSystem::Init() : Splash : "), LineAt(output, "Key: Late"));
+    ExpectInOrder(output, {"Key: Missing", "TextureManager::PreInit() : ",
+                           "GraphicsSystem::Init() : Splash : ", "Key: Late"});
 
     const Texture* hero = graphics->mTextureManager.Find("Hero");
     ASSERT_NE(hero, nullptr);

@@ -39,6 +39,17 @@ struct Image {
     std::array<uint8_t, 4> At(int x, int y) const;
 };
 
+// The lines must appear in this order in the text.
+inline void ExpectInOrder(const std::string& text, const std::vector<std::string>& pieces)
+{
+    size_t at = 0;
+    for (const std::string& piece : pieces) {
+        size_t found = text.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << piece << "\n" << text;
+        at = found + piece.size();
+    }
+}
+
 // The pixels of the bound read framebuffer's colour buffer.
 Image ReadPixels(int width, int height);
 // The window's back buffer, as drawn so far.
