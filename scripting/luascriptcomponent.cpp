@@ -137,10 +137,8 @@ void LuaScriptComponent::CheckCallResult(const Lua::CallResult& result)
 {
     if (result.Valid())
         return;
-    const std::string status = Lua::CallStatusName(result.status);
-    std::cout << "SCRIPT: " << status << " error"
-              << "\n\t" << result.message << std::endl;
-    RecordError(status, result.message);
+    Lua::PrintScriptFailure(result);
+    RecordError(Lua::CallStatusName(result.status), result.message);
     runtimeError = true;
     StructureVersion::Bump();
 }
@@ -204,8 +202,7 @@ void LuaScriptComponent::CallMouseHook(const Lua::ProtectedFunction& hook)
         return;
     const Lua::CallResult result = CallWithBalancedGui(hook, GetOwner());
     if (!result.Valid())
-        std::cout << "SCRIPT: " << Lua::CallStatusName(result.status) << " error"
-                  << "\n\t" << result.message << std::endl;
+        Lua::PrintScriptFailure(result);
 }
 
 void LuaScriptComponent::OnMouseEnter()

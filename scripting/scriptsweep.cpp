@@ -8,7 +8,6 @@
 #include "scripting/lua/protectedfunction.h"
 #include "scripting/luascriptcomponent.h"
 
-#include <iostream>
 #include <string>
 #include <utility>
 
@@ -136,23 +135,10 @@ int LoopErrorHandler(lua_State* L)
     return 1;
 }
 
-void PushKeyed(lua_State* L, char& key)
-{
-    lua_pushlightuserdata(L, &key);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-}
-
-void SetKeyed(lua_State* L, char& key)
-{
-    lua_pushlightuserdata(L, &key);
-    lua_insert(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-}
-
 void SetAttention(bool wanted)
 {
     lua_State* L = Lua::LuaState::Global().Handle();
-    PushKeyed(L, gAttentionKey);
+    Lua::PushKeyed(L, gAttentionKey);
     lua_pushboolean(L, wanted);
     lua_rawseti(L, -2, 1);
     lua_pop(L, 1);
@@ -161,7 +147,7 @@ void SetAttention(bool wanted)
 // Pushes the state's loop function, made on first use; false (nothing pushed) when it cannot be.
 bool PushLoop(lua_State* L)
 {
-    PushKeyed(L, gLoopKey);
+    Lua::PushKeyed(L, gLoopKey);
     if (!lua_isnil(L, -1))
         return true;
     lua_pop(L, 1);
@@ -174,11 +160,11 @@ bool PushLoop(lua_State* L)
         lua_pushboolean(S, 0);
         lua_rawseti(S, -2, 1);
         lua_pushvalue(S, -1);
-        SetKeyed(S, gAttentionKey);
+        Lua::SetKeyed(S, gAttentionKey);
         lua_pushcfunction(S, LoopErrorHandler);
         lua_call(S, 3, 1);
         lua_pushvalue(S, -1);
-        SetKeyed(S, gLoopKey);
+        Lua::SetKeyed(S, gLoopKey);
         return 1;
     });
     return made.Valid();
@@ -205,16 +191,6 @@ public:
 private:
     StructureVersion::Listener mOuterListener;
 };
-
-// The string at index, whole; empty for anything else (converting would need memory).
-std::string StackText(lua_State* L, int index)
-{
-    if (lua_type(L, index) != LUA_TSTRING)
-        return std::string();
-    std::size_t length = 0;
-    const char* text = lua_tolstring(L, index, &length);
-    return text ? std::string(text, length) : std::string();
-}
 
 Lua::CallStatus FailureStatus(const std::string& message)
 {
@@ -399,14 +375,13 @@ int32_t ScriptSweep::RunHooks(int32_t first, int32_t last, float dt)
     if (const int status = lua_pcall(L, 4, 2, 0); status != 0) {
         // Only the loop's own failure (no memory left to call the next hook) gets here; where it
         // stopped is lost.
-        failure = Lua::CallResult{static_cast<Lua::CallStatus>(status), StackText(L, -1)};
-        std::cout << "SCRIPT: " << Lua::CallStatusName(failure.status) << " error\n\t"
-                  << failure.message << std::endl;
+        failure = Lua::CallResult{static_cast<Lua::CallStatus>(status), Lua::StackMessage(L)};
+        Lua::PrintScriptFailure(failure);
         stopped = last;
     } else if (lua_isnumber(L, -2)) {
         stopped = static_cast<int32_t>(lua_tointeger(L, -2));
         if (lua_type(L, -1) == LUA_TSTRING) {
-            const std::string message = StackText(L, -1);
+            const std::string message = Lua::StackMessage(L);
             failure = Lua::CallResult{FailureStatus(message), message};
             auto& script = static_cast<LuaScriptComponent&>(*mSteps[mStepOfHook[stopped]].behavior);
             script.CheckCallResult(failure);

@@ -14,11 +14,7 @@ LoadResult Finish(lua_State* L, int status)
     if (status == 0) {
         result.chunk = ProtectedFunction(LuaRef::Pop(L));
     } else {
-        std::size_t length = 0;
-        const char* message = lua_tolstring(L, -1, &length);
-        if (message) {
-            result.message.assign(message, length);
-        }
+        result.message = StackMessage(L);
         lua_pop(L, 1);
     }
     return result;
@@ -48,14 +44,12 @@ bool ReadScript(const std::string& path, std::string& contents, LoadResult& fail
 // Pushes the entry of the path in the table of compiled files, creating both when missing.
 void PushCompiledEntry(lua_State* L, const std::string& path)
 {
-    lua_pushlightuserdata(L, const_cast<char*>(&gCompiledFilesKey));
-    lua_rawget(L, LUA_REGISTRYINDEX);
+    PushKeyed(L, gCompiledFilesKey);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         lua_newtable(L);
-        lua_pushlightuserdata(L, const_cast<char*>(&gCompiledFilesKey));
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
+        lua_pushvalue(L, -1);
+        SetKeyed(L, gCompiledFilesKey);
     }
     lua_getfield(L, -1, path.c_str());
     if (lua_isnil(L, -1)) {

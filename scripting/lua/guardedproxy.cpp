@@ -3,9 +3,6 @@
 #include "scripting/lua/chunkloader.h"
 #include "scripting/lua/protectedfunction.h"
 
-#include <iostream>
-#include <string>
-
 namespace Vessin::Lua {
 
 namespace {
@@ -141,12 +138,8 @@ int GuardedFinalizer(lua_State* L)
         return 0;
     lua_pushvalue(L, 1);
     const int status = lua_pcall(L, 1, 0, handler);
-    if (status != 0) {
-        std::size_t length = 0;
-        const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : "";
-        std::cout << "SCRIPT: " << CallStatusName(static_cast<CallStatus>(status)) << " error"
-                  << "\n\t" << std::string(message, length) << std::endl;
-    }
+    if (status != 0)
+        PrintScriptFailure(CallResult{static_cast<CallStatus>(status), StackMessage(L)});
     return 0;
 }
 

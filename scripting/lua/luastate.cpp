@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vessin::Lua {
@@ -128,11 +129,14 @@ LuaState& LuaState::Global()
 
 void LuaState::OpenLibraries(std::initializer_list<LuaLibrary> libraries)
 {
+    bool baseOpened = false;
     for (LuaLibrary library : libraries) {
         switch (library) {
         case LuaLibrary::Base:
         case LuaLibrary::Coroutine:
-            OpenBaseLibrary();
+            // Both name the one base library; opening it again would only redo its work.
+            if (!std::exchange(baseOpened, true))
+                OpenBaseLibrary();
             break;
         case LuaLibrary::String:
             OpenLibrary(mState, luaopen_string, LUA_STRLIBNAME);

@@ -27,7 +27,7 @@ struct LuaPanic {
 };
 
 // The standard libraries the engine opens; in Lua 5.1 the coroutine functions belong to the base
-// library, so Coroutine opens the base library again.
+// library, so Coroutine opens the base library.
 enum class LuaLibrary { Base, Coroutine, String, Io, Package, Math, Table };
 
 // One Lua state with the binding layer's bookkeeping. The engine runs one for the whole process
@@ -45,15 +45,14 @@ public:
 
     lua_State* Handle() const { return mState; }
 
-    // Opens the libraries one by one, in the order given. Opening the base library takes the
-    // engine's own references to its functions (EngineLibrary) and guards newproxy's finalizers.
+    // Opens the libraries one by one, in the order given; the base library once, where Base or
+    // Coroutine first appears. Opening it takes the engine's own references to its functions
+    // (EngineLibrary) and guards newproxy's finalizers.
     void OpenLibraries(std::initializer_list<LuaLibrary> libraries);
 
-    // The base functions the engine relies on, as they were when the base library opened, so
-    // that nothing a script does to the globals changes them: "xpcall", "pcall", "error",
-    // "tostring", "tonumber", "type", "select", "next", "unpack", "setmetatable",
-    // "getmetatable", "rawget", "rawset", "rawequal", "setfenv", "getfenv", "loadfile", and
-    // "traceback" (the default error handler). Unbound before the base library opens.
+    // The base functions the engine relies on (kEngineFunctions in luastate.cpp), as they were
+    // when the base library opened, so that nothing a script does to the globals changes them,
+    // and "traceback" (the default error handler). Unbound before the base library opens.
     const LuaTable& EngineLibrary() const { return mEngineLibrary; }
 
     // Script memory: an allocation that would take the state past the limit fails with a memory

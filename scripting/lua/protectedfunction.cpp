@@ -2,6 +2,8 @@
 
 #include "scripting/lua/metamethods.h"
 
+#include <iostream>
+
 namespace Vessin::Lua {
 
 const char* CallStatusName(CallStatus status)
@@ -25,6 +27,34 @@ const char* CallStatusName(CallStatus status)
     return "unknown";
 }
 
+void PrintScriptFailure(const CallResult& failure)
+{
+    std::cout << "SCRIPT: " << CallStatusName(failure.status) << " error"
+              << "\n\t" << failure.message << std::endl;
+}
+
+std::string StackMessage(lua_State* L)
+{
+    if (lua_type(L, -1) != LUA_TSTRING)
+        return std::string();
+    std::size_t length = 0;
+    const char* message = lua_tolstring(L, -1, &length);
+    return message ? std::string(message, length) : std::string();
+}
+
+void PushKeyed(lua_State* L, const char& key)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+void SetKeyed(lua_State* L, const char& key)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 int DefaultErrorHandler(lua_State* L)
 {
     const char* message = lua_type(L, 1) == LUA_TSTRING
@@ -40,19 +70,6 @@ namespace {
 const char gHandlerKey = 0;
 const char gSectionKey = 0;
 
-void PushKeyed(lua_State* L, const char& key)
-{
-    lua_pushlightuserdata(L, const_cast<char*>(&key));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-}
-
-void StoreKeyed(lua_State* L, const char& key, lua_CFunction function)
-{
-    lua_pushlightuserdata(L, const_cast<char*>(&key));
-    lua_pushcfunction(L, function);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-}
-
 int SectionTrampoline(lua_State* L)
 {
     auto* section = static_cast<ProtectedSection*>(lua_touserdata(L, 1));
@@ -61,25 +78,32 @@ int SectionTrampoline(lua_State* L)
     return results < 0 ? RaiseError(L, results) : results;
 }
 
-// A string error value, read without converting (a conversion would need memory).
-std::string StackMessage(lua_State* L)
-{
-    if (lua_type(L, -1) != LUA_TSTRING)
-        return std::string();
-    std::size_t length = 0;
-    const char* message = lua_tolstring(L, -1, &length);
-    return message ? std::string(message, length) : std::string();
-}
-
 // A memory error while recovering from one must not recover again.
 bool gRecovering = false;
+
+// Ends a protected call made above base: takes the message when it failed, leaves the stack at
+// base, and collects after a memory error.
+CallResult EndCall(lua_State* L, int base, int status)
+{
+    CallResult result;
+    result.status = static_cast<CallStatus>(status);
+    if (status != 0) {
+        result.message = StackMessage(L);
+    }
+    lua_settop(L, base);
+    if (result.status == CallStatus::Memory)
+        RecoverMemory(L);
+    return result;
+}
 
 } // namespace
 
 void PrepareProtectedCalls(lua_State* L)
 {
-    StoreKeyed(L, gHandlerKey, DefaultErrorHandler);
-    StoreKeyed(L, gSectionKey, SectionTrampoline);
+    lua_pushcfunction(L, DefaultErrorHandler);
+    SetKeyed(L, gHandlerKey);
+    lua_pushcfunction(L, SectionTrampoline);
+    SetKeyed(L, gSectionKey);
     // luaL_unref keeps its free list at index 0 of the table; made now, it never needs memory later.
     lua_pushboolean(L, 1);
     luaL_unref(L, LUA_REGISTRYINDEX, luaL_ref(L, LUA_REGISTRYINDEX));
@@ -121,11 +145,7 @@ CallResult RunSection(lua_State* L, int arguments, int results, ProtectedSection
         lua_remove(L, base + 1);
         return CallResult{};
     }
-    CallResult failure{static_cast<CallStatus>(status), StackMessage(L)};
-    lua_settop(L, base);
-    if (failure.status == CallStatus::Memory)
-        RecoverMemory(L);
-    return failure;
+    return EndCall(L, base, status);
 }
 
 ProtectedFunction::ProtectedFunction(LuaRef function)
@@ -148,15 +168,7 @@ bool ProtectedFunction::SetEnvironment(const LuaRef& environment) const
 
 CallResult ProtectedFunction::Finish(lua_State* L, int handler, int status)
 {
-    CallResult result;
-    result.status = static_cast<CallStatus>(status);
-    if (status != 0) {
-        result.message = StackMessage(L);
-    }
-    lua_settop(L, handler - 1);
-    if (result.status == CallStatus::Memory)
-        RecoverMemory(L);
-    return result;
+    return EndCall(L, handler - 1, status);
 }
 
 } // namespace Vessin::Lua

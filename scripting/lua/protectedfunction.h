@@ -32,6 +32,19 @@ struct CallResult {
     bool Valid() const { return status == CallStatus::Ok || status == CallStatus::Yielded; }
 };
 
+// Prints "SCRIPT: <status> error", then the message on a line of its own after a tab.
+void PrintScriptFailure(const CallResult& failure);
+
+// The error value on top of the stack when it is a string, whole; empty for anything else (a
+// conversion would need memory).
+std::string StackMessage(lua_State* L);
+
+// The registry's value under the address of key, pushed.
+void PushKeyed(lua_State* L, const char& key);
+
+// Pops the value on top of the stack into the registry under the address of key.
+void SetKeyed(lua_State* L, const char& key);
+
 // The message handler of protected calls: a non-string error becomes "An unknown error has
 // triggered the default error handler"; a stack traceback is appended.
 int DefaultErrorHandler(lua_State* L);

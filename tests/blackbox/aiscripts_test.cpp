@@ -5,31 +5,12 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 // The AI state machine and the waypoints as scripts see them.
 
 namespace Vessin {
 namespace {
-
-// A scene object as SceneObject makes it, with more components beside its transform.
-std::string WithComponents(std::string object, const std::string& components)
-{
-    const std::string at = R"("Components": {)";
-    return object.insert(object.find(at) + at.size(), components + ", ");
-}
-
-// An "AI_State" component with the (state name, script path) pairs in order.
-std::string AIState(const std::vector<std::pair<std::string, std::string>>& states)
-{
-    std::string pairs;
-    for (const auto& [name, path] : states) {
-        pairs += std::string(pairs.empty() ? "" : ", ") + R"({"first": ")" + name +
-                 R"(", "second": ")" + path + R"("})";
-    }
-    return R"("AI_State": {"Enabled": true, "state_map": [)" + pairs + "]}";
-}
 
 // The host script of the AI tests: logs its hooks and ends the game on its third step.
 const char* const kAIHost = R"(

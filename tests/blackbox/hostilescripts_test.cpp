@@ -39,12 +39,8 @@ end
 
 std::string SteadyObject()
 {
-    return R"({"Name": "Steady", "Tag": "", "Prefab": "",
-        "Components": {"Transform": {"Enabled": true, "Position": {"x": 0, "y": 0, "z": 0},
-            "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}},
-            "AI_State": {"Enabled": true, "state_map": [
-                {"first": "steady", "second": "resource/scripts/steadystate.lua"}]}},
-        "Behaviors": {"Script": [{"Name": "Steady", "Script": "resource/scripts/steady.lua"}]}})";
+    return WithComponents(SceneObject("Steady", {"resource/scripts/steady.lua"}),
+                          AIState({{"steady", "resource/scripts/steadystate.lua"}}));
 }
 
 struct HostileCase {

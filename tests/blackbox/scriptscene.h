@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Fixture scenes for black-box script runs, and the reading of what the scripts printed.
@@ -25,6 +26,24 @@ inline std::string SceneObject(const std::string& name, const std::vector<std::s
             "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}}},
         "Behaviors": {"Script": [)" +
            behaviors + "]}}";
+}
+
+// A scene object as SceneObject makes it, with more components beside its transform.
+inline std::string WithComponents(std::string object, const std::string& components)
+{
+    const std::string at = R"("Components": {)";
+    return object.insert(object.find(at) + at.size(), components + ", ");
+}
+
+// An "AI_State" component with the (state name, script path) pairs in order.
+inline std::string AIState(const std::vector<std::pair<std::string, std::string>>& states)
+{
+    std::string pairs;
+    for (const auto& [name, path] : states) {
+        pairs += std::string(pairs.empty() ? "" : ", ") + R"({"first": ")" + name +
+                 R"(", "second": ")" + path + R"("})";
+    }
+    return R"("AI_State": {"Enabled": true, "state_map": [)" + pairs + "]}";
 }
 
 inline std::string Scene(const std::vector<std::string>& objects)
