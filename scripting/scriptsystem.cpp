@@ -107,6 +107,13 @@ void ScriptSystem::Init()
     std::cout << "[Script] Initializing LUA Scripting System" << std::endl;
     Lua::LuaState& lua = Lua::LuaState::Global();
     lua.SetScriptFinalizersEnabled(true);
+    RegisterApi(lua);
+    mMathTable = lua.Get("Math");
+    mConsoleTable = lua.Get("Console");
+}
+
+void ScriptSystem::RegisterApi(Lua::LuaState& lua)
+{
     using Lua::LuaLibrary;
     lua.OpenLibraries({LuaLibrary::Base, LuaLibrary::Coroutine, LuaLibrary::String, LuaLibrary::Io,
                        LuaLibrary::Package, LuaLibrary::Math, LuaLibrary::Table});
@@ -117,8 +124,6 @@ void ScriptSystem::Init()
     std::cout << "[Script] LUA - START Registering User Types" << std::endl;
     for (const Registration& row : RegistrationOrder())
         row.Register(lua);
-    mMathTable = lua.Get("Math");
-    mConsoleTable = lua.Get("Console");
     std::cout << "[Script] LUA - ENDED Registering User Types" << std::endl;
 }
 

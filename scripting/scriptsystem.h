@@ -31,6 +31,9 @@ public:
     // The rows in the order Init runs them: a later row may replace a global of an earlier one
     // (an instance global replaces its class table), so the order must not change.
     static const std::vector<Registration>& RegistrationOrder();
+    // Opens the libraries scripts get and registers the whole script API on the state, in the
+    // fixed order; the engine's instance globals are nil while there is no engine.
+    static void RegisterApi(Lua::LuaState& lua);
 
     // Script finalizers stop with the system: the engine objects they could reach are gone.
     ~ScriptSystem() override;

@@ -102,6 +102,15 @@ TypeRecord* TypeRegistry::FindByMetatable(const void* metatable) const
     return found == mByMetatable.end() ? nullptr : found->second;
 }
 
+std::vector<const TypeRecord*> TypeRegistry::Records() const
+{
+    std::vector<const TypeRecord*> records;
+    records.reserve(mRecords.size());
+    for (const auto& [key, record] : mRecords)
+        records.push_back(record.get());
+    return records;
+}
+
 Callable& TypeRegistry::Keep(std::unique_ptr<Callable> callable)
 {
     mCallables.push_back(std::move(callable));

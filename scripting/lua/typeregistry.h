@@ -30,6 +30,8 @@ public:
     // Makes the record and its metatable; the key identifies the C++ type.
     TypeRecord& Create(const void* key, TypeRecord::Description description);
     TypeRecord* FindByMetatable(const void* metatable) const;
+    // Every record made so far, in no particular order.
+    std::vector<const TypeRecord*> Records() const;
 
     Callable& Keep(std::unique_ptr<Callable> callable);
     PropertyRecord& Keep(std::unique_ptr<PropertyRecord> property);
