@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -25,14 +24,6 @@ using std::chrono::seconds;
 
 const fs::path kGuide = fs::path(VESSIN_SOURCE_DIR) / "docs" / "making-a-game.md";
 const fs::path kExample = fs::path(VESSIN_SOURCE_DIR) / "docs" / "example";
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A code block of the guide under a marker line "<!-- file: PATH -->" (the block is the whole
 // file) or "<!-- part of: PATH -->" (the block is contained in the file); PATH is relative to the
@@ -52,7 +43,9 @@ std::vector<MarkedBlock> MarkedBlocks(const std::string& guide)
     std::istringstream in(guide);
     std::string line;
     int number = 0;
-    const auto next = [&] { return static_cast<bool>(std::getline(in, line)) && ++number; };
+    const auto next = [&] {
+        return static_cast<bool>(std::getline(in, line)) && ++number;
+    };
     while (next()) {
         MarkedBlock block;
         for (const auto& [marker, whole] : kMarkers) {
@@ -192,7 +185,7 @@ TEST(MakingAGameTest, ExcerptsThatDifferFromTheFileAreRefused)
 
 TEST(MakingAGameTest, GuideCodeBlocksAgreeWithTheExampleFiles)
 {
-    const std::string guide = ReadText(kGuide);
+    const std::string guide = ReadWholeFile(kGuide);
     ASSERT_FALSE(guide.empty()) << kGuide;
     const std::vector<MarkedBlock> blocks = MarkedBlocks(guide);
     std::vector<std::string> shown;
@@ -201,7 +194,7 @@ TEST(MakingAGameTest, GuideCodeBlocksAgreeWithTheExampleFiles)
         ASSERT_FALSE(block.text.empty()) << "no code block right below the marker";
         const fs::path file = kExample / block.path;
         ASSERT_TRUE(fs::is_regular_file(file)) << file;
-        const std::string text = ReadText(file);
+        const std::string text = ReadWholeFile(file);
         if (block.whole)
             EXPECT_EQ(block.text, text);
         else
@@ -234,9 +227,9 @@ TEST(MakingAGameTest, ExampleGameRunsAndTheBallBouncesOnThePaddle)
     const std::string out = run.Output();
     for (const char* line : {"[Paddle] Ready\n", "[Ball] Dropped\n", "[Paddle] Bounce 1\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
-    for (const char* report :
-         {"[Serialization]", "[Deserialize", "[Lua Script]", "SCRIPT:", "[Animation]",
-          "Unable to find sound", "[Ball] Lost", "Sanitizer", ": runtime error:"})
+    for (const char* report : {"[Serialization]", "[Deserialize", "[SpriteComponent]",
+                               "[Lua Script]", "SCRIPT:", "[Animation]", "Unable to find sound",
+                               "[Ball] Lost", "Sanitizer", ": runtime error:"})
         EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
 }
 
