@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace Vessin {
 namespace {
 
@@ -44,7 +43,8 @@ TEST(AnimationFilesTest, DataSetsAreWrittenBackAtShutdownAndBrokenFilesLeftAlone
     const std::filesystem::path folder = run.GameDir() / "resource/animation";
     const std::string shipped = ReadWholeFile(folder / "spinner.anim");
     const std::string out = run.RunUntilStartedThenStop();
-    EXPECT_EQ(ReadWholeFile(folder / "spinner.anim"), shipped) << "shipped in the form it is saved in";
+    EXPECT_EQ(ReadWholeFile(folder / "spinner.anim"), shipped)
+        << "shipped in the form it is saved in";
     EXPECT_EQ(ReadWholeFile(folder / "older.anim"), R"({
   "Atlas": "older.atlas",
   "Data Name": "older.anim",

@@ -135,8 +135,9 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
     // Waits until the file under the resource folder holds the text, as a save writes it.
     bool SavedWith(const std::string& path, const std::string& text) const
     {
-        return PollUntil([&] { return ReadWholeFile(Resource(path)).find(text) != std::string::npos; },
-                         EditorUser::kTimeout);
+        return PollUntil(
+            [&] { return ReadWholeFile(Resource(path)).find(text) != std::string::npos; },
+            EditorUser::kTimeout);
     }
 
     // The tool bar shows PLAY, as when the editor started: the scene is not playing.

@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-
 namespace Vessin {
 namespace {
 
