@@ -2,19 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace Vessin {
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 TEST(AnimationFilesTest, DataSetsAreWrittenBackAtShutdownAndBrokenFilesLeftAlone)
 {
@@ -52,10 +41,11 @@ TEST(AnimationFilesTest, DataSetsAreWrittenBackAtShutdownAndBrokenFilesLeftAlone
         run.WriteFile(std::string("resource/animation/") + file.file, file.text);
 
     const std::filesystem::path folder = run.GameDir() / "resource/animation";
-    const std::string shipped = ReadFile(folder / "spinner.anim");
+    const std::string shipped = ReadWholeFile(folder / "spinner.anim");
     const std::string out = run.RunUntilStartedThenStop();
-    EXPECT_EQ(ReadFile(folder / "spinner.anim"), shipped) << "shipped in the form it is saved in";
-    EXPECT_EQ(ReadFile(folder / "older.anim"), R"({
+    EXPECT_EQ(ReadWholeFile(folder / "spinner.anim"), shipped)
+        << "shipped in the form it is saved in";
+    EXPECT_EQ(ReadWholeFile(folder / "older.anim"), R"({
   "Atlas": "older.atlas",
   "Data Name": "older.anim",
   "Sequences": {
@@ -74,19 +64,19 @@ TEST(AnimationFilesTest, DataSetsAreWrittenBackAtShutdownAndBrokenFilesLeftAlone
   "Texture": "sheet"
 }
 )");
-    EXPECT_EQ(ReadFile(folder / "nameonly.anim"), R"({
+    EXPECT_EQ(ReadWholeFile(folder / "nameonly.anim"), R"({
   "Atlas": "",
   "Data Name": "nameonly.anim",
   "Sequences": {},
   "Texture": ""
 }
 )");
-    EXPECT_EQ(ReadFile(folder / "same/a.anim"), earlier);
-    EXPECT_NE(ReadFile(folder / "same/b.anim").find("\"Data Name\": \"same.anim\",\n"),
+    EXPECT_EQ(ReadWholeFile(folder / "same/a.anim"), earlier);
+    EXPECT_NE(ReadWholeFile(folder / "same/b.anim").find("\"Data Name\": \"same.anim\",\n"),
               std::string::npos);
     for (const Broken& file : broken) {
         SCOPED_TRACE(file.file);
-        EXPECT_EQ(ReadFile(folder / file.file), file.text) << "never written over";
+        EXPECT_EQ(ReadWholeFile(folder / file.file), file.text) << "never written over";
         std::string printed = file.printed;
         const size_t path = printed.find('$');
         if (path != std::string::npos)
@@ -106,7 +96,7 @@ TEST(AnimationFilesTest, OlderSceneFormMakesDataSetsInTheAnimationFolderOnly)
         {"Name": "Escape", "Tag": "", "Prefab": "", "Components": {"SpriteAnimation": {
             "mAtlasName": "..\\escape.atlas"}}}]})");
     const std::string out = run.RunUntilStartedThenStop();
-    EXPECT_EQ(ReadFile(run.GameDir() / "resource/animation/bat.anim"), R"({
+    EXPECT_EQ(ReadWholeFile(run.GameDir() / "resource/animation/bat.anim"), R"({
   "Atlas": "bat.anim",
   "Data Name": "bat.anim",
   "Sequences": {

@@ -25,6 +25,14 @@ bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return false;
 }
 
+std::string ReadWholeFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 BlackBoxRun::BlackBoxRun()
 {
     std::string pattern = (fs::temp_directory_path() / "vessin_blackbox_XXXXXX").string();
@@ -77,10 +85,7 @@ void BlackBoxRun::Start(const std::vector<std::string>& arguments)
 
 std::string BlackBoxRun::Output() const
 {
-    std::ifstream file(mOutputFile);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return ReadWholeFile(mOutputFile);
 }
 
 bool BlackBoxRun::WaitForOutput(const std::string& text, std::chrono::seconds timeout)

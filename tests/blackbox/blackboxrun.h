@@ -13,6 +13,9 @@ namespace Vessin {
 bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
                std::chrono::milliseconds poll = std::chrono::milliseconds(50));
 
+// The whole file as it is on disk; empty when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& path);
+
 // Runs the built program in a temporary copy of the shipped game folder and reads its output.
 class BlackBoxRun {
 public:

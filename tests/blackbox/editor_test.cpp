@@ -11,9 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace Vessin {
 namespace {
@@ -35,14 +33,6 @@ constexpr int kPlayX = 751;
 constexpr int kPlayWidth = 48;
 constexpr int kConfirmSaveX = 559;
 constexpr int kConfirmSaveY = 378;
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool HasXdotool()
 {
@@ -145,8 +135,9 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
     // Waits until the file under the resource folder holds the text, as a save writes it.
     bool SavedWith(const std::string& path, const std::string& text) const
     {
-        return PollUntil([&] { return ReadText(Resource(path)).find(text) != std::string::npos; },
-                         EditorUser::kTimeout);
+        return PollUntil(
+            [&] { return ReadWholeFile(Resource(path)).find(text) != std::string::npos; },
+            EditorUser::kTimeout);
     }
 
     // The tool bar shows PLAY, as when the editor started: the scene is not playing.
@@ -250,7 +241,7 @@ TEST_F(EditorBlackBoxTest, OpenPlayStopRestoresTheSceneAndSaveAsWritesIt)
     ASSERT_NO_FATAL_FAILURE(ChooseFile("restored.scene"));
     ASSERT_TRUE(run.WaitForOutput("Saved Scene as:resource/restored.scene\n", seconds(120)))
         << run.Output();
-    const std::string saved = ReadText(Resource("restored.scene"));
+    const std::string saved = ReadWholeFile(Resource("restored.scene"));
     EXPECT_NE(saved.find("First Object"), std::string::npos) << saved << run.Output();
     EXPECT_EQ(saved.find("Second Object"), std::string::npos) << saved;
 
@@ -267,7 +258,7 @@ TEST_F(EditorBlackBoxTest, APasteOutlivesPlayAndStopSoOpeningAsksFirstAndEmpties
     ASSERT_NO_FATAL_FAILURE(OpenWithKeys("scene/second.scene"));
     ASSERT_NO_FATAL_FAILURE(ConfirmSave());
     ASSERT_TRUE(SavedWith("scene/first.scene", "First Object Clone"))
-        << ReadText(Resource("scene/first.scene"));
+        << ReadWholeFile(Resource("scene/first.scene"));
     ASSERT_TRUE(user->WaitFor(OneObjectShown)) << "the second scene is open";
     // What was copied belongs to the scene that was closed.
     ExpectNothingToPaste();
@@ -300,7 +291,7 @@ TEST_F(EditorBlackBoxTest, AnInspectorEditIsUnsavedSoLoadFromAsksFirst)
     ASSERT_NO_FATAL_FAILURE(ChooseFile("scene/second.scene"));
     ASSERT_NO_FATAL_FAILURE(ConfirmSave());
     EXPECT_TRUE(SavedWith("scene/first.scene", "Renamed Object"))
-        << ReadText(Resource("scene/first.scene")) << run.Output();
+        << ReadWholeFile(Resource("scene/first.scene")) << run.Output();
 }
 
 TEST_F(EditorBlackBoxTest, OpeningWhilePlayingStopsFirstAndSavesGoToTheOpenedFile)
@@ -322,10 +313,10 @@ TEST_F(EditorBlackBoxTest, OpeningWhilePlayingStopsFirstAndSavesGoToTheOpenedFil
     user->Press("ctrl+s");
     ASSERT_TRUE(
         PollUntil([&] { return fs::last_write_time(third) != written; }, EditorUser::kTimeout));
-    const std::string saved = ReadText(third);
+    const std::string saved = ReadWholeFile(third);
     EXPECT_NE(saved.find("Third Object"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("First Object"), std::string::npos) << saved;
-    EXPECT_NE(ReadText(Resource("scene/first.scene")).find("First Object"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(Resource("scene/first.scene")).find("First Object"), std::string::npos);
 }
 
 TEST_F(EditorBlackBoxTest, TheScreenShowsTheMenuBarAndTheDockedWindows)

@@ -4,9 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace Vessin {
 namespace {
 
@@ -41,17 +38,9 @@ std::string NestedChildren(int levels, const std::string& innermost)
     return text;
 }
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 std::string ShippedPng()
 {
-    return ReadBytes(fs::path(VESSIN_GAME_DIR) / "resource/textures/editor_no_texture.png");
+    return ReadWholeFile(fs::path(VESSIN_GAME_DIR) / "resource/textures/editor_no_texture.png");
 }
 
 const std::string kLeaf = R"({"Name": "Leaf", "Tag": "", "Prefab": ""})";
@@ -167,14 +156,14 @@ TEST(HostileFilesTest, EveryLoaderReportsItsHostileFilesAndTheRunEndsCleanly)
             Place(run, file);
         const fs::path scene = run.GameDir() / "resource/scene/logo.scene";
         const bool sceneIsFile = fs::is_regular_file(fs::symlink_status(scene));
-        const std::string sceneBefore = sceneIsFile ? ReadBytes(scene) : "";
+        const std::string sceneBefore = sceneIsFile ? ReadWholeFile(scene) : "";
 
         const std::string out = run.RunUntilStartedThenStop();
         for (const std::string& line : c.expected)
             EXPECT_TRUE(HasLine(out, line)) << line << "\n" << out;
         EXPECT_EQ(out.find("TEXTURE MANAGER : Key: ..\\..\\config\\x\n"), std::string::npos) << out;
         if (sceneIsFile) {
-            EXPECT_EQ(ReadBytes(scene), sceneBefore);
+            EXPECT_EQ(ReadWholeFile(scene), sceneBefore);
         }
     }
 }
