@@ -15,11 +15,11 @@ namespace {
 
 constexpr const char* kKeeper = R"(
 function Start()
-    keptObject = gameObject
-    keptTransform = gameObject.transform
-    keptPosition = gameObject.transform.localPosition
-    keptScript = this
-    keptFunction = function() return gameObject.name end
+    _G.keptObject = gameObject
+    _G.keptTransform = gameObject.transform
+    _G.keptPosition = gameObject.transform.localPosition
+    _G.keptScript = this
+    _G.keptFunction = function() return gameObject.name end
     Console.WriteLine("K kept " .. gameObject.name .. " " .. gameObject:GetID())
     SceneManager:ChangeScene("resource/scene/second.scene")
 end
