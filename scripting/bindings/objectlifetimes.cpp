@@ -48,6 +48,7 @@ template <class T> bool CaptureComponent(const void* pointer, Lifetime::Stamp& s
 {
     const auto* component = static_cast<const T*>(pointer);
     Scene* scene = component->mOwnerScene;
+    // A component a script made itself belongs to no scene's pool.
     if (!scene || !scene->GetComponentHolder<T>().Contains(component))
         return false;
     const ComponentHolder<T>& holder = scene->GetComponentHolder<T>();
