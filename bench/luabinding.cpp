@@ -1,6 +1,9 @@
 // Cost of a call into C++ through the binding layer against hand-written lua_CFunctions that make
-// the same checks (self is the right userdata, arguments are Lua numbers).
+// the same checks (self is the right userdata, arguments are Lua numbers), and what checking that a
+// scene object is still alive adds to a call on it.
 
+#include "objects/scene.h"
+#include "scripting/bindings/objectbindings.h"
 #include "scripting/lua/luastate.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +21,12 @@ struct BenchVector {
 };
 
 constexpr int kCallsPerRun = 1000;
+
+Vessin::Scene& BenchScene()
+{
+    static Vessin::Scene scene("");
+    return scene;
+}
 constexpr const char* kHandType = "HandVector";
 
 BenchVector* CheckHandVector(lua_State* L)
@@ -93,6 +102,13 @@ public:
         lua_setmetatable(L, -2);
         lua_setglobal(L, "hand");
         lua.RunString("bound = BenchVector.new()");
+
+        // The same type twice: an object of a scene, whose references check that it lives, and
+        // one the script owns.
+        Vessin::RegisterLuaGameObject(lua);
+        Vessin::Scene& scene = BenchScene();
+        lua.Set("sceneObject", scene.GetObjectHolder().Get(scene.CreateGameObject()));
+        lua.RunString("ownObject = GameObject.new()");
     }
 
     // Compiles a loop of kCallsPerRun evaluations of the expression on the object `v`.
@@ -156,6 +172,14 @@ void HandPropertyRead(benchmark::State& state)
 {
     RunLoop(state, false, "hand", "v.x");
 }
+void SceneObjectMethodCall(benchmark::State& state)
+{
+    RunLoop(state, false, "sceneObject", "v:GetID()");
+}
+void OwnObjectMethodCall(benchmark::State& state)
+{
+    RunLoop(state, false, "ownObject", "v:GetID()");
+}
 void EmptyLoop(benchmark::State& state)
 {
     RunLoop(state, false, "bound", "i");
@@ -167,6 +191,8 @@ BENCHMARK(HandMethodCall)->ArgName("jit")->Arg(0)->Arg(1);
 BENCHMARK(HandMethodCallTableIndex)->ArgName("jit")->Arg(0)->Arg(1);
 BENCHMARK(BoundPropertyRead)->ArgName("jit")->Arg(0)->Arg(1);
 BENCHMARK(HandPropertyRead)->ArgName("jit")->Arg(0)->Arg(1);
+BENCHMARK(SceneObjectMethodCall)->ArgName("jit")->Arg(0)->Arg(1);
+BENCHMARK(OwnObjectMethodCall)->ArgName("jit")->Arg(0)->Arg(1);
 BENCHMARK(EmptyLoop)->ArgName("jit")->Arg(0)->Arg(1);
 
 } // namespace

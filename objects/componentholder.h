@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/assertreport.h"
 #include "objects/icomponent.h"
+#include "objects/structureversion.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,7 @@ template <class T> class ComponentHolder {
 public:
     static constexpr uint64_t kCapacity = 4096;
 
-    ComponentHolder()
+    ComponentHolder() : mGenerations(kCapacity, 0)
     {
         mElements.reserve(mCapacity);
         mFreeSlots.reserve(mCapacity);
@@ -30,13 +31,16 @@ public:
             AssertReport(AssertSites::kComponentPoolFull,
                          "Pointer Invalidation. Reserve larger size!");
         if (!mFreeSlots.empty()) {
-            T* slot = &mElements[mFreeSlots.back()];
+            const int32_t index = mFreeSlots.back();
+            T* slot = &mElements[index];
             mFreeSlots.pop_back();
             slot->~T();
+            ++mGenerations[index];
             return new (slot) T();
         }
         if (mElements.size() < mCapacity) {
             mElements.emplace_back();
+            ++mGenerations[mElements.size() - 1];
             return &mElements.back();
         }
         return nullptr;
@@ -54,6 +58,7 @@ public:
     // Destroys every component in place; the storage stays reserved.
     void Clear()
     {
+        StructureVersion::Bump();
         mElements.clear();
         mFreeSlots.clear();
     }
@@ -65,6 +70,17 @@ public:
         const std::less<const T*> before;
         return !mElements.empty() && !before(component, mElements.data()) &&
                before(component, mElements.data() + mElements.size());
+    }
+    // The slot of a component that Contains.
+    std::size_t SlotOf(const T* component) const
+    {
+        return static_cast<std::size_t>(component - mElements.data());
+    }
+    // How many components the slot has held so far, clears included: a slot kept together with
+    // its generation names one component, never a later one. 0 outside the capacity.
+    uint32_t GetGeneration(std::size_t slot) const
+    {
+        return slot < mGenerations.size() ? mGenerations[slot] : 0;
     }
     T& operator[](std::size_t slot) { return mElements[slot]; }
     const T& operator[](std::size_t slot) const { return mElements[slot]; }
@@ -78,6 +94,7 @@ private:
     std::vector<T> mElements;
     std::vector<int32_t> mFreeSlots;
     uint64_t mCapacity = kCapacity;
+    std::vector<uint32_t> mGenerations;
 };
 
 } // namespace Vessin

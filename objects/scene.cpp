@@ -9,9 +9,37 @@
 
 namespace Vessin {
 
-Scene::Scene(std::string name) : mName(std::move(name))
+namespace {
+
+// The scenes that exist now; a few at a time.
+std::vector<Scene*>& ExistingScenes()
+{
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
+
+uint64_t sLastSerial = 0;
+
+} // namespace
+
+Scene::Scene(std::string name) : mName(std::move(name)), mSerial(++sLastSerial)
 {
     mCreatedObjects.reserve(mObjects.GetCapacity());
+    ExistingScenes().push_back(this);
+}
+
+Scene::~Scene()
+{
+    std::vector<Scene*>& scenes = ExistingScenes();
+    scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
+}
+
+Scene* Scene::FindBySerial(uint64_t serial)
+{
+    for (Scene* scene : ExistingScenes())
+        if (scene->mSerial == serial)
+            return scene;
+    return nullptr;
 }
 
 int32_t Scene::CreateGameObject()

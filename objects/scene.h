@@ -27,8 +27,15 @@ namespace Vessin {
 class Scene {
 public:
     explicit Scene(std::string name);
+    ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
+
+    // A number no other scene of this run has had, so that it names this scene even after another
+    // one takes its address.
+    uint64_t GetSerial() const { return mSerial; }
+    // The scene of that serial while it exists, else null.
+    static Scene* FindBySerial(uint64_t serial);
 
     const std::string& GetName() const { return mName; }
     const std::vector<std::string>& GetSortingLayers() const { return mSortingLayers; }
@@ -97,6 +104,7 @@ private:
     std::vector<std::string> mSortingLayers{"Background", "Ground Shadow", "Default", "Foreground"};
     std::string mName;
     uint64_t mLoadCount = 0;
+    uint64_t mSerial;
 };
 
 } // namespace Vessin

@@ -13,6 +13,8 @@ public:
     using Listener = void (*)();
 
     static uint64_t Current() { return sCount; }
+    // The count itself, for readers that compare it often.
+    static const uint64_t* Counter() { return &sCount; }
     static void Bump()
     {
         ++sCount;

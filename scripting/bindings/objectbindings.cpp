@@ -15,6 +15,7 @@
 #include "physics/rigidbodycomponent.h"
 #include "scripting/ainavigationcomponent.h"
 #include "scripting/bindings/mathconversions.h"
+#include "scripting/bindings/objectlifetimes.h"
 #include "scripting/lua/luastate.h"
 #include "scripting/luascriptcomponent.h"
 
@@ -129,6 +130,7 @@ auto TurnAbout(float x, float y, float z)
 
 void RegisterLuaGameObject(Lua::LuaState& lua)
 {
+    TrackObjectLifetimes(lua);
     lua.NewUsertype<GameObject>(
         "GameObject", "GetID", &GameObject::GetID, "name",
         Lua::Property(&GameObject::GetName, &GameObject::SetName), "tag",

@@ -8,7 +8,7 @@ namespace Lua {
 class LuaState;
 }
 
-// The usertype "GameObject".
+// The usertype "GameObject"; references to game objects and components follow their lifetimes.
 void RegisterLuaGameObject(Lua::LuaState& lua);
 // The usertype "Component", the base of every component usertype.
 void RegisterLuaComponent(Lua::LuaState& lua);

@@ -20,9 +20,10 @@ const char* KeyText(lua_State* L, int index)
                                                       : luaL_typename(L, index);
 }
 
-int PushExpired(lua_State* L, const Userdata& header)
+int PushExpired(lua_State* L, Userdata& header)
 {
-    lua_pushfstring(L, "the %s this value refers to no longer exists", header.type->name.c_str());
+    lua_pushfstring(L, "the %s this value refers to no longer exists%s", header.type->name.c_str(),
+                    header.ExpiryCause().c_str());
     return kRaiseWithWhere;
 }
 

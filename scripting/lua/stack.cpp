@@ -35,8 +35,8 @@ void PushTypeMismatch(lua_State* L, int index, const char* expected)
         if (header->IsLive()) {
             lua_pushfstring(L, "%s expected, got %s", expected, header->type->name.c_str());
         } else {
-            lua_pushfstring(L, "%s expected, got a %s that no longer exists", expected,
-                            header->type->name.c_str());
+            lua_pushfstring(L, "%s expected, got a %s that no longer exists%s", expected,
+                            header->type->name.c_str(), header->ExpiryCause().c_str());
         }
     } else if (type == LUA_TNUMBER && std::string_view(expected) == "integer") {
         lua_pushvalue(L, index);

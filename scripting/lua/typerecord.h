@@ -1,5 +1,6 @@
 #pragma once
 #include "scripting/lua/containeraccess.h"
+#include "scripting/lua/lifetime.h"
 
 #include <cstddef>
 #include <memory>
@@ -43,6 +44,8 @@ public:
     bool (*equals)(const void* a, const void* b);
     std::unique_ptr<ContainerAccess> container;
     std::vector<BaseLink> bases;
+    // Set for engine objects that can die while scripts hold references to them.
+    const Lifetime* lifetime = nullptr;
 
     // Registry references of the metatable and of the tables its metamethods read.
     int metatableRef = -2;

@@ -10,14 +10,49 @@
 
 namespace Vessin::Lua {
 
-bool Userdata::IsLive() const
+// A tracked reference's stamp sits right after its header.
+static_assert(sizeof(Userdata) % alignof(Lifetime::Stamp) == 0,
+              "the stamp after a header must be aligned");
+
+bool Userdata::IsLive()
 {
-    for (const Userdata* u = this; u; u = u->parent) {
-        if (!u->object) {
+    for (Userdata* u = this; u; u = u->parent) {
+        if (!u->object || (u->tracked && !u->Confirm())) {
             return false;
         }
     }
     return true;
+}
+
+Lifetime::Stamp& Userdata::GetStamp()
+{
+    return *reinterpret_cast<Lifetime::Stamp*>(reinterpret_cast<char*>(this) + sizeof(Userdata));
+}
+
+bool Userdata::Confirm()
+{
+    Lifetime::Stamp& stamp = GetStamp();
+    const Lifetime& lifetime = *type->lifetime;
+    // Nothing of the type can have died since the last look.
+    if (stamp.confirmedAt == *lifetime.epoch) {
+        return true;
+    }
+    if (!lifetime.confirm(stamp)) {
+        object = nullptr;
+        return false;
+    }
+    stamp.confirmedAt = *lifetime.epoch;
+    return true;
+}
+
+std::string Userdata::ExpiryCause()
+{
+    for (Userdata* u = this; u; u = u->parent) {
+        if (u->tracked && !u->Confirm()) {
+            return " (" + u->type->lifetime->describe(*u->type, u->GetStamp()) + ")";
+        }
+    }
+    return {};
 }
 
 namespace {
@@ -37,13 +72,20 @@ Userdata* NewBlock(lua_State* L, TypeRecord& type, std::size_t size)
 
 Userdata* PushReference(lua_State* L, TypeRecord& type, void* object, int parentIndex)
 {
-    Userdata* header = NewBlock(L, type, sizeof(Userdata));
+    Lifetime::Stamp stamp;
+    const bool tracked = type.lifetime && type.lifetime->capture(object, stamp);
+    Userdata* header = NewBlock(L, type, sizeof(Userdata) + (tracked ? sizeof(stamp) : 0));
     header->object = object;
+    if (tracked) {
+        header->tracked = true;
+        stamp.confirmedAt = *type.lifetime->epoch;
+        header->GetStamp() = stamp;
+    }
     if (parentIndex > 0) {
         Userdata* parent = static_cast<Userdata*>(lua_touserdata(L, parentIndex));
-        // A plain engine reference outlives every script value; only owned or expiring holders
-        // (or references into them) need to be kept and checked.
-        if (parent && (parent->owned || parent->expiring || parent->parent)) {
+        // A plain engine reference outlives every script value; only owned, expiring or tracked
+        // holders (or references into them) need to be kept and checked.
+        if (parent && (parent->owned || parent->expiring || parent->tracked || parent->parent)) {
             header->parent = parent;
             lua_createtable(L, 1, 0);
             lua_pushvalue(L, parentIndex);

@@ -1,7 +1,10 @@
 #pragma once
+#include "scripting/lua/lifetime.h"
+
 #include <lua.hpp>
 
 #include <cstddef>
+#include <string>
 
 namespace Vessin::Lua {
 
@@ -16,13 +19,24 @@ struct Userdata {
     bool owned = false;
     bool expiring = false;
     bool instance = false; // an engine singleton's global: its methods take both call styles
+    bool tracked = false; // a reference to an object with a lifetime; its stamp follows the header
 
     // False once this object, or an object it lives in, was destroyed or expired.
-    bool IsLive() const;
+    bool IsLive();
+    // When a tracked object in the chain is gone, which one, as " (game object 5 was destroyed)";
+    // otherwise empty.
+    std::string ExpiryCause();
+    // Only for a tracked reference.
+    Lifetime::Stamp& GetStamp();
+
+private:
+    // For a tracked reference: true while its object lives. Once it is found gone, object is null.
+    bool Confirm();
 };
 
-// Pushes a non-owning reference. A reference into the object of the userdata at parentIndex (an
-// absolute index, 0 for none) keeps that userdata alive when it is Lua-owned or can expire.
+// Pushes a non-owning reference; tracked when the type has a lifetime that follows the object. A
+// reference into the object of the userdata at parentIndex (an absolute index, 0 for none) keeps
+// that userdata alive, and dies with it, when it is Lua-owned or can expire.
 Userdata* PushReference(lua_State* L, TypeRecord& type, void* object, int parentIndex);
 
 // Pushes a Lua-owned block with room for one object of the type; the caller constructs the object
