@@ -1,5 +1,6 @@
 #include "audio/sound/oggstream.h"
 
+#include "audio/sound/sampledata.h"
 #include "audio/sound/soundfilecheck.h"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -47,8 +48,9 @@ bool OggStream::Open(std::string bytes, std::string& error)
     mChannels = std::min(info.channels, 2);
     mSampleRate = static_cast<int>(info.sample_rate);
     mMaxFrames = static_cast<int64_t>(info.max_frame_size) * static_cast<int64_t>(mBytes.size());
-    if (mChannels < 1 || mSampleRate < 1) {
-        error = "OGG Vorbis file without channels or sample rate";
+    if (mChannels < 1 || !IsPlayableSampleRate(mSampleRate)) {
+        error = "OGG Vorbis file without channels or with a sample rate of " +
+                std::to_string(info.sample_rate) + " Hz";
         return false;
     }
     return true;

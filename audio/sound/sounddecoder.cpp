@@ -51,8 +51,14 @@ bool DecodeSound(const std::string& bytes, SampleData& data, std::string& error)
     data = SampleData();
     switch (DetectSoundFormat(bytes)) {
     case SoundFormat::Wav:
-        return CheckWavChunks(bytes, error) &&
-               DecodeWav(bytes, data.samples, data.channels, data.sampleRate, error);
+        if (!CheckWavChunks(bytes, error) ||
+            !DecodeWav(bytes, data.samples, data.channels, data.sampleRate, error))
+            return false;
+        if (!IsPlayableSampleRate(data.sampleRate)) {
+            error = "WAV file with a sample rate of " + std::to_string(data.sampleRate) + " Hz";
+            return false;
+        }
+        return true;
     case SoundFormat::Ogg:
         return DecodeOgg(bytes, data, error);
     case SoundFormat::Unknown:

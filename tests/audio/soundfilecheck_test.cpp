@@ -1,5 +1,5 @@
-// The length checks made before a sound file reaches its decoder: real layouts pass, lies are
-// refused with their reason.
+// The checks made before a sound file reaches its decoder: real layouts pass, lengths beyond the
+// file and absurd sample rates are refused with their reason.
 #include "audio/sound/oggstream.h"
 #include "audio/sound/sounddecoder.h"
 #include "soundfixtures.h"
@@ -49,6 +49,8 @@ TEST(SoundFileCheckTest, RealLayoutsDecodeAndLengthsBeyondTheFileAreRefused)
     // follows the packet's type and "vorbis", and the comment count the 52-byte vendor.
     constexpr std::size_t kVendorLength = 99 + 7;
     constexpr std::size_t kCommentCount = kVendorLength + 4 + 52;
+    // In the identification header on the first page: type, "vorbis", version, channels.
+    constexpr std::size_t kSampleRate = 28 + 12;
     const std::vector<Case> cases = {
         {"odd chunk padded before the data", header + Chunk("LIST", "abc") + '\0' + data, ""},
         {"odd last chunk without its pad", wav + Chunk("junk", "abc"), ""},
@@ -68,6 +70,10 @@ TEST(SoundFileCheckTest, RealLayoutsDecodeAndLengthsBeyondTheFileAreRefused)
          "the Vorbis comment header's vendor claims 2147483648 bytes where 57 are left"},
         {"OGG comments beyond their packet", WithWord(ogg, kCommentCount, 2),
          "the Vorbis comment header claims 2 comments where 1 bytes are left"},
+        {"WAV at a million frames a second", MakeWav(100, 0.5f, 1, 1000000),
+         "WAV file with a sample rate of 1000000 Hz"},
+        {"OGG at more than a billion frames a second", WithWord(ogg, kSampleRate, 1459731328),
+         "with a sample rate of 1459731328 Hz"},
     };
     for (const Case& c : cases) {
         SampleData sound;
