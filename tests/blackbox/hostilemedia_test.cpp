@@ -1,11 +1,9 @@
 // Sound and texture files whose lengths or formats lie: each is named with its reason and left
 // out, the shipped ones still load, and the run ends cleanly.
 #include "blackbox/blackboxrun.h"
+#include "tests/objects/scenetestfolder.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace Vessin {
 namespace {
@@ -14,10 +12,7 @@ namespace fs = std::filesystem;
 
 std::string Shipped(const std::string& relativePath)
 {
-    std::ifstream file(fs::path(VESSIN_GAME_DIR) / relativePath, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
+    return ReadWholeFile(fs::path(VESSIN_GAME_DIR) / relativePath);
 }
 
 std::string Little32(uint32_t value)
