@@ -39,22 +39,6 @@ void BudgetSpent(lua_State* L, lua_Debug*)
     luaL_error(L, "the fuzz input ran out of its instruction budget");
 }
 
-// The working folder for as long as it lives; the fuzzer's own paths are relative to the old one.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::filesystem::path& folder)
-        : mSaved(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() { std::filesystem::current_path(mSaved); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    std::filesystem::path mSaved;
-};
-
 // The engine on the fake platform, run in a private working folder that holds the AI state
 // machine: scripts may write files where they run.
 class HeadlessEngine {

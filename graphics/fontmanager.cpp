@@ -2,14 +2,12 @@
 
 #include "engine/applicationsystem.h"
 #include "engine/engine.h"
-#include "engine/files/datafile.h"
 #include "engine/steptimer.h"
+#include "graphics/fontface.h"
 #include "graphics/graphicssystem.h"
 #include "platform/platform.h"
 
 #include <GL/glew.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <iostream>
@@ -18,8 +16,6 @@ namespace Vessin {
 
 namespace {
 
-constexpr int kGlyphCount = 128;
-constexpr unsigned kPixelHeight = 48;
 // Six vertices of (x, y, s, t).
 constexpr std::size_t kQuadBytes = 6 * 4 * sizeof(float);
 
@@ -44,13 +40,13 @@ void ClientSize(int& width, int& height)
     }
 }
 
-uint32_t GlyphTexture(const FT_Bitmap& bitmap)
+uint32_t GlyphTexture(const GlyphImage& glyph)
 {
     uint32_t texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(bitmap.width),
-                 static_cast<GLsizei>(bitmap.rows), 0, GL_RED, GL_UNSIGNED_BYTE, bitmap.buffer);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, glyph.width, glyph.rows, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 glyph.pixels.empty() ? nullptr : glyph.pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -88,50 +84,23 @@ void FontManager::Init()
 
 void FontManager::LoadGlyphs()
 {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library)) {
-        std::cout << "ERROR::FREETYPE: Could not init FreeType Library" << std::endl;
-        library = nullptr;
-    } else {
-        std::cout << "Graphics : Success! FT_Init_FreeType" << std::endl;
-    }
-
-    // FreeType reads the face from memory for as long as it lives; the file is read like every
-    // other data file, so a folder or a pipe under the name never blocks.
-    std::string font;
-    std::string error;
-    FT_Face face = nullptr;
-    if (!library || !ReadDataFile(kFontPath, font, error) ||
-        FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(font.data()),
-                           static_cast<FT_Long>(font.size()), 0, &face)) {
-        std::cout << "ERROR::FREETYPE: Failed to load font" << std::endl;
-        face = nullptr;
-    } else {
-        std::cout << "Graphics : Success! FT_New_Face" << std::endl;
-    }
-
-    if (face)
-        FT_Set_Pixel_Sizes(face, 0, kPixelHeight);
+    FontFace face;
+    const bool opened = face.Open(kFontPath, kPixelHeight);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GlyphImage glyph;
     for (int code = 0; code < kGlyphCount; ++code) {
-        if (!face || FT_Load_Char(face, static_cast<FT_ULong>(code), FT_LOAD_RENDER)) {
+        if (!opened || !face.Render(static_cast<unsigned long>(code), glyph)) {
             std::cout << "ERROR::FREETYTPE: Failed to load Glyph" << std::endl;
             continue;
         }
-        const FT_GlyphSlot glyph = face->glyph;
         Character character;
-        character.texture = GlyphTexture(glyph->bitmap);
-        character.size = {static_cast<int>(glyph->bitmap.width),
-                          static_cast<int>(glyph->bitmap.rows)};
-        character.bearing = {glyph->bitmap_left, glyph->bitmap_top};
-        character.advance = static_cast<uint32_t>(glyph->advance.x);
+        character.texture = GlyphTexture(glyph);
+        character.size = {glyph.width, glyph.rows};
+        character.bearing = {glyph.left, glyph.top};
+        character.advance = glyph.advance;
         Characters[static_cast<char>(code)] = character;
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    if (face)
-        FT_Done_Face(face);
-    if (library)
-        FT_Done_FreeType(library);
 }
 
 void FontManager::ReleaseGL()

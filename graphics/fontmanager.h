@@ -13,6 +13,9 @@ namespace Vessin {
 class FontManager {
 public:
     static constexpr const char* kFontPath = "resource/font/Vessinfont.ttf";
+    static constexpr unsigned kPixelHeight = 48;
+    // Character codes 0 up to this one, exclusive.
+    static constexpr int kGlyphCount = 128;
 
     FontManager() = default;
     ~FontManager() = default;

@@ -9,6 +9,12 @@
 
 namespace Vessin {
 
+namespace {
+
+const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
+
+} // namespace
+
 ImageFile::~ImageFile()
 {
     if (mPixels)
@@ -39,6 +45,9 @@ bool ImageFile::Load(const std::string& path)
     std::string error;
     // Decoded from memory: the decoder never reads the file itself, so it cannot block on it.
     if (!ReadDataFile(path, bytes, error) || bytes.size() > static_cast<std::size_t>(INT_MAX))
+        return false;
+    // The decoder would take any format it knows, and some of those hang on a truncated file.
+    if (bytes.compare(0, kPngSignature.size(), kPngSignature) != 0)
         return false;
     // Bottom row first; set per thread, so that decoding threads never share the setting.
     stbi_set_flip_vertically_on_load_thread(1);

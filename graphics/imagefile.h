@@ -14,8 +14,9 @@ public:
     ImageFile(ImageFile&& other) noexcept;
     ImageFile& operator=(ImageFile&& other) noexcept;
 
-    // Reads the file as a data file and decodes it; false (and no pixels) when it cannot be read
-    // or decoded. Safe on any thread: the decoder's settings are the calling thread's own.
+    // Reads the file as a data file and decodes it as PNG; false (and no pixels) when it cannot
+    // be read, is no PNG or cannot be decoded. Safe on any thread: the decoder's settings are the
+    // calling thread's own.
     bool Load(const std::string& path);
 
     unsigned char* mPixels = nullptr;

@@ -31,6 +31,11 @@ bool DecodeWav(const std::string& bytes, std::vector<float>& samples, int& chann
         error = SDL_GetError();
         return false;
     }
+    // No samples means no buffer to copy from.
+    if (length == 0 || !wav.data) {
+        error = "WAV file without any sound";
+        return false;
+    }
     const Uint8 outChannels = spec.channels > 2 ? 2 : spec.channels;
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, outChannels,
@@ -48,6 +53,10 @@ bool DecodeWav(const std::string& bytes, std::vector<float>& samples, int& chann
         return false;
     }
     const std::size_t converted = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
+    if (converted < sizeof(float)) {
+        error = "WAV file without any sound";
+        return false;
+    }
     samples.resize(converted / sizeof(float));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
     channels = outChannels;

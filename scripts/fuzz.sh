@@ -12,7 +12,8 @@ fuzz_seed="${FUZZ_SEED:-1}"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DVESSIN_FUZZ=ON -DVESSIN_TESTS=OFF -DVESSIN_BENCH=OFF >/dev/null
-cmake --build "$build" --target config_fuzz scene_fuzz prefab_fuzz model_fuzz png_fuzz script_fuzz
+targets="config scene prefab model png script wav ogg anim atlas font audioconfig"
+cmake --build "$build" -j "$(nproc)" --target $(for t in $targets; do echo "${t}_fuzz"; done)
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
@@ -31,9 +32,16 @@ seed prefab "$corpus/object.prefab"
 seed model "$top"/fuzz/seeds/model/*.json
 seed png $(find "$game/resource" -name '*.png')
 seed script $(find "$game/resource/scripts" -name '*.lua')
+seed wav $(find "$game/resource" -name '*.wav')
+seed ogg $(find "$game/resource" -name '*.ogg')
+seed anim $(find "$game/resource" -name '*.anim')
+# The game ships no atlas, and its audio settings are written only when changed.
+seed atlas "$top"/fuzz/seeds/atlas/*.atlas
+seed font $(find "$game/resource/font" -name '*.ttf')
+seed audioconfig "$top"/fuzz/seeds/audioconfig/*.json
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
-for target in config scene prefab model png script; do
+for target in $targets; do
   echo "fuzz: $target ($runs inputs)"
   "$build/fuzz/${target}_fuzz" -runs="$runs" -seed="$fuzz_seed" -rss_limit_mb=2048 -timeout=10 \
     -print_final_stats=0 "$corpus/$target" 2>"$corpus/$target.log" ||

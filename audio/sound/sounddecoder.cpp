@@ -1,6 +1,7 @@
 #include "audio/sound/sounddecoder.h"
 
 #include "audio/sound/oggstream.h"
+#include "audio/sound/soundfilecheck.h"
 #include "platform/wavdecoder.h"
 
 namespace Vessin {
@@ -22,6 +23,10 @@ bool DecodeOgg(const std::string& bytes, SampleData& data, std::string& error)
         data.samples.resize(used + static_cast<std::size_t>(got * data.channels));
         if (got == 0)
             break;
+        if (data.FrameCount() > stream.MaxFrames()) {
+            error = "OGG Vorbis file that decodes to more sound than it can hold";
+            return false;
+        }
     }
     if (data.samples.empty()) {
         error = "OGG Vorbis file without any sound";
@@ -46,7 +51,14 @@ bool DecodeSound(const std::string& bytes, SampleData& data, std::string& error)
     data = SampleData();
     switch (DetectSoundFormat(bytes)) {
     case SoundFormat::Wav:
-        return DecodeWav(bytes, data.samples, data.channels, data.sampleRate, error);
+        if (!CheckWavChunks(bytes, error) ||
+            !DecodeWav(bytes, data.samples, data.channels, data.sampleRate, error))
+            return false;
+        if (!IsPlayableSampleRate(data.sampleRate)) {
+            error = "WAV file with a sample rate of " + std::to_string(data.sampleRate) + " Hz";
+            return false;
+        }
+        return true;
     case SoundFormat::Ogg:
         return DecodeOgg(bytes, data, error);
     case SoundFormat::Unknown:

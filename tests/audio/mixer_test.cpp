@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace Vessin {
 namespace {
 
@@ -176,14 +173,6 @@ TEST_F(MixerTest, StereoAndOtherRatesAreMixed)
     slow->samples.assign(kLength, 0.5f);
     Play(mixer.AddSample(slow), other);
     EXPECT_EQ(NonSilentFrames(Pull(mixer, 4 * kLength)), 2 * kLength) << "half rate, twice long";
-}
-
-std::string FixtureBytes(const std::string& name)
-{
-    std::ifstream file(std::string(VESSIN_FIXTURES_DIR) + "/audio/" + name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
 }
 
 TEST_F(MixerTest, StreamsLoopAndRestartWhenPlayedAgain)

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,15 @@ inline std::shared_ptr<const SampleData> DecodedWav(int frames, float value, int
     std::string error;
     EXPECT_TRUE(DecodeSound(MakeWav(frames, value, channels), *data, error)) << error;
     return data;
+}
+
+// The bytes of a file of tests/fixtures/audio.
+inline std::string FixtureBytes(const std::string& name)
+{
+    std::ifstream file(std::string(VESSIN_FIXTURES_DIR) + "/audio/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
 }
 
 // Renders frameCount stereo frames into a fresh buffer.
