@@ -184,11 +184,7 @@ void Engine::RunPass()
 
     mTimeSystem->BeginPass(PerformanceCounter::Query());
     mAccumulator += mTimeSystem->mMeasuredSeconds;
-    int n = 0;
-    while (mAccumulator >= dt) {
-        mAccumulator -= dt;
-        ++n;
-    }
+    const int n = TakeSteps(dt);
     mFrameTime = mTimeSystem->mFrameSeconds;
     mFrameTimeMs = mFrameTime * 1000.0f;
     mFps = 1.0f / mFrameTime;
@@ -208,7 +204,7 @@ void Engine::RunPass()
     }
     {
         ProfileScope scope("Scripting System");
-        if (n > 0) {
+        if (n > 0 && !QuitRequested()) {
             if (mScriptSystem->scriptsRunning)
                 mScriptSystem->PausedUpdateScripts(dt);
             RunSteps(*mScriptSystem, n, dt);
@@ -237,9 +233,30 @@ void Engine::RunPass()
     mTimeSystem->EndPass(PerformanceCounter::Query());
 }
 
+int Engine::TakeSteps(float dt)
+{
+    int n = 0;
+    while (mAccumulator >= dt && n < kMaxStepsPerPass) {
+        mAccumulator -= dt;
+        ++n;
+    }
+    // Whatever is still owed past the cap is dropped (a huge stall, where subtracting a step no
+    // longer changes the float, included).
+    if (mAccumulator >= dt)
+        mAccumulator = 0.0f;
+    return n;
+}
+
+bool Engine::QuitRequested()
+{
+    if (mIsRunning && mPlatform->QuitRequested())
+        mIsRunning = false;
+    return !mIsRunning;
+}
+
 void Engine::RunSteps(ISystem& system, int steps, float dt)
 {
-    for (int i = 0; i < steps; ++i) {
+    for (int i = 0; i < steps && !QuitRequested(); ++i) {
         mInputSystem->SetStepOfPass(i);
         system.Update(dt);
     }

@@ -36,6 +36,9 @@ class Engine {
 public:
     // The fixed step: the single-precision value nearest to 1/60.
     static constexpr float kFixedStep = 0.016666668f;
+    // The most steps one pass takes. The time owed beyond them is dropped, so a scene whose steps
+    // take longer than the time they stand for slows down instead of owing ever more steps.
+    static constexpr int kMaxStepsPerPass = 60;
 
     Engine(Platform& platform, std::vector<std::string> commandLine);
     ~Engine();
@@ -44,7 +47,8 @@ public:
 
     void Init();
     void Run();
-    // One pass of the frame loop.
+    // One pass of the frame loop. Once the run is to end, the pass takes no further step; what
+    // it does once per pass still runs.
     void RunPass();
     int Shutdown();
     void ExitGame();
@@ -100,6 +104,11 @@ public:
 
 private:
     void CreateSystems();
+    // Takes the pass's whole steps out of the accumulator, at most kMaxStepsPerPass of them.
+    int TakeSteps(float dt);
+    // True once the run is to end: ExitGame, the editor's exit, or a quit waiting at the platform,
+    // which ends the run here, between two steps, rather than at the next pass's window messages.
+    bool QuitRequested();
     // One update of the system per fixed step of the pass. Each such system sees a press or a
     // release in its own first step only, as the input system counts the steps.
     void RunSteps(ISystem& system, int steps, float dt);

@@ -1,5 +1,6 @@
 #include "platform/fakeplatform.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Vessin {
@@ -130,6 +131,13 @@ bool FakePlatform::PollEvent(WindowEvent& event, bool offerToSink)
     event = std::move(events.front());
     events.pop_front();
     return true;
+}
+
+bool FakePlatform::QuitRequested()
+{
+    return std::any_of(events.begin(), events.end(), [](const WindowEvent& event) {
+        return event.type == WindowEvent::Type::Quit;
+    });
 }
 
 void FakePlatform::SetNativeEventSink(NativeEventSink* sink)

@@ -69,6 +69,8 @@ public:
 
     bool PollEvent(WindowEvent& event, bool offerToSink) override;
     void SetNativeEventSink(NativeEventSink* sink) override;
+    // True while a Quit event waits in events.
+    bool QuitRequested() override;
 
     void GetKeyboardState(uint8_t keys[256]) override;
     void TakeKeyChanges(uint8_t changes[256]) override;

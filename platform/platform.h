@@ -86,6 +86,9 @@ public:
     // Every native event taken is first offered to the sink when offerToSink is set.
     virtual bool PollEvent(WindowEvent& event, bool offerToSink) = 0;
     virtual void SetNativeEventSink(NativeEventSink* sink) = 0;
+    // Whether a quit (window closed, SIGINT or SIGTERM) has arrived and waits in the queue; takes
+    // nothing from it. Cheap enough to ask between two steps of a long pass.
+    virtual bool QuitRequested() = 0;
 
     // Keyboard and mouse buttons as 256 Windows virtual-key states (0x80 = down).
     virtual void GetKeyboardState(uint8_t keys[256]) = 0;

@@ -282,6 +282,17 @@ bool SdlPlatform::PollEvent(WindowEvent& event, bool offerToSink)
     return false;
 }
 
+bool SdlPlatform::QuitRequested()
+{
+    if (!mVideoReady)
+        return false;
+    // SDL's own SIGINT and SIGTERM handlers only set a flag, which the pump turns into a quit
+    // event; the pump also brings in a close from the window system. Other events stay queued
+    // for the next PollEvent.
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
 void SdlPlatform::SetNativeEventSink(NativeEventSink* sink)
 {
     mSink = sink;

@@ -90,8 +90,16 @@ std::string BlackBoxRun::Output() const
 
 bool BlackBoxRun::WaitForOutput(const std::string& text, std::chrono::seconds timeout)
 {
+    return WaitForOutput(
+        [&](const std::string& output) { return output.find(text) != std::string::npos; },
+        timeout);
+}
+
+bool BlackBoxRun::WaitForOutput(const std::function<bool(const std::string&)>& condition,
+                                std::chrono::seconds timeout)
+{
     const auto shown = [&] {
-        return Output().find(text) != std::string::npos;
+        return condition(Output());
     };
     // A program that has ended writes no more.
     const auto ended = [&] {

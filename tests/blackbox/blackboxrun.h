@@ -32,6 +32,10 @@ public:
     void Start(const std::vector<std::string>& arguments = {});
     // Waits until the output (standard output and error together) holds the text.
     bool WaitForOutput(const std::string& text, std::chrono::seconds timeout);
+    // Waits until the output meets the condition; false at once when the program has ended
+    // without it.
+    bool WaitForOutput(const std::function<bool(const std::string&)>& condition,
+                       std::chrono::seconds timeout);
     void Signal(int signal);
     // Waits for the program to end; returns its exit code, or -1 on timeout or a signal death.
     int Wait(std::chrono::seconds timeout);

@@ -84,13 +84,15 @@ protected:
         engine->RunPass();
     }
 
-    static CallLog Expected(int n)
+    // The calls of a pass that owes n steps; `ran` gives the steps of the systems that ran fewer.
+    static CallLog Expected(int n, const std::map<std::string, int>& ran = {})
     {
         CallLog calls;
         if (n > 0)
             calls = {"App", "Debug", "Events", "Input"};
         auto repeat = [&](const char* name) {
-            for (int i = 0; i < n; ++i)
+            auto fewer = ran.find(name);
+            for (int i = 0; i < (fewer == ran.end() ? n : fewer->second); ++i)
                 calls.push_back(name);
         };
         repeat("Physics");
@@ -119,13 +121,18 @@ TEST_F(FrameLoopTest, StepsTakenFromTheMeasuredSeconds)
         float seconds;
         int steps;
     };
-    for (Case c : {Case{0.0f, 0}, Case{0.05f, 2}, Case{1.0f, 60}}) {
+    // A stall beyond a second still gives 60 steps; so does one too long for a step to change
+    // the float accumulator at all.
+    for (Case c : {Case{0.0f, 0}, Case{0.05f, 2}, Case{1.0f, 60}, Case{2.5f, 60},
+                   Case{1.0e7f, 60}}) {
         SCOPED_TRACE(c.seconds);
         log.clear();
         engine->mAccumulator = 0.0f;
         int swapsBefore = platform.swaps;
         PassAfter(c.seconds);
         EXPECT_EQ(log, Expected(c.steps));
+        EXPECT_GE(engine->mAccumulator, 0.0f);
+        EXPECT_LT(engine->mAccumulator, Engine::kFixedStep) << "the time beyond 60 steps is dropped";
         EXPECT_EQ(platform.swaps - swapsBefore, c.steps > 0 ? 1 : 0);
         if (c.steps > 0) {
             EXPECT_EQ(graphics->lastDt, c.seconds) << "graphics gets the real frame time";
@@ -155,7 +162,63 @@ TEST_F(FrameLoopTest, FirstPassTakesNoStepAndReportsInfiniteFps)
     EXPECT_TRUE(std::isinf(engine->mFps));
 }
 
-TEST_F(FrameLoopTest, ExitDuringScriptStepsFinishesThePass)
+// However the quit comes, the pass takes no step after the one in progress; what it does once
+// per pass still runs, and the loop ends after it.
+TEST_F(FrameLoopTest, QuitEndsThePassAfterTheStepInProgress)
+{
+    const auto exitGame = [this] {
+        engine->ExitGame();
+    };
+    // A window close, SIGINT or SIGTERM: the platform queues a quit message.
+    const auto quitMessage = [this] {
+        platform.events.push_back(WindowEvent{WindowEvent::Type::Quit, 0, {}});
+    };
+    struct Case {
+        const char* name;
+        std::function<void()>* system; // the system's onUpdate that asks to quit
+        int step; // in this step of that system
+        std::function<void()> quit;
+        std::map<std::string, int> ran;
+    };
+    const Case cases[] = {
+        {"quit message in the first physics step", &physics->onUpdate, 1, quitMessage,
+         {{"Physics", 1}, {"Scripts", 0}, {"Animation", 0}, {"UI", 0}}},
+        {"quit message in a later physics step", &physics->onUpdate, 3, quitMessage,
+         {{"Physics", 3}, {"Scripts", 0}, {"Animation", 0}, {"UI", 0}}},
+        {"ExitGame in a script step", &scripts->onUpdate, 2, exitGame,
+         {{"Scripts", 2}, {"Animation", 0}, {"UI", 0}}},
+        {"quit message in the last animation step", &animation->onUpdate, 5, quitMessage,
+         {{"UI", 0}}},
+        {"ExitGame in a UI step", &ui->onUpdate, 4, exitGame, {{"UI", 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        platform.events.clear();
+        engine->mIsRunning = true;
+        engine->mAccumulator = 0.0f;
+        int calls = 0;
+        *c.system = [&] {
+            if (++calls == c.step)
+                c.quit();
+        };
+        PassAfter(5.5f * Engine::kFixedStep);
+        *c.system = nullptr;
+        EXPECT_FALSE(engine->mIsRunning);
+        EXPECT_EQ(log, Expected(5, c.ran));
+    }
+
+    // A quit taken with the pass's window messages leaves the pass no step at all.
+    log.clear();
+    engine->mIsRunning = true;
+    engine->mAccumulator = 0.0f;
+    quitMessage();
+    PassAfter(0.05f);
+    EXPECT_FALSE(engine->mIsRunning);
+    EXPECT_EQ(log, Expected(2, {{"Physics", 0}, {"Scripts", 0}, {"Animation", 0}, {"UI", 0}}));
+}
+
+TEST_F(FrameLoopTest, RunEndsAfterThePassThatQuit)
 {
     scripts->onUpdate = [this] {
         engine->ExitGame();
@@ -163,7 +226,7 @@ TEST_F(FrameLoopTest, ExitDuringScriptStepsFinishesThePass)
     engine->mTimeSystem->mMeasuredSeconds = 0.05f;
     engine->Run();
     EXPECT_FALSE(engine->mIsRunning);
-    EXPECT_EQ(log, Expected(2)) << "the pass runs to its end, then the loop stops";
+    EXPECT_EQ(log, Expected(2, {{"Scripts", 1}, {"Animation", 0}, {"UI", 0}}));
 }
 
 TEST_F(FrameLoopTest, SceneChangeReportedOncePerChange)

@@ -1,6 +1,7 @@
 #include "platform/sdlplatform.h"
 
 #include <SDL.h>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace Vessin {
@@ -122,6 +123,46 @@ TEST(SdlPlatformKeys, MessagesRecordEachKeysChanges)
     platform.TakeKeyChanges(changes);
     for (int k = 0; k < 256; ++k)
         EXPECT_EQ(changes[k], 0) << "taken once: " << k;
+}
+
+// A close or a signal shows as a quit without being taken: the messages queued before it, and the
+// quit itself, still come out of PollEvent in order.
+TEST(SdlPlatformQuit, CloseAndSignalsShowWithoutBeingTaken)
+{
+    const struct {
+        const char* name;
+        void (*ask)();
+    } cases[] = {
+        {"SIGTERM", [] { std::raise(SIGTERM); }},
+        {"SIGINT", [] { std::raise(SIGINT); }},
+        {"window closed", [] {
+             SDL_Event e;
+             SDL_zero(e);
+             e.type = SDL_QUIT;
+             SDL_PushEvent(&e);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SdlPlatform platform;
+        if (!HasDisplay(platform))
+            GTEST_SKIP() << "no display";
+        Pump(platform);
+        EXPECT_FALSE(platform.QuitRequested());
+        PushKey(SDL_SCANCODE_A, SDLK_a, true);
+        c.ask();
+        EXPECT_TRUE(platform.QuitRequested());
+        EXPECT_TRUE(platform.QuitRequested()) << "asking takes nothing";
+
+        WindowEvent event;
+        ASSERT_TRUE(platform.PollEvent(event, false));
+        EXPECT_EQ(event.type, WindowEvent::Type::Quit);
+        uint8_t changes[256];
+        platform.TakeKeyChanges(changes);
+        EXPECT_EQ(changes['A'], kKeyWentDown) << "the key before the quit was taken first";
+        Pump(platform);
+        EXPECT_FALSE(platform.QuitRequested());
+    }
 }
 
 } // namespace
