@@ -46,16 +46,44 @@ std::string SteadyObject()
                           AIState({{"steady", "resource/scripts/steadystate.lua"}}));
 }
 
+// A script or AI state file as the engine finds it: text, or a named pipe.
+struct ScriptFile {
+    std::string path;
+    std::string bytes;
+    bool pipe = false;
+};
+
 struct HostileCase {
     const char* name;
     std::string script;
     // What the run must print, in this order, before the neighbour's last update.
     std::vector<std::string> lines;
+    // Files placed after the script, which they may replace.
+    std::vector<ScriptFile> files = {};
 };
 
 void PrintTo(const HostileCase& hostile, std::ostream* out)
 {
     *out << hostile.name;
+}
+
+// The lines in order, then the neighbour and its state machine still updating, and the engine
+// ending normally without a sanitizer report.
+void ExpectItsLinesThenTheOthersGoingOn(const std::string& out,
+                                        const std::vector<std::string>& lines)
+{
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << out;
+        at = found + line.size();
+    }
+    EXPECT_NE(out.find("S state after", at), std::string::npos) << out;
+    EXPECT_NE(out.find("S after 5", at), std::string::npos) << out;
+    EXPECT_NE(out.find("[Scene Manager] Shutdown"), std::string::npos) << out;
+    for (const char* report :
+         {"Sanitizer", ": runtime error:", "PANIC", "H broken function called"})
+        EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
 }
 
 class HostileScriptTest : public ::testing::TestWithParam<HostileCase> {};
@@ -75,20 +103,7 @@ TEST_P(HostileScriptTest, ItsOwnErrorIsReportedAndTheOthersGoOn)
     run.WriteFile(
         "resource/scene/logo.scene",
         Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
-    const std::string out = RunScripts(run);
-
-    std::size_t at = 0;
-    for (const std::string& line : hostile.lines) {
-        const std::size_t found = out.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << out;
-        at = found + line.size();
-    }
-    EXPECT_NE(out.find("S state after", at), std::string::npos) << out;
-    EXPECT_NE(out.find("S after 5", at), std::string::npos) << out;
-    EXPECT_NE(out.find("[Scene Manager] Shutdown"), std::string::npos) << out;
-    for (const char* report :
-         {"Sanitizer", ": runtime error:", "PANIC", "H broken function called"})
-        EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
+    ExpectItsLinesThenTheOthersGoingOn(RunScripts(run), hostile.lines);
 }
 
 // Replaces (or removes, with "nil") in the global table the base functions the engine relies on,
@@ -258,10 +273,12 @@ end
      {"SCRIPT: memory error\n\tnot enough memory\n"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Hostile, HostileScriptTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) {
-                             return std::string(info.param.name);
-                         });
+std::string CaseName(const ::testing::TestParamInfo<HostileCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, HostileScriptTest, ::testing::ValuesIn(kCases), CaseName);
 
 // Precompiled chunk of a script that would end the hostile phase, with a few bytes of its
 // instructions changed: the VM runs such a chunk unchecked.
@@ -283,34 +300,17 @@ std::string DamagedBytecode()
     return bytes;
 }
 
-// A script or AI state file as the engine finds it: text, or a named pipe.
-struct ScriptFile {
-    std::string path;
-    std::string bytes;
-    bool pipe = false;
-};
-
-struct HostileFileCase {
-    const char* name;
-    std::vector<ScriptFile> files;
-    std::vector<std::string> lines;
-};
-
-void PrintTo(const HostileFileCase& hostile, std::ostream* out)
-{
-    *out << hostile.name;
-}
-
-class HostileScriptFileTest : public ::testing::TestWithParam<HostileFileCase> {};
+// The same, for files the loaders refuse.
+class HostileScriptFileTest : public HostileScriptTest {};
 
 // The hostile object's script and AI state file are the files of the case; a third object ends
 // the hostile phase on its first update. The loader's lines are printed, and the neighbour and its
 // state machine go on as in the table above.
 TEST_P(HostileScriptFileTest, TheLoaderReportsItAndTheOthersGoOn)
 {
-    const HostileFileCase& hostile = GetParam();
+    const HostileCase& hostile = GetParam();
     BlackBoxRun run;
-    run.WriteFile("resource/scripts/hostile.lua", "function Update(dt) end");
+    run.WriteFile("resource/scripts/hostile.lua", hostile.script);
     run.WriteFile("resource/scripts/hostilestate.lua", "function Update(gameObject, dt) end");
     for (const ScriptFile& file : hostile.files) {
         if (file.pipe) {
@@ -328,14 +328,7 @@ TEST_P(HostileScriptFileTest, TheLoaderReportsItAndTheOthersGoOn)
         Scene({WithComponents(SceneObject("Hostile", {"resource/scripts/hostile.lua"}),
                               AIState({{"hostile", "resource/scripts/hostilestate.lua"}})),
                SteadyObject(), SceneObject("Marker", {"resource/scripts/marker.lua"})}));
-    const std::string out = RunScripts(run);
-
-    for (const std::string& line : hostile.lines)
-        EXPECT_NE(out.find(line), std::string::npos) << "missing: " << line << "\n" << out;
-    EXPECT_NE(out.find("S state after 5"), std::string::npos) << out;
-    EXPECT_NE(out.find("S after 5"), std::string::npos) << out;
-    for (const char* report : {"Sanitizer", ": runtime error:", "PANIC"})
-        EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
+    ExpectItsLinesThenTheOthersGoingOn(RunScripts(run), hostile.lines);
 }
 
 const std::string kTextOnly = ": a precompiled chunk; scripts are loaded as text only\n";
@@ -343,29 +336,33 @@ const std::string kAIStateFailed =
     "SCRIPT: Something went horribly wrong running the code: runtime error\n\tAI state "
     "\"hostile\" cannot be loaded: ";
 
-const HostileFileCase kFileCases[] = {
+// The state machine's host: its own script does nothing.
+const char* const kQuiet = "function Update(dt) end";
+
+const HostileCase kFileCases[] = {
     {"BytecodeScript",
-     {{"resource/scripts/hostile.lua", DamagedBytecode()}},
+     kQuiet,
      {"[Lua Script] Script Loading Failed! GameObject : Hostile\n\tFile : "
       "resource/scripts/hostile.lua\n\tError Message : resource/scripts/hostile.lua" +
-      kTextOnly}},
+      kTextOnly},
+     {{"resource/scripts/hostile.lua", DamagedBytecode()}}},
     {"BytecodeAIState",
-     {{"resource/scripts/hostilestate.lua", DamagedBytecode()}},
-     {kAIStateFailed + "resource/scripts/hostilestate.lua" + kTextOnly}},
+     kQuiet,
+     {kAIStateFailed + "resource/scripts/hostilestate.lua" + kTextOnly},
+     {{"resource/scripts/hostilestate.lua", DamagedBytecode()}}},
     {"PipeAIState",
-     {{"resource/scripts/hostilestate.lua", "", true}},
-     {kAIStateFailed + "cannot open resource/scripts/hostilestate.lua: is not a regular file\n"}},
+     kQuiet,
+     {kAIStateFailed + "cannot open resource/scripts/hostilestate.lua: is not a regular file\n"},
+     {{"resource/scripts/hostilestate.lua", "", true}}},
     {"PipeScript",
-     {{"resource/scripts/hostile.lua", "", true}},
+     kQuiet,
      {"[Lua Script] Script Loading Failed! GameObject : Hostile\n\tFile : "
       "resource/scripts/hostile.lua\n\tError Message : cannot open "
-      "resource/scripts/hostile.lua: is not a regular file\n"}},
+      "resource/scripts/hostile.lua: is not a regular file\n"},
+     {{"resource/scripts/hostile.lua", "", true}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Hostile, HostileScriptFileTest, ::testing::ValuesIn(kFileCases),
-                         [](const ::testing::TestParamInfo<HostileFileCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Hostile, HostileScriptFileTest, ::testing::ValuesIn(kFileCases), CaseName);
 
 } // namespace
 } // namespace Vessin
