@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "platform/largestack.h"
 #include "platform/sdlplatform.h"
 
 #include <string>
@@ -6,6 +7,9 @@
 
 int main(int argc, char** argv)
 {
-    Vessin::SdlPlatform platform;
-    return Vessin::EngineMain(platform, std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    return Vessin::RunOnLargeStack(Vessin::kLargeStackBytes, [&] {
+        Vessin::SdlPlatform platform;
+        return Vessin::EngineMain(platform, arguments);
+    });
 }

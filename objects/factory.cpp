@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <system_error>
 
 namespace Vessin {
@@ -130,9 +131,20 @@ int32_t Factory::Instantiate(const std::string& prefabName)
     const GameObject* prefab = mPrefabScene.FindGameObject(name);
     if (!prefab)
         return -1;
+    if (mInstantiateDepth >= kMaxInstantiateDepth) {
+        throw std::runtime_error("Instantiate(\"" + prefabName + "\"): more than " +
+                                 std::to_string(kMaxInstantiateDepth) +
+                                 " instantiations nested inside Awake and Start");
+    }
     GameObject* copy = prefab->Clone(mLiveScene);
     if (!copy)
         return -1;
+    // Left as it was however the hooks end.
+    struct DepthScope {
+        int& depth;
+        explicit DepthScope(int& d) : depth(++d) {}
+        ~DepthScope() { --depth; }
+    } scope(mInstantiateDepth);
     ForEachBehavior(copy->mBehaviors, [](IBehavior& behavior) {
         behavior.LoadScript();
         behavior.Awake();

@@ -65,6 +65,9 @@ struct OpenedItems {
 
 OpenedItems gOpened;
 
+// The name the GUI library gives its main menu bar's window.
+constexpr const char* kMainMenuBarWindow = "##MainMenuBar";
+
 bool InFrame()
 {
     const ImGuiContext* context = ImGui::GetCurrentContext();
@@ -129,11 +132,31 @@ ImTextureID ToTextureId(unsigned int texture)
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
 }
 
-bool TestBegin(const std::string& name)
+// The names the GUI library gives its own windows: the main menu bar, menus, popups, tooltips,
+// combo lists ("##Menu_00", ...) and child windows ("Parent/Name_0123ABCD"). A script window of
+// such a name would be taken for one of them, or they for it, and their ends would not match.
+bool LibraryWindowName(const std::string& name)
+{
+    for (const char* prefix : {kMainMenuBarWindow, "##Menu_", "##Popup_", "##Tooltip_", "##Combo_"})
+        if (name.rfind(prefix, 0) == 0)
+            return true;
+    constexpr std::size_t kIdDigits = 8;
+    const std::size_t slash = name.find('/');
+    return slash != std::string::npos && name.size() > slash + kIdDigits &&
+           name.find_first_not_of("0123456789ABCDEF", name.size() - kIdDigits) == std::string::npos;
+}
+
+bool TestBegin(lua_State* L, const std::string& name)
 {
     // The GUI library refuses an empty window name.
     if (!InFrame() || name.empty())
         return false;
+    const ImGuiWindow* existing = ImGui::FindWindowByName(name.c_str());
+    if (LibraryWindowName(name) ||
+        (existing && (existing->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Popup |
+                                         ImGuiWindowFlags_Tooltip))))
+        RaiseScriptError(L,
+                         "ImGui_TEST_BEGIN: \"" + name + "\" names one of the GUI's own windows");
     // A window needs its end whether or not it is shown.
     Open(Opened::Window, true);
     return ImGui::Begin(name.c_str(), nullptr, 0);
@@ -155,9 +178,24 @@ void Text(const std::string& text)
         ImGui::TextUnformatted(text.data(), text.data() + text.size());
 }
 
-bool BeginMainMenuBar()
+// The one main menu bar window of the GUI library, whoever opened it.
+bool MainMenuBarOpen()
 {
-    return InFrame() && Open(Opened::MainMenuBar, ImGui::BeginMainMenuBar());
+    const ImGuiWindow* bar = ImGui::FindWindowByName(kMainMenuBarWindow);
+    for (const ImGuiWindowStackData& entry : GImGui->CurrentWindowStack)
+        if (entry.Window == bar)
+            return true;
+    return false;
+}
+
+bool BeginMainMenuBar(lua_State* L)
+{
+    if (!InFrame())
+        return false;
+    // The GUI library has one main menu bar and cannot begin it inside itself.
+    if (MainMenuBarOpen())
+        RaiseScriptError(L, "ImGui_BEGIN_MAINMENU_BAR: a main menu bar is already open");
+    return Open(Opened::MainMenuBar, ImGui::BeginMainMenuBar());
 }
 
 void EndMainMenuBar(lua_State* L)
@@ -221,8 +259,13 @@ void TreePop(lua_State* L)
     Close(L, Opened::TreeNode, "ImGui_TREE_POP");
 }
 
-void SetNextTreeNodeOpen(bool open, int condition)
+void SetNextTreeNodeOpen(lua_State* L, bool open, int condition)
 {
+    // The GUI library takes exactly one condition flag.
+    if (condition != 0 && condition != ImGuiCond_Always && condition != ImGuiCond_Once &&
+        condition != ImGuiCond_FirstUseEver && condition != ImGuiCond_Appearing)
+        RaiseScriptError(L, "ImGui_SETNEXT_TREENODE_OPEN: condition " + std::to_string(condition) +
+                                " is not an IMGUI_COND value");
     // The GUI library itself ignores the call while the current window skips its items.
     if (InFrame())
         ImGui::SetNextItemOpen(open, condition == 0 ? ImGuiCond_Always : condition);

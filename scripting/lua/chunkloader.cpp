@@ -2,6 +2,8 @@
 
 #include "engine/files/datafile.h"
 #include "engine/files/filepath.h"
+#include "scripting/lua/callable.h"
+#include "scripting/lua/metamethods.h"
 
 namespace Vessin::Lua {
 
@@ -23,11 +25,15 @@ LoadResult Finish(lua_State* L, int status)
 // Its address keys the table of compiled files in the registry: path -> {text, chunk, busy}.
 const char gCompiledFilesKey = 0;
 
+// Text only: the VM runs precompiled chunks unchecked, so a damaged one could crash the engine.
 LoadResult Compile(lua_State* L, const std::string& path, const std::string& contents)
 {
+    if (!contents.empty() && contents[0] == LUA_SIGNATURE[0]) {
+        return LoadResult{CallStatus::Syntax, ProtectedFunction(),
+                          path + ": a precompiled chunk; scripts are loaded as text only"};
+    }
     const std::string chunkName = "@" + path;
-    return Finish(L,
-                  luaL_loadbufferx(L, contents.data(), contents.size(), chunkName.c_str(), "bt"));
+    return Finish(L, luaL_loadbufferx(L, contents.data(), contents.size(), chunkName.c_str(), "t"));
 }
 
 // Read as a data file, so a folder, a pipe or a device fails at once instead of blocking.
@@ -151,6 +157,22 @@ FileRun RunFileInNewEnvironment(lua_State* L, const std::string& path)
         });
     }
     return result;
+}
+
+int LoadFileFunction(lua_State* L)
+{
+    const char* path = luaL_checkstring(L, 1);
+    const int results = Guarded(L, [&] {
+        const LoadResult load = LoadFile(L, path);
+        if (load.Valid()) {
+            load.chunk.Function().Push(L);
+            return 1;
+        }
+        lua_pushnil(L);
+        lua_pushlstring(L, load.message.data(), load.message.size());
+        return 2;
+    });
+    return results < 0 ? RaiseError(L, results) : results;
 }
 
 LoadResult LoadBuffer(lua_State* L, std::string_view code, const std::string& chunkName)

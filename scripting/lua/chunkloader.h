@@ -18,9 +18,14 @@ struct LoadResult {
     bool Valid() const { return status == CallStatus::Ok; }
 };
 
-// Compiles a file, as text or precompiled chunk (mode "bt"); backslashes in the path are read as
-// separators. A file that is missing or not a regular file ends with status "file".
+// Compiles a script file, as text only: a precompiled chunk fails with status "syntax".
+// Backslashes in the path are read as separators. A file that is missing or not a regular file
+// ends with status "file".
 LoadResult LoadFile(lua_State* L, const std::string& path);
+
+// A lua_CFunction: loadfile(path) through LoadFile, so never blocking on a pipe or a device.
+// Returns the chunk, or nil and the message.
+int LoadFileFunction(lua_State* L);
 
 // A file run in an environment of its own.
 struct FileRun {

@@ -30,8 +30,37 @@ int Panic(lua_State* L)
 constexpr const char* kEngineFunctions[] = {
     "xpcall", "pcall",    "error",   "tostring",     "tonumber",     "type",
     "select", "next",     "unpack",  "setmetatable", "getmetatable", "rawget",
-    "rawset", "rawequal", "setfenv", "getfenv",      "loadfile",
+    "rawset", "rawequal", "setfenv", "getfenv",
 };
+
+// How deep __tostring calls may nest, as deep as Lua's own C calls may.
+constexpr int kMaxToStringDepth = 200;
+int gToStringDepth = 0;
+
+// tostring, with __tostring called as a call of its own. The library's tostring hands over to the
+// metamethod as a tail call, so a __tostring that returns tostring of its own value would loop for
+// ever; counted calls end such a recursion with "C stack overflow".
+int ToString(lua_State* L)
+{
+    luaL_checkany(L, 1);
+    lua_settop(L, 1);
+    if (!luaL_getmetafield(L, 1, "__tostring")) {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_insert(L, 1);
+        lua_call(L, 1, 1);
+        return 1;
+    }
+    if (gToStringDepth >= kMaxToStringDepth)
+        return luaL_error(L, "C stack overflow");
+    // Lua errors unwind as exceptions, so the count is restored however the call ends.
+    struct DepthScope {
+        DepthScope() { ++gToStringDepth; }
+        ~DepthScope() { --gToStringDepth; }
+    } scope;
+    lua_insert(L, 1);
+    lua_call(L, 1, 1);
+    return 1;
+}
 
 void OpenLibrary(lua_State* L, lua_CFunction open, const char* name)
 {
@@ -160,11 +189,16 @@ void LuaState::OpenLibraries(std::initializer_list<LuaLibrary> libraries)
 void LuaState::OpenBaseLibrary()
 {
     OpenLibrary(mState, luaopen_base, "");
+    lua_getfield(mState, LUA_GLOBALSINDEX, "tostring");
+    lua_pushcclosure(mState, ToString, 1);
+    lua_setfield(mState, LUA_GLOBALSINDEX, "tostring");
     // Taken before any script can change the globals.
     LuaTable library = LuaTable::Create(mState);
     for (const char* name : kEngineFunctions)
         library.Set(name, Get(name));
     library.Set("traceback", &DefaultErrorHandler);
+    // The engine's own scripts load files as every script file is loaded.
+    library.Set("loadfile", &LoadFileFunction);
     mEngineLibrary = std::move(library);
     InstallGuardedNewproxy(mState, &mScriptFinalizers);
 }

@@ -52,7 +52,8 @@ public:
 
     // The base functions the engine relies on (kEngineFunctions in luastate.cpp), as they were
     // when the base library opened, so that nothing a script does to the globals changes them,
-    // and "traceback" (the default error handler). Unbound before the base library opens.
+    // "traceback" (the default error handler) and "loadfile" (LoadFileFunction: text only, and
+    // regular files only). Unbound before the base library opens.
     const LuaTable& EngineLibrary() const { return mEngineLibrary; }
 
     // Script memory: an allocation that would take the state past the limit fails with a memory

@@ -2,7 +2,10 @@
 #include "blackbox/scriptscene.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,16 +46,44 @@ std::string SteadyObject()
                           AIState({{"steady", "resource/scripts/steadystate.lua"}}));
 }
 
+// A script or AI state file as the engine finds it: text, or a named pipe.
+struct ScriptFile {
+    std::string path;
+    std::string bytes;
+    bool pipe = false;
+};
+
 struct HostileCase {
     const char* name;
     std::string script;
     // What the run must print, in this order, before the neighbour's last update.
     std::vector<std::string> lines;
+    // Files placed after the script, which they may replace.
+    std::vector<ScriptFile> files = {};
 };
 
 void PrintTo(const HostileCase& hostile, std::ostream* out)
 {
     *out << hostile.name;
+}
+
+// The lines in order, then the neighbour and its state machine still updating, and the engine
+// ending normally without a sanitizer report.
+void ExpectItsLinesThenTheOthersGoingOn(const std::string& out,
+                                        const std::vector<std::string>& lines)
+{
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << out;
+        at = found + line.size();
+    }
+    EXPECT_NE(out.find("S state after", at), std::string::npos) << out;
+    EXPECT_NE(out.find("S after 5", at), std::string::npos) << out;
+    EXPECT_NE(out.find("[Scene Manager] Shutdown"), std::string::npos) << out;
+    for (const char* report :
+         {"Sanitizer", ": runtime error:", "PANIC", "H broken function called"})
+        EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
 }
 
 class HostileScriptTest : public ::testing::TestWithParam<HostileCase> {};
@@ -72,20 +103,7 @@ TEST_P(HostileScriptTest, ItsOwnErrorIsReportedAndTheOthersGoOn)
     run.WriteFile(
         "resource/scene/logo.scene",
         Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
-    const std::string out = RunScripts(run);
-
-    std::size_t at = 0;
-    for (const std::string& line : hostile.lines) {
-        const std::size_t found = out.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << out;
-        at = found + line.size();
-    }
-    EXPECT_NE(out.find("S state after", at), std::string::npos) << out;
-    EXPECT_NE(out.find("S after 5", at), std::string::npos) << out;
-    EXPECT_NE(out.find("[Scene Manager] Shutdown"), std::string::npos) << out;
-    for (const char* report :
-         {"Sanitizer", ": runtime error:", "PANIC", "H broken function called"})
-        EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
+    ExpectItsLinesThenTheOthersGoingOn(RunScripts(run), hostile.lines);
 }
 
 // Replaces (or removes, with "nil") in the global table the base functions the engine relies on,
@@ -194,6 +212,56 @@ function Update(dt)
 end
 )",
      {"SCRIPT: "}},
+    {"RecursionThroughGsub",
+     // Each level is a call of the library's C function, on the machine stack.
+     R"(
+local function replace(text) return (string.gsub(text, "a", replace)) end
+function Update(dt)
+    _G.hostileDone = true
+    replace("a")
+end
+)",
+     {"SCRIPT: runtime error\n\tstack overflow\n", "in function 'gsub'"}},
+    {"ToStringOfItself",
+     // The metamethod returns tostring of its own value: a tail call, back into itself.
+     R"(
+local looped = setmetatable({}, { __tostring = function(self) return tostring(self) end })
+function Update(dt)
+    _G.hostileDone = true
+    Console.WriteLine(tostring(looped))
+end
+)",
+     {"SCRIPT: runtime error\n\tC stack overflow\nstack traceback:"}},
+    {"PrefabInstantiatingItselfInAwake",
+     R"(
+local started = false
+function Awake()
+    if gameObject.name == "strict" then
+        _G.hostileDone = true
+        Factory:Instantiate("strict")
+    end
+end
+function Update(dt)
+    if gameObject.name == "Hostile" and not started then
+        started = true
+        Console.WriteLine("H instantiated " .. Factory:Instantiate("strict"))
+    end
+end
+)",
+     {"SCRIPT: runtime error\n\tInstantiate(\"strict\"): more than 100 instantiations nested "
+      "inside Awake and Start\nstack traceback:",
+      "H instantiated"}},
+    {"SecondMainMenuBar",
+     R"(
+function Update(dt)
+    _G.hostileDone = true
+    if ImGuiMainMenu.ImGui_BEGIN_MAINMENU_BAR() then
+        ImGuiMainMenu.ImGui_BEGIN_MAINMENU_BAR()
+    end
+end
+)",
+     {"SCRIPT: runtime error",
+      "hostile.lua:5: ImGui_BEGIN_MAINMENU_BAR: a main menu bar is already open"}},
     {"UnboundedAllocation",
      R"(
 function Update(dt)
@@ -205,10 +273,96 @@ end
      {"SCRIPT: memory error\n\tnot enough memory\n"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Hostile, HostileScriptTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) {
-                             return std::string(info.param.name);
-                         });
+std::string CaseName(const ::testing::TestParamInfo<HostileCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, HostileScriptTest, ::testing::ValuesIn(kCases), CaseName);
+
+// Precompiled chunk of a script that would end the hostile phase, with a few bytes of its
+// instructions changed: the VM runs such a chunk unchecked.
+std::string DamagedBytecode()
+{
+    lua_State* L = luaL_newstate();
+    luaL_loadstring(L, "function Update(dt) _G.hostileDone = true end");
+    std::string bytes;
+    lua_dump(
+        L,
+        [](lua_State*, const void* data, std::size_t size, void* out) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+            return 0;
+        },
+        &bytes);
+    lua_close(L);
+    for (std::size_t at = bytes.size() / 2; at < bytes.size(); at += 5)
+        bytes[at] = static_cast<char>(0xff);
+    return bytes;
+}
+
+// The same, for files the loaders refuse.
+class HostileScriptFileTest : public HostileScriptTest {};
+
+// The hostile object's script and AI state file are the files of the case; a third object ends
+// the hostile phase on its first update. The loader's lines are printed, and the neighbour and its
+// state machine go on as in the table above.
+TEST_P(HostileScriptFileTest, TheLoaderReportsItAndTheOthersGoOn)
+{
+    const HostileCase& hostile = GetParam();
+    BlackBoxRun run;
+    run.WriteFile("resource/scripts/hostile.lua", hostile.script);
+    run.WriteFile("resource/scripts/hostilestate.lua", "function Update(gameObject, dt) end");
+    for (const ScriptFile& file : hostile.files) {
+        if (file.pipe) {
+            std::filesystem::remove(run.GameDir() / file.path);
+            ASSERT_EQ(mkfifo((run.GameDir() / file.path).c_str(), 0600), 0) << file.path;
+        } else {
+            run.WriteFile(file.path, file.bytes);
+        }
+    }
+    run.WriteFile("resource/scripts/steady.lua", kSteady);
+    run.WriteFile("resource/scripts/steadystate.lua", kSteadyState);
+    run.WriteFile("resource/scripts/marker.lua", "function Update(dt) _G.hostileDone = true end");
+    run.WriteFile(
+        "resource/scene/logo.scene",
+        Scene({WithComponents(SceneObject("Hostile", {"resource/scripts/hostile.lua"}),
+                              AIState({{"hostile", "resource/scripts/hostilestate.lua"}})),
+               SteadyObject(), SceneObject("Marker", {"resource/scripts/marker.lua"})}));
+    ExpectItsLinesThenTheOthersGoingOn(RunScripts(run), hostile.lines);
+}
+
+const std::string kTextOnly = ": a precompiled chunk; scripts are loaded as text only\n";
+const std::string kAIStateFailed =
+    "SCRIPT: Something went horribly wrong running the code: runtime error\n\tAI state "
+    "\"hostile\" cannot be loaded: ";
+
+// The state machine's host: its own script does nothing.
+const char* const kQuiet = "function Update(dt) end";
+
+const HostileCase kFileCases[] = {
+    {"BytecodeScript",
+     kQuiet,
+     {"[Lua Script] Script Loading Failed! GameObject : Hostile\n\tFile : "
+      "resource/scripts/hostile.lua\n\tError Message : resource/scripts/hostile.lua" +
+      kTextOnly},
+     {{"resource/scripts/hostile.lua", DamagedBytecode()}}},
+    {"BytecodeAIState",
+     kQuiet,
+     {kAIStateFailed + "resource/scripts/hostilestate.lua" + kTextOnly},
+     {{"resource/scripts/hostilestate.lua", DamagedBytecode()}}},
+    {"PipeAIState",
+     kQuiet,
+     {kAIStateFailed + "cannot open resource/scripts/hostilestate.lua: is not a regular file\n"},
+     {{"resource/scripts/hostilestate.lua", "", true}}},
+    {"PipeScript",
+     kQuiet,
+     {"[Lua Script] Script Loading Failed! GameObject : Hostile\n\tFile : "
+      "resource/scripts/hostile.lua\n\tError Message : cannot open "
+      "resource/scripts/hostile.lua: is not a regular file\n"},
+     {{"resource/scripts/hostile.lua", "", true}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hostile, HostileScriptFileTest, ::testing::ValuesIn(kFileCases), CaseName);
 
 } // namespace
 } // namespace Vessin

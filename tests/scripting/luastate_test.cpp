@@ -64,6 +64,31 @@ TEST_F(LuaTest, TheEngineKeepsItsOwnBaseFunctions)
         EXPECT_EQ(lua.EngineLibrary().Get(name).Type(), LUA_TFUNCTION) << name;
 }
 
+// tostring answers as the library's does, but a __tostring that returns tostring of its own value
+// ends in an error instead of looping for ever, and the limit is whole again afterwards.
+TEST_F(LuaTest, ToStringEndsASelfRecursiveMetamethod)
+{
+    Ok("named = setmetatable({}, { __tostring = function() return 'named' end })"
+       "looped = setmetatable({}, { __tostring = function(self) return tostring(self) end })"
+       "function Chain(depth)"
+       "  local link = setmetatable({}, { __tostring = function() return tostring(depth) end })"
+       "  for i = 1, depth do"
+       "    local inner = link"
+       "    link = setmetatable({}, { __tostring = function() return tostring(inner) end })"
+       "  end"
+       "  return tostring(link)"
+       "end");
+    EXPECT_EQ(String("tostring(12)"), "12");
+    EXPECT_EQ(String("tostring(nil)"), "nil");
+    EXPECT_EQ(String("tostring(named)"), "named");
+    EXPECT_EQ(String("Chain(150)"), "150");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_NE(Run("tostring(looped)").find("C stack overflow"), std::string::npos);
+        EXPECT_EQ(String("Chain(150)"), "150");
+    }
+    EXPECT_NE(Run("tostring()").find("bad argument #1 to 'tostring'"), std::string::npos);
+}
+
 TEST(LuaStateTest, ClosingTheStateDestroysLuaOwnedValues)
 {
     Counted::Reset();

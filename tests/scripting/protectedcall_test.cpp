@@ -145,7 +145,8 @@ public:
     std::string path;
 };
 
-TEST_F(ProtectedCallTest, ChunksLoadFromTextAndPrecompiledFiles)
+// A precompiled chunk runs unchecked in the VM, so script files are compiled as text only.
+TEST_F(ProtectedCallTest, ChunksLoadFromTextFilesOnly)
 {
     TemporaryFile text("value = (value or 0) + 1");
     LoadResult load = LoadFile(L(), text.path);
@@ -160,9 +161,11 @@ TEST_F(ProtectedCallTest, ChunksLoadFromTextAndPrecompiledFiles)
     TemporaryFile binary(std::string(bytes, length));
     lua_pop(L(), 1);
     load = LoadFile(L(), binary.path);
-    ASSERT_TRUE(load.Valid()) << load.message;
-    EXPECT_TRUE(load.chunk.Call().Valid());
-    EXPECT_DOUBLE_EQ(Number("value"), 10.0);
+    EXPECT_EQ(load.status, CallStatus::Syntax);
+    EXPECT_FALSE(load.chunk.IsBound());
+    EXPECT_EQ(load.message, binary.path + ": a precompiled chunk; scripts are loaded as text only");
+    EXPECT_EQ(lua_gettop(L()), 0);
+    EXPECT_DOUBLE_EQ(Number("value"), 1.0);
 
     load = LoadFile(L(), "/nonexistent/script.lua");
     EXPECT_EQ(load.status, CallStatus::File);

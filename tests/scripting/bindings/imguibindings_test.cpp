@@ -43,6 +43,21 @@ protected:
         ImGui::Render();
     }
 
+    // Runs code as one script call in a frame of its own: it fails with the error at its own
+    // position, and the call leaves the GUI's stacks as they were.
+    void ExpectRefusedInAFrame(const char* code, const char* error)
+    {
+        ImGui::NewFrame();
+        const auto depths = StackDepths();
+        const std::size_t outerFloor = BeginScriptGuiCall();
+        const std::string message = Run(code);
+        EndScriptGuiCall(outerFloor);
+        EXPECT_NE(message.find(error), std::string::npos) << code << ": " << message;
+        EXPECT_EQ(message.rfind("[string \"chunk\"]:1: ", 0), 0u) << message;
+        EXPECT_EQ(StackDepths(), depths) << code;
+        ImGui::Render();
+    }
+
     // How deep the GUI's window and id stacks are right now.
     static std::pair<int, int> StackDepths()
     {
@@ -146,17 +161,44 @@ TEST_F(ImGuiBindingsTest, EndsWithoutTheirOpenAreLuaErrors)
         {"ImGui_TEST_BEGIN('w') ImGuiScope.ImGui_POPID()",
          "ImGui_POPID: the innermost open item is a window, not a pushed id"},
     };
-    for (const Case& c : cases) {
-        ImGui::NewFrame();
-        const auto depths = StackDepths();
-        const std::size_t outerFloor = BeginScriptGuiCall();
-        const std::string error = Run(c.code);
-        EndScriptGuiCall(outerFloor);
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.code << ": " << error;
-        EXPECT_EQ(error.rfind("[string \"chunk\"]:1: ", 0), 0u) << error;
-        EXPECT_EQ(StackDepths(), depths) << c.code;
-        ImGui::Render();
-    }
+    for (const Case& c : cases)
+        ExpectRefusedInAFrame(c.code, c.error);
+}
+
+// Each sequence would trip one of the GUI library's assertions and abort the program; the script
+// gets a Lua error instead, and the frame still ends with the library's own balance checks.
+TEST_F(ImGuiBindingsTest, CallsTheLibraryWouldAssertOnAreLuaErrors)
+{
+    struct Case {
+        const char* code;
+        const char* error;
+    };
+    const char* const kOwnWindow = "names one of the GUI's own windows";
+    const Case cases[] = {
+        {"ImGuiMainMenu.ImGui_BEGIN_MAINMENU_BAR() ImGuiMainMenu.ImGui_BEGIN_MAINMENU_BAR()",
+         "ImGui_BEGIN_MAINMENU_BAR: a main menu bar is already open"},
+        {"ImGuiMainMenu.ImGui_BEGIN_MAINMENU_BAR() ImGui_TEST_BEGIN('w')"
+         " ImGuiScope.ImGui_PUSHID('id') ImGuiMainMenu.ImGui_BEGIN_MAINMENU_BAR()",
+         "ImGui_BEGIN_MAINMENU_BAR: a main menu bar is already open"},
+        {"ImGui_TEST_BEGIN('##MainMenuBar')", kOwnWindow},
+        {"ImGui_TEST_BEGIN('##Menu_00')", kOwnWindow},
+        {"ImGui_TEST_BEGIN('##Popup_0badcafe')", kOwnWindow},
+        {"ImGui_TEST_BEGIN('##Tooltip_00')", kOwnWindow},
+        {"ImGui_TEST_BEGIN('Inspector/Details_0123ABCD')", kOwnWindow},
+        {"ImGuiWidgets.ImGui_SETNEXT_TREENODE_OPEN(true, 3)",
+         "ImGui_SETNEXT_TREENODE_OPEN: condition 3 is not an IMGUI_COND value"},
+        {"ImGuiWidgets.ImGui_SETNEXT_TREENODE_OPEN(true, -1)",
+         "ImGui_SETNEXT_TREENODE_OPEN: condition -1 is not an IMGUI_COND value"},
+        {"ImGuiWidgets.ImGui_SETNEXT_TREENODE_OPEN(false, 16)",
+         "ImGui_SETNEXT_TREENODE_OPEN: condition 16 is not an IMGUI_COND value"},
+    };
+    for (const Case& c : cases)
+        ExpectRefusedInAFrame(c.code, c.error);
+    // The library's own windows and the script's keep apart in later frames too.
+    Frame("if ImGuiMainMenu.ImGui_BEGIN_MAINMENU_BAR() then"
+          "  ImGuiMainMenu.ImGui_END_MAINMENU_BAR()"
+          " end"
+          " ImGui_TEST_BEGIN('Inspector/Details') ImGui_TEST_END()");
 }
 
 TEST_F(ImGuiBindingsTest, AFailedCallLeavesTheFrameBalanced)

@@ -12,7 +12,8 @@
 -- Any script of the object, or a state, changes state with AI_STATE_Change(gameObject, name).
 --
 -- The engine passes its own copies of the base functions, so that what scripts do to the
--- globals cannot break the machine.
+-- globals cannot break the machine, and its own loadfile, which reads regular files only and
+-- compiles them as text, as every script file is loaded.
 
 local engine = ...
 local error, getfenv, loadfile, rawget = engine.error, engine.getfenv, engine.loadfile, engine.rawget
