@@ -35,6 +35,18 @@ template <class Function> void ForEachActiveObject(Function function)
     }
 }
 
+// Calls the function with every active object that has a body, and its body, in slot order. The
+// mask comes first: most objects of a scene have no body, and it is cheaper than the lookup.
+template <class Function> void ForEachActiveBody(Function function)
+{
+    ForEachActiveObject([&function](GameObject& object) {
+        if (!object.mComponentMask.test(RIGIDBODY))
+            return true;
+        RigidbodyComponent* body = object.GetComponentRigidbody();
+        return !body || function(object, *body);
+    });
+}
+
 glm::vec3 ToVec3(const Math::Vector2D& v)
 {
     return glm::vec3(v.x, v.y, v.z);
@@ -89,13 +101,9 @@ void PhysicsSystem::Update(float dt)
 
 void PhysicsSystem::RefreshColliders()
 {
-    ForEachActiveObject([](GameObject& object) {
-        if (!object.mComponentMask.test(RIGIDBODY))
-            return true;
-        RigidbodyComponent* body = object.GetComponentRigidbody();
-        const TransformComponent* transform = object.GetComponentTransform();
-        if (body && transform)
-            RefreshCollider(*body, *transform);
+    ForEachActiveBody([](GameObject& object, RigidbodyComponent& body) {
+        if (const TransformComponent* transform = object.GetComponentTransform())
+            RefreshCollider(body, *transform);
         return true;
     });
 }
@@ -143,7 +151,7 @@ void PhysicsSystem::RefreshCollider(RigidbodyComponent& body, const TransformCom
 bool PhysicsSystem::Iterate(uint32_t iteration, float dt)
 {
     CollectParticipants();
-    BroadPhase();
+    broadPhase.FindPairs(mParticipants, mPairs);
     NarrowPhase();
     for (Collision::Manifold& m : mManifolds)
         PhysicsManifold::Initialize(m, dt);
@@ -160,6 +168,8 @@ bool PhysicsSystem::Iterate(uint32_t iteration, float dt)
             PhysicsManifold::PositionalCorrection(m);
     ClearForces();
     mPairs.clear();
+    for (Collision::Manifold& m : mManifolds)
+        KeepPoints(m);
     mManifolds.clear();
     return true;
 }
@@ -167,41 +177,35 @@ bool PhysicsSystem::Iterate(uint32_t iteration, float dt)
 void PhysicsSystem::CollectParticipants()
 {
     mParticipants.clear();
-    ForEachActiveObject([this](GameObject& object) {
-        if (const RigidbodyComponent* body = object.GetComponentRigidbody()) {
-            const RigidbodyComponent::Bounds bounds = body->GetColliderBounds();
-            mParticipants.push_back({bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y,
-                                     &FilterInEffect(*body), object.mID,
-                                     Physics::InRange(body->mBodyType) == Physics::STATIC});
-        }
+    ForEachActiveBody([this](GameObject& object, const RigidbodyComponent& body) {
+        const RigidbodyComponent::Bounds bounds = body.GetColliderBounds();
+        mParticipants.push_back({bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y,
+                                 &FilterInEffect(body), object.mID,
+                                 Physics::InRange(body.mBodyType) == Physics::STATIC});
         return true;
     });
-}
-
-void PhysicsSystem::BroadPhase()
-{
-    // All pairs in slot order, the same pairs and order as a walk over every slot.
-    for (std::size_t i = 0; i < mParticipants.size(); ++i) {
-        const Participant& a = mParticipants[i];
-        for (std::size_t j = i + 1; j < mParticipants.size(); ++j) {
-            const Participant& b = mParticipants[j];
-            // Every test is pure, so the most selective one, the bounds, goes first.
-            if (a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY)
-                continue;
-            if ((a.isStatic && b.isStatic) || !a.filter->Allows(*b.filter))
-                continue;
-            mPairs.emplace_back(a.id, b.id);
-        }
-    }
 }
 
 void PhysicsSystem::NarrowPhase()
 {
     for (const auto& [a, b] : mPairs) {
         Collision::Manifold m(a, b);
+        // The contact lists of earlier records, so that steady contacts allocate nothing.
+        if (!mSparePoints.empty()) {
+            m.contactPoints = std::move(mSparePoints.back());
+            mSparePoints.pop_back();
+        }
         if (PhysicsManifold::Solve(m))
             mManifolds.push_back(std::move(m));
+        else
+            KeepPoints(m);
     }
+}
+
+void PhysicsSystem::KeepPoints(Collision::Manifold& m)
+{
+    m.contactPoints.clear();
+    mSparePoints.push_back(std::move(m.contactPoints));
 }
 
 void PhysicsSystem::DeliverContacts(float dt)
@@ -268,20 +272,17 @@ bool PhysicsSystem::Integrate(uint32_t iteration, float dt)
 
 void PhysicsSystem::ClearForces()
 {
-    ForEachActiveObject([](GameObject& object) {
-        if (RigidbodyComponent* body = object.GetComponentRigidbody()) {
-            body->force = Math::Vector2D();
-            body->torque = 0.0f;
-        }
+    ForEachActiveBody([](GameObject&, RigidbodyComponent& body) {
+        body.force = Math::Vector2D();
+        body.torque = 0.0f;
         return true;
     });
 }
 
 void PhysicsSystem::ReportCollisionExits(float dt)
 {
-    ForEachActiveObject([dt](GameObject& object) {
-        if (RigidbodyComponent* body = object.GetComponentRigidbody())
-            body->UpdateCollisionExits(dt);
+    ForEachActiveBody([dt](GameObject&, RigidbodyComponent& body) {
+        body.UpdateCollisionExits(dt);
         return true;
     });
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/isystem.h"
 #include "engine/math/vector2d.h"
+#include "physics/broadphase.h"
 #include "physics/collisionfilter.h"
 #include "physics/forcemanager.h"
 #include "physics/manifold.h"
@@ -10,7 +11,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Vessin {
@@ -60,16 +60,13 @@ public:
     bool bIntegrate = true;
     bool bPositionalCorrection = true;
     uint32_t mIterations = 1;
+    // Finds the pairs that the collision tests look at.
+    Physics::BroadPhase broadPhase;
+
+    // The bodies that the last iteration's broad phase was given, in slot order.
+    const std::vector<Physics::BroadPhase::Body>& Participants() const { return mParticipants; }
 
 private:
-    // A body that takes part in this iteration, with what the broad phase asks of it.
-    struct Participant {
-        float minX, minY, maxX, maxY;
-        const CollisionFilter* filter;
-        int32_t id;
-        bool isStatic;
-    };
-
     // Turns every active body's collider copy into its world-space collider.
     void RefreshColliders();
     static void RefreshCollider(RigidbodyComponent& body, const TransformComponent& transform);
@@ -78,16 +75,19 @@ private:
     // ends the whole update.
     bool Iterate(uint32_t iteration, float dt);
     void CollectParticipants();
-    void BroadPhase();
     void NarrowPhase();
+    // Empties the record's contact list and keeps its storage for a later record.
+    void KeepPoints(Collision::Manifold& m);
     void DeliverContacts(float dt);
     bool Integrate(uint32_t iteration, float dt);
     void ClearForces();
     void ReportCollisionExits(float dt);
 
-    std::vector<Participant> mParticipants;
-    std::vector<std::pair<int32_t, int32_t>> mPairs;
+    // The bodies that take part in this iteration, in slot order.
+    std::vector<Physics::BroadPhase::Body> mParticipants;
+    Physics::BroadPhase::Pairs mPairs;
     std::vector<Collision::Manifold> mManifolds;
+    std::vector<std::vector<Math::Vector2D>> mSparePoints;
 };
 
 } // namespace Vessin
