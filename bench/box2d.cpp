@@ -56,7 +56,7 @@ void Box2DBowlSteps(benchmark::State& state)
     }
     BowlScene::ReportTimePerStep(state);
 }
-BENCHMARK(Box2DBowlSteps)->RangeMultiplier(2)->Range(500, 4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Box2DBowlSteps)->ArgsProduct({{500, 1000, 2000, 4000}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -53,7 +53,7 @@ void BowlSteps(benchmark::State& state)
     }
     BowlScene::ReportTimePerStep(state);
 }
-BENCHMARK(BowlSteps)->RangeMultiplier(2)->Range(500, 4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BowlSteps)->ArgsProduct({{500, 1000, 2000, 4000}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

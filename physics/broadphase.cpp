@@ -35,10 +35,10 @@ bool SpreadsAlongX(const std::vector<BroadPhase::Body>& bodies)
 }
 
 // Sorts the entries, but gives up, returning false, after that many moves.
-bool InsertionSort(std::vector<std::pair<float, uint32_t>>& entries, std::size_t budget)
+bool InsertionSort(std::vector<BroadPhase::Entry>& entries, std::size_t budget)
 {
     for (std::size_t k = 1; k < entries.size(); ++k) {
-        const std::pair<float, uint32_t> entry = entries[k];
+        const BroadPhase::Entry entry = entries[k];
         std::size_t m = k;
         for (; m > 0 && entry < entries[m - 1]; --m) {
             if (budget-- == 0)
@@ -51,6 +51,11 @@ bool InsertionSort(std::vector<std::pair<float, uint32_t>>& entries, std::size_t
 }
 
 } // namespace
+
+bool BroadPhase::Entry::operator<(const Entry& other) const
+{
+    return low < other.low || (low == other.low && index < other.index);
+}
 
 bool BroadPhase::MayMeet(const Body& a, const Body& b)
 {
@@ -79,14 +84,18 @@ void BroadPhase::FindPairs(const std::vector<Body>& bodies, Pairs& pairs)
     SortAlong(bodies, alongX);
     // A body meets only bodies whose lower bound lies between its own bounds on the axis; each
     // pair is found once, from the body that sorts first.
+    // The bounds on the other axis sit in the sorted entries, so that most bodies that cannot
+    // meet are passed over without a look at the body list.
     const std::size_t count = mSorted.size();
     for (std::size_t k = 0; k < count; ++k) {
-        const uint32_t i = mSorted[k].second;
-        const Body& a = bodies[i];
-        const float high = alongX ? a.maxX : a.maxY;
-        for (std::size_t m = k + 1; m < count && mSorted[m].first <= high; ++m)
-            if (MayMeet(a, bodies[mSorted[m].second]))
-                Record(i, mSorted[m].second);
+        const Entry& a = mSorted[k];
+        for (std::size_t m = k + 1; m < count && mSorted[m].low <= a.high; ++m) {
+            const Entry& b = mSorted[m];
+            if (a.crossHigh < b.crossLow || a.crossLow > b.crossHigh)
+                continue;
+            if (MayMeet(bodies[a.index], bodies[b.index]))
+                Record(a.index, b.index);
+        }
     }
     // A NaN bound fails every comparison of the bounds test, which then finds an overlap.
     for (std::size_t k = 0; k < mUnsortable.size(); ++k) {
@@ -103,19 +112,20 @@ void BroadPhase::FindPairs(const std::vector<Body>& bodies, Pairs& pairs)
 
 void BroadPhase::SortAlong(const std::vector<Body>& bodies, bool alongX)
 {
-    auto low = [&](uint32_t i) {
-        return alongX ? bodies[i].minX : bodies[i].minY;
+    auto entry = [&](uint32_t i) {
+        const Body& b = bodies[i];
+        return alongX ? Entry{b.minX, b.maxX, b.minY, b.maxY, i}
+                      : Entry{b.minY, b.maxY, b.minX, b.maxX, i};
     };
     // Bodies move little from step to step: last step's order is nearly sorted already.
-    const bool coherent =
-        alongX == mAlongX && mUnsortable.empty() && mSorted.size() == bodies.size();
+    const bool coherent = alongX == mAlongX && mUnsortable.empty() &&
+                          mSorted.size() == bodies.size() &&
+                          std::none_of(bodies.begin(), bodies.end(), HasNaN);
     mAlongX = alongX;
     if (coherent) {
-        for (auto& [key, i] : mSorted)
-            key = HasNaN(bodies[i]) ? std::numeric_limits<float>::quiet_NaN() : low(i);
-        if (std::none_of(mSorted.begin(), mSorted.end(),
-                         [](const auto& entry) { return std::isnan(entry.first); }) &&
-            InsertionSort(mSorted, 8 * mSorted.size()))
+        for (Entry& e : mSorted)
+            e = entry(e.index);
+        if (InsertionSort(mSorted, 8 * mSorted.size()))
             return;
     }
     mUnsortable.clear();
@@ -124,7 +134,7 @@ void BroadPhase::SortAlong(const std::vector<Body>& bodies, bool alongX)
         if (HasNaN(bodies[i]))
             mUnsortable.push_back(i);
         else
-            mSorted.emplace_back(low(i), i);
+            mSorted.push_back(entry(i));
     }
     std::sort(mSorted.begin(), mSorted.end());
 }

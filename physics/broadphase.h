@@ -36,16 +36,24 @@ public:
 
     bool bAllPairs = false;
 
+    // A body's bounds along the sweep axis and across it, and its place in the body list.
+    struct Entry {
+        float low, high, crossLow, crossHigh;
+        uint32_t index;
+        // By the lower bound, then by place.
+        bool operator<(const Entry& other) const;
+    };
+
 private:
-    // Fills mSorted with the lower bound on the axis and the list index of every body without a
-    // NaN bound, by lower bound; mUnsortable gets the others' indices, ascending.
+    // Fills mSorted with the entries of the bodies without a NaN bound, in order; mUnsortable gets
+    // the others' indices, ascending.
     void SortAlong(const std::vector<Body>& bodies, bool alongX);
     // Records the pair of list indices, the smaller first.
     void Record(uint32_t i, uint32_t j);
     // Appends the recorded pairs as object ids, ordered by the first index, then the second.
     void EmitInListOrder(const std::vector<Body>& bodies, Pairs& pairs);
 
-    std::vector<std::pair<float, uint32_t>> mSorted;
+    std::vector<Entry> mSorted;
     std::vector<uint32_t> mUnsortable;
     bool mAlongX = true;
     std::vector<std::pair<uint32_t, uint32_t>> mFound;

@@ -99,13 +99,21 @@ void PhysicsSystem::Update(float dt)
     ReportCollisionExits(dt);
 }
 
-void PhysicsSystem::RefreshColliders()
+void PhysicsSystem::FindBodies()
 {
-    ForEachActiveBody([](GameObject& object, RigidbodyComponent& body) {
-        if (const TransformComponent* transform = object.GetComponentTransform())
-            RefreshCollider(body, *transform);
+    mBodies.clear();
+    ForEachActiveBody([this](GameObject& object, RigidbodyComponent& body) {
+        mBodies.emplace_back(&object, &body);
         return true;
     });
+}
+
+void PhysicsSystem::RefreshColliders()
+{
+    FindBodies();
+    for (const auto& [object, body] : mBodies)
+        if (const TransformComponent* transform = object->GetComponentTransform())
+            RefreshCollider(*body, *transform);
 }
 
 void PhysicsSystem::RefreshCollider(RigidbodyComponent& body, const TransformComponent& transform)
@@ -143,14 +151,16 @@ void PhysicsSystem::RefreshCollider(RigidbodyComponent& body, const TransformCom
     if (Physics::InRange(body.mCollider) == Physics::AABB) {
         const RigidbodyComponent::Bounds bounds = body.GetColliderBounds();
         collider.scale = glm::vec3(bounds.max.x - bounds.min.x, bounds.max.y - bounds.min.y, 0.0f);
-        collider.orientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-        collider.rotation = TransformComponent::QuaternionToEuler(collider.orientation);
+        static const glm::quat kUnturned(1.0f, 0.0f, 0.0f, 0.0f);
+        static const glm::vec3 kUnturnedAngles = TransformComponent::QuaternionToEuler(kUnturned);
+        collider.orientation = kUnturned;
+        collider.rotation = kUnturnedAngles;
     }
 }
 
 bool PhysicsSystem::Iterate(uint32_t iteration, float dt)
 {
-    CollectParticipants();
+    CollectParticipants(iteration);
     broadPhase.FindPairs(mParticipants, mPairs);
     NarrowPhase();
     for (Collision::Manifold& m : mManifolds)
@@ -166,7 +176,7 @@ bool PhysicsSystem::Iterate(uint32_t iteration, float dt)
     if (bPositionalCorrection)
         for (Collision::Manifold& m : mManifolds)
             PhysicsManifold::PositionalCorrection(m);
-    ClearForces();
+    ClearForces(bIntegrate);
     mPairs.clear();
     for (Collision::Manifold& m : mManifolds)
         KeepPoints(m);
@@ -174,16 +184,18 @@ bool PhysicsSystem::Iterate(uint32_t iteration, float dt)
     return true;
 }
 
-void PhysicsSystem::CollectParticipants()
+void PhysicsSystem::CollectParticipants(uint32_t iteration)
 {
+    // Until the first contact events, no hook has run since the collider refresh found the bodies.
+    if (iteration > 0)
+        FindBodies();
     mParticipants.clear();
-    ForEachActiveBody([this](GameObject& object, const RigidbodyComponent& body) {
-        const RigidbodyComponent::Bounds bounds = body.GetColliderBounds();
+    for (const auto& [object, body] : mBodies) {
+        const RigidbodyComponent::Bounds bounds = body->GetColliderBounds();
         mParticipants.push_back({bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y,
-                                 &FilterInEffect(body), object.mID,
-                                 Physics::InRange(body.mBodyType) == Physics::STATIC});
-        return true;
-    });
+                                 &FilterInEffect(*body), object->mID,
+                                 Physics::InRange(body->mBodyType) == Physics::STATIC});
+    }
 }
 
 void PhysicsSystem::NarrowPhase()
@@ -232,10 +244,13 @@ bool PhysicsSystem::Integrate(uint32_t iteration, float dt)
 {
     const float n = static_cast<float>(mIterations);
     bool complete = true;
+    mBodies.clear();
     ForEachActiveObject([&](GameObject& object) {
         if (!object.mComponentMask.test(RIGIDBODY))
             return true;
         RigidbodyComponent* body = object.GetComponentRigidbody();
+        if (body)
+            mBodies.emplace_back(&object, body);
         if (body && Physics::InRange(body->mBodyType) == Physics::STATIC)
             return true;
         TransformComponent* transform = object.GetComponentTransform();
@@ -270,13 +285,14 @@ bool PhysicsSystem::Integrate(uint32_t iteration, float dt)
     return complete;
 }
 
-void PhysicsSystem::ClearForces()
+void PhysicsSystem::ClearForces(bool bodiesFound)
 {
-    ForEachActiveBody([](GameObject&, RigidbodyComponent& body) {
-        body.force = Math::Vector2D();
-        body.torque = 0.0f;
-        return true;
-    });
+    if (!bodiesFound)
+        FindBodies();
+    for (const auto& [object, body] : mBodies) {
+        body->force = Math::Vector2D();
+        body->torque = 0.0f;
+    }
 }
 
 void PhysicsSystem::ReportCollisionExits(float dt)

@@ -11,10 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vessin {
 
+class GameObject;
 class RigidbodyComponent;
 class TransformComponent;
 
@@ -67,6 +69,8 @@ public:
     const std::vector<Physics::BroadPhase::Body>& Participants() const { return mParticipants; }
 
 private:
+    // Fills mBodies.
+    void FindBodies();
     // Turns every active body's collider copy into its world-space collider.
     void RefreshColliders();
     static void RefreshCollider(RigidbodyComponent& body, const TransformComponent& transform);
@@ -74,15 +78,20 @@ private:
     // One solver iteration; false when the integration met an object it cannot integrate, which
     // ends the whole update.
     bool Iterate(uint32_t iteration, float dt);
-    void CollectParticipants();
+    void CollectParticipants(uint32_t iteration);
     void NarrowPhase();
     // Empties the record's contact list and keeps its storage for a later record.
     void KeepPoints(Collision::Manifold& m);
     void DeliverContacts(float dt);
+    // Also fills mBodies when it completes.
     bool Integrate(uint32_t iteration, float dt);
-    void ClearForces();
+    // Uses mBodies as the integration found them, or finds them itself.
+    void ClearForces(bool bodiesFound);
     void ReportCollisionExits(float dt);
 
+    // The active objects that have a body, with the body, in slot order, as the last walk found
+    // them. Hooks may add and remove objects and components, so it holds only until one runs.
+    std::vector<std::pair<GameObject*, RigidbodyComponent*>> mBodies;
     // The bodies that take part in this iteration, in slot order.
     std::vector<Physics::BroadPhase::Body> mParticipants;
     Physics::BroadPhase::Pairs mPairs;

@@ -257,7 +257,14 @@ void RigidbodyComponent::CallHooks(Contact contact, float dt, Collision::Manifol
 void RigidbodyComponent::AddCollision(int32_t other, float dt, Collision::Manifold& manifold)
 {
     currentContacts.push_back(other);
-    currentManifolds.push_back(manifold);
+    // Copied into the storage of an earlier step's record: steady contacts allocate nothing.
+    Collision::Manifold copy;
+    if (!mSparePoints.empty()) {
+        copy.contactPoints = std::move(mSparePoints.back());
+        mSparePoints.pop_back();
+    }
+    copy = manifold;
+    currentManifolds.push_back(std::move(copy));
     if (!Contains(previousContacts, other))
         CallHooks(Contact::Enter, dt, manifold);
     CallHooks(Contact::Stay, dt, manifold);
@@ -295,6 +302,10 @@ void RigidbodyComponent::UpdateCollisionExits(float dt)
     std::swap(previousContacts, currentContacts);
     std::swap(previousManifolds, currentManifolds);
     currentContacts.clear();
+    for (Collision::Manifold& ended : currentManifolds) {
+        ended.contactPoints.clear();
+        mSparePoints.push_back(std::move(ended.contactPoints));
+    }
     currentManifolds.clear();
 }
 

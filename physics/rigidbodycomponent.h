@@ -102,6 +102,9 @@ private:
     void CallHooks(Contact contact, float dt, Collision::Manifold& manifold);
     bool HooksReachable() const;
     TransformComponent* GetOwnerTransform() const;
+
+    // Emptied contact lists of earlier records, kept for the next ones.
+    std::vector<std::vector<Math::Vector2D>> mSparePoints;
 };
 
 } // namespace Vessin
