@@ -55,6 +55,19 @@ void BowlSteps(benchmark::State& state)
 }
 BENCHMARK(BowlSteps)->ArgsProduct({{500, 1000, 2000, 4000}})->Unit(benchmark::kMillisecond);
 
+// One step of a scene of 4000 objects with a transform and no body: what the physics costs a
+// scene that does not use it.
+void StepWithoutBodies(benchmark::State& state)
+{
+    PhysicsWorld world;
+    Scene& scene = world.engine.mFactory->GetLiveScene();
+    for (int i = 0; i < 4000; ++i)
+        scene.GetObjectHolder().Get(scene.CreateGameObject())->AddComponent<TransformComponent>();
+    for (auto _ : state)
+        world.engine.mPhysicsSystem->Update(BowlScene::kStep);
+}
+BENCHMARK(StepWithoutBodies)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

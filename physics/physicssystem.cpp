@@ -179,7 +179,7 @@ bool PhysicsSystem::Iterate(uint32_t iteration, float dt)
     ClearForces(bIntegrate);
     mPairs.clear();
     for (Collision::Manifold& m : mManifolds)
-        KeepPoints(m);
+        mSparePoints.Keep(m.contactPoints);
     mManifolds.clear();
     return true;
 }
@@ -202,22 +202,12 @@ void PhysicsSystem::NarrowPhase()
 {
     for (const auto& [a, b] : mPairs) {
         Collision::Manifold m(a, b);
-        // The contact lists of earlier records, so that steady contacts allocate nothing.
-        if (!mSparePoints.empty()) {
-            m.contactPoints = std::move(mSparePoints.back());
-            mSparePoints.pop_back();
-        }
+        m.contactPoints = mSparePoints.Take();
         if (PhysicsManifold::Solve(m))
             mManifolds.push_back(std::move(m));
         else
-            KeepPoints(m);
+            mSparePoints.Keep(m.contactPoints);
     }
-}
-
-void PhysicsSystem::KeepPoints(Collision::Manifold& m)
-{
-    m.contactPoints.clear();
-    mSparePoints.push_back(std::move(m.contactPoints));
 }
 
 void PhysicsSystem::DeliverContacts(float dt)

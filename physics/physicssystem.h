@@ -5,6 +5,7 @@
 #include "engine/math/vector2d.h"
 #include "physics/broadphase.h"
 #include "physics/collisionfilter.h"
+#include "physics/contactpointpool.h"
 #include "physics/forcemanager.h"
 #include "physics/manifold.h"
 
@@ -80,8 +81,6 @@ private:
     bool Iterate(uint32_t iteration, float dt);
     void CollectParticipants(uint32_t iteration);
     void NarrowPhase();
-    // Empties the record's contact list and keeps its storage for a later record.
-    void KeepPoints(Collision::Manifold& m);
     void DeliverContacts(float dt);
     // Also fills mBodies when it completes.
     bool Integrate(uint32_t iteration, float dt);
@@ -96,7 +95,8 @@ private:
     std::vector<Physics::BroadPhase::Body> mParticipants;
     Physics::BroadPhase::Pairs mPairs;
     std::vector<Collision::Manifold> mManifolds;
-    std::vector<std::vector<Math::Vector2D>> mSparePoints;
+    // The storage of the contact lists of failed tests and of past iterations' records.
+    Physics::ContactPointPool mSparePoints;
 };
 
 } // namespace Vessin

@@ -259,10 +259,7 @@ void RigidbodyComponent::AddCollision(int32_t other, float dt, Collision::Manifo
     currentContacts.push_back(other);
     // Copied into the storage of an earlier step's record: steady contacts allocate nothing.
     Collision::Manifold copy;
-    if (!mSparePoints.empty()) {
-        copy.contactPoints = std::move(mSparePoints.back());
-        mSparePoints.pop_back();
-    }
+    copy.contactPoints = mSparePoints.Take();
     copy = manifold;
     currentManifolds.push_back(std::move(copy));
     if (!Contains(previousContacts, other))
@@ -302,10 +299,8 @@ void RigidbodyComponent::UpdateCollisionExits(float dt)
     std::swap(previousContacts, currentContacts);
     std::swap(previousManifolds, currentManifolds);
     currentContacts.clear();
-    for (Collision::Manifold& ended : currentManifolds) {
-        ended.contactPoints.clear();
-        mSparePoints.push_back(std::move(ended.contactPoints));
-    }
+    for (Collision::Manifold& ended : currentManifolds)
+        mSparePoints.Keep(ended.contactPoints);
     currentManifolds.clear();
 }
 

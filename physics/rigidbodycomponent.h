@@ -4,6 +4,7 @@
 #include "objects/icomponent.h"
 #include "objects/transformcomponent.h"
 #include "physics/collisionfilter.h"
+#include "physics/contactpointpool.h"
 #include "physics/manifold.h"
 #include "physics/massdata.h"
 #include "physics/material.h"
@@ -103,8 +104,8 @@ private:
     bool HooksReachable() const;
     TransformComponent* GetOwnerTransform() const;
 
-    // Emptied contact lists of earlier records, kept for the next ones.
-    std::vector<std::vector<Math::Vector2D>> mSparePoints;
+    // The storage of the contact lists of ended records, for the next ones.
+    Physics::ContactPointPool mSparePoints;
 };
 
 } // namespace Vessin
