@@ -1,11 +1,10 @@
 #pragma once
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <vector>
 
-// The scene both physics benchmarks build: dynamic unit boxes and circles (diameter 1) in a grid
-// above a static bowl of a floor and two walls leaning outwards, under gravity (0, -2).
+// The scene both physics benchmarks build, and the tests of the broad phase replay: dynamic unit
+// boxes and circles (diameter 1) in a grid above a static bowl of a floor and two walls leaning
+// outwards, under gravity (0, -2).
 namespace BowlScene {
 
 struct Piece {
@@ -51,13 +50,6 @@ inline std::vector<Piece> Pieces(int bodies)
         pieces.push_back(
             {i % 2 == 0, left + (i % columns) * kSpacing, 2.0f + (i / columns) * kSpacing});
     return pieces;
-}
-
-// Reports the time per step of the benchmark's iterations as the counter "step".
-inline void ReportTimePerStep(benchmark::State& state)
-{
-    state.counters["step"] = benchmark::Counter(
-        kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 } // namespace BowlScene

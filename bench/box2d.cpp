@@ -1,6 +1,6 @@
 // The reference for bench_physics: the same bowl scene in Box2D 2.4 with one velocity and one
 // position iteration per step, so that the work per step is comparable.
-#include "bench/bowlscene.h"
+#include "bench/steptime.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -56,7 +56,7 @@ void Box2DBowlSteps(benchmark::State& state)
     }
     BowlScene::ReportTimePerStep(state);
 }
-BENCHMARK(Box2DBowlSteps)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Box2DBowlSteps)->ArgsProduct({{500, 1000, 2000, 4000}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

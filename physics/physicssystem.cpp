@@ -35,6 +35,18 @@ template <class Function> void ForEachActiveObject(Function function)
     }
 }
 
+// Calls the function with every active object that has a body, and its body, in slot order. The
+// mask comes first: most objects of a scene have no body, and it is cheaper than the lookup.
+template <class Function> void ForEachActiveBody(Function function)
+{
+    ForEachActiveObject([&function](GameObject& object) {
+        if (!object.mComponentMask.test(RIGIDBODY))
+            return true;
+        RigidbodyComponent* body = object.GetComponentRigidbody();
+        return !body || function(object, *body);
+    });
+}
+
 glm::vec3 ToVec3(const Math::Vector2D& v)
 {
     return glm::vec3(v.x, v.y, v.z);
@@ -87,17 +99,21 @@ void PhysicsSystem::Update(float dt)
     ReportCollisionExits(dt);
 }
 
-void PhysicsSystem::RefreshColliders()
+void PhysicsSystem::FindBodies()
 {
-    ForEachActiveObject([](GameObject& object) {
-        if (!object.mComponentMask.test(RIGIDBODY))
-            return true;
-        RigidbodyComponent* body = object.GetComponentRigidbody();
-        const TransformComponent* transform = object.GetComponentTransform();
-        if (body && transform)
-            RefreshCollider(*body, *transform);
+    mBodies.clear();
+    ForEachActiveBody([this](GameObject& object, RigidbodyComponent& body) {
+        mBodies.emplace_back(&object, &body);
         return true;
     });
+}
+
+void PhysicsSystem::RefreshColliders()
+{
+    FindBodies();
+    for (const auto& [object, body] : mBodies)
+        if (const TransformComponent* transform = object->GetComponentTransform())
+            RefreshCollider(*body, *transform);
 }
 
 void PhysicsSystem::RefreshCollider(RigidbodyComponent& body, const TransformComponent& transform)
@@ -135,15 +151,17 @@ void PhysicsSystem::RefreshCollider(RigidbodyComponent& body, const TransformCom
     if (Physics::InRange(body.mCollider) == Physics::AABB) {
         const RigidbodyComponent::Bounds bounds = body.GetColliderBounds();
         collider.scale = glm::vec3(bounds.max.x - bounds.min.x, bounds.max.y - bounds.min.y, 0.0f);
-        collider.orientation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-        collider.rotation = TransformComponent::QuaternionToEuler(collider.orientation);
+        static const glm::quat kUnturned(1.0f, 0.0f, 0.0f, 0.0f);
+        static const glm::vec3 kUnturnedAngles = TransformComponent::QuaternionToEuler(kUnturned);
+        collider.orientation = kUnturned;
+        collider.rotation = kUnturnedAngles;
     }
 }
 
 bool PhysicsSystem::Iterate(uint32_t iteration, float dt)
 {
-    CollectParticipants();
-    BroadPhase();
+    CollectParticipants(iteration);
+    broadPhase.FindPairs(mParticipants, mPairs);
     NarrowPhase();
     for (Collision::Manifold& m : mManifolds)
         PhysicsManifold::Initialize(m, dt);
@@ -158,40 +176,25 @@ bool PhysicsSystem::Iterate(uint32_t iteration, float dt)
     if (bPositionalCorrection)
         for (Collision::Manifold& m : mManifolds)
             PhysicsManifold::PositionalCorrection(m);
-    ClearForces();
+    ClearForces(bIntegrate);
     mPairs.clear();
+    for (Collision::Manifold& m : mManifolds)
+        mSparePoints.Keep(m.contactPoints);
     mManifolds.clear();
     return true;
 }
 
-void PhysicsSystem::CollectParticipants()
+void PhysicsSystem::CollectParticipants(uint32_t iteration)
 {
+    // Until the first contact events, no hook has run since the collider refresh found the bodies.
+    if (iteration > 0)
+        FindBodies();
     mParticipants.clear();
-    ForEachActiveObject([this](GameObject& object) {
-        if (const RigidbodyComponent* body = object.GetComponentRigidbody()) {
-            const RigidbodyComponent::Bounds bounds = body->GetColliderBounds();
-            mParticipants.push_back({bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y,
-                                     &FilterInEffect(*body), object.mID,
-                                     Physics::InRange(body->mBodyType) == Physics::STATIC});
-        }
-        return true;
-    });
-}
-
-void PhysicsSystem::BroadPhase()
-{
-    // All pairs in slot order, the same pairs and order as a walk over every slot.
-    for (std::size_t i = 0; i < mParticipants.size(); ++i) {
-        const Participant& a = mParticipants[i];
-        for (std::size_t j = i + 1; j < mParticipants.size(); ++j) {
-            const Participant& b = mParticipants[j];
-            // Every test is pure, so the most selective one, the bounds, goes first.
-            if (a.maxX < b.minX || a.minX > b.maxX || a.maxY < b.minY || a.minY > b.maxY)
-                continue;
-            if ((a.isStatic && b.isStatic) || !a.filter->Allows(*b.filter))
-                continue;
-            mPairs.emplace_back(a.id, b.id);
-        }
+    for (const auto& [object, body] : mBodies) {
+        const RigidbodyComponent::Bounds bounds = body->GetColliderBounds();
+        mParticipants.push_back({bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y,
+                                 &FilterInEffect(*body), object->mID,
+                                 Physics::InRange(body->mBodyType) == Physics::STATIC});
     }
 }
 
@@ -199,8 +202,11 @@ void PhysicsSystem::NarrowPhase()
 {
     for (const auto& [a, b] : mPairs) {
         Collision::Manifold m(a, b);
+        m.contactPoints = mSparePoints.Take();
         if (PhysicsManifold::Solve(m))
             mManifolds.push_back(std::move(m));
+        else
+            mSparePoints.Keep(m.contactPoints);
     }
 }
 
@@ -228,10 +234,13 @@ bool PhysicsSystem::Integrate(uint32_t iteration, float dt)
 {
     const float n = static_cast<float>(mIterations);
     bool complete = true;
+    mBodies.clear();
     ForEachActiveObject([&](GameObject& object) {
         if (!object.mComponentMask.test(RIGIDBODY))
             return true;
         RigidbodyComponent* body = object.GetComponentRigidbody();
+        if (body)
+            mBodies.emplace_back(&object, body);
         if (body && Physics::InRange(body->mBodyType) == Physics::STATIC)
             return true;
         TransformComponent* transform = object.GetComponentTransform();
@@ -266,22 +275,20 @@ bool PhysicsSystem::Integrate(uint32_t iteration, float dt)
     return complete;
 }
 
-void PhysicsSystem::ClearForces()
+void PhysicsSystem::ClearForces(bool bodiesFound)
 {
-    ForEachActiveObject([](GameObject& object) {
-        if (RigidbodyComponent* body = object.GetComponentRigidbody()) {
-            body->force = Math::Vector2D();
-            body->torque = 0.0f;
-        }
-        return true;
-    });
+    if (!bodiesFound)
+        FindBodies();
+    for (const auto& [object, body] : mBodies) {
+        body->force = Math::Vector2D();
+        body->torque = 0.0f;
+    }
 }
 
 void PhysicsSystem::ReportCollisionExits(float dt)
 {
-    ForEachActiveObject([dt](GameObject& object) {
-        if (RigidbodyComponent* body = object.GetComponentRigidbody())
-            body->UpdateCollisionExits(dt);
+    ForEachActiveBody([dt](GameObject&, RigidbodyComponent& body) {
+        body.UpdateCollisionExits(dt);
         return true;
     });
 }

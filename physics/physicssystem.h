@@ -3,7 +3,9 @@
 #pragma once
 #include "engine/isystem.h"
 #include "engine/math/vector2d.h"
+#include "physics/broadphase.h"
 #include "physics/collisionfilter.h"
+#include "physics/contactpointpool.h"
 #include "physics/forcemanager.h"
 #include "physics/manifold.h"
 
@@ -15,6 +17,7 @@
 
 namespace Vessin {
 
+class GameObject;
 class RigidbodyComponent;
 class TransformComponent;
 
@@ -60,16 +63,15 @@ public:
     bool bIntegrate = true;
     bool bPositionalCorrection = true;
     uint32_t mIterations = 1;
+    // Finds the pairs that the collision tests look at.
+    Physics::BroadPhase broadPhase;
+
+    // The bodies that the last iteration's broad phase was given, in slot order.
+    const std::vector<Physics::BroadPhase::Body>& Participants() const { return mParticipants; }
 
 private:
-    // A body that takes part in this iteration, with what the broad phase asks of it.
-    struct Participant {
-        float minX, minY, maxX, maxY;
-        const CollisionFilter* filter;
-        int32_t id;
-        bool isStatic;
-    };
-
+    // Fills mBodies.
+    void FindBodies();
     // Turns every active body's collider copy into its world-space collider.
     void RefreshColliders();
     static void RefreshCollider(RigidbodyComponent& body, const TransformComponent& transform);
@@ -77,17 +79,24 @@ private:
     // One solver iteration; false when the integration met an object it cannot integrate, which
     // ends the whole update.
     bool Iterate(uint32_t iteration, float dt);
-    void CollectParticipants();
-    void BroadPhase();
+    void CollectParticipants(uint32_t iteration);
     void NarrowPhase();
     void DeliverContacts(float dt);
+    // Also fills mBodies when it completes.
     bool Integrate(uint32_t iteration, float dt);
-    void ClearForces();
+    // Uses mBodies as the integration found them, or finds them itself.
+    void ClearForces(bool bodiesFound);
     void ReportCollisionExits(float dt);
 
-    std::vector<Participant> mParticipants;
-    std::vector<std::pair<int32_t, int32_t>> mPairs;
+    // The active objects that have a body, with the body, in slot order, as the last walk found
+    // them. Hooks may add and remove objects and components, so it holds only until one runs.
+    std::vector<std::pair<GameObject*, RigidbodyComponent*>> mBodies;
+    // The bodies that take part in this iteration, in slot order.
+    std::vector<Physics::BroadPhase::Body> mParticipants;
+    Physics::BroadPhase::Pairs mPairs;
     std::vector<Collision::Manifold> mManifolds;
+    // The storage of the contact lists of failed tests and of past iterations' records.
+    Physics::ContactPointPool mSparePoints;
 };
 
 } // namespace Vessin

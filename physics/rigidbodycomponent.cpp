@@ -219,7 +219,8 @@ float RigidbodyComponent::GetBoundingRadius() const
 bool RigidbodyComponent::HooksReachable() const
 {
     const GameObject* owner = GetOwner();
-    return owner && owner->GetComponentRigidbody() && HasScript(*owner);
+    // The script test first: it is the cheaper one, and most bodies have no script.
+    return owner && HasScript(*owner) && owner->GetComponentRigidbody();
 }
 
 void RigidbodyComponent::CallHooks(Contact contact, float dt, Collision::Manifold& manifold)
@@ -256,7 +257,11 @@ void RigidbodyComponent::CallHooks(Contact contact, float dt, Collision::Manifol
 void RigidbodyComponent::AddCollision(int32_t other, float dt, Collision::Manifold& manifold)
 {
     currentContacts.push_back(other);
-    currentManifolds.push_back(manifold);
+    // Copied into the storage of an earlier step's record: steady contacts allocate nothing.
+    Collision::Manifold copy;
+    copy.contactPoints = mSparePoints.Take();
+    copy = manifold;
+    currentManifolds.push_back(std::move(copy));
     if (!Contains(previousContacts, other))
         CallHooks(Contact::Enter, dt, manifold);
     CallHooks(Contact::Stay, dt, manifold);
@@ -274,19 +279,28 @@ Collision::Manifold* RigidbodyComponent::GetPrevManifold(int32_t id)
 
 void RigidbodyComponent::UpdateCollisionExits(float dt)
 {
-    for (int32_t id : std::vector<int32_t>(previousContacts)) {
-        if (Contains(currentContacts, id) || !HooksReachable())
-            continue;
-        // A copy: a hook must not see the list it points into change under it.
-        if (Collision::Manifold* manifold = GetPrevManifold(id)) {
-            Collision::Manifold exited = *manifold;
-            CallHooks(Contact::Exit, dt, exited);
+    // Only an ended contact calls a hook, and nothing but a hook changes the lists: without one,
+    // the copy that the hooks need is not made.
+    const bool anyEnded =
+        std::any_of(previousContacts.begin(), previousContacts.end(),
+                    [this](int32_t id) { return !Contains(currentContacts, id); });
+    if (anyEnded && HooksReachable()) {
+        for (int32_t id : std::vector<int32_t>(previousContacts)) {
+            if (Contains(currentContacts, id) || !HooksReachable())
+                continue;
+            // A copy: a hook must not see the list it points into change under it.
+            if (Collision::Manifold* manifold = GetPrevManifold(id)) {
+                Collision::Manifold exited = *manifold;
+                CallHooks(Contact::Exit, dt, exited);
+            }
         }
     }
     // Swapped rather than moved, so that both lists keep their storage from step to step.
     std::swap(previousContacts, currentContacts);
     std::swap(previousManifolds, currentManifolds);
     currentContacts.clear();
+    for (Collision::Manifold& ended : currentManifolds)
+        mSparePoints.Keep(ended.contactPoints);
     currentManifolds.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "objects/icomponent.h"
 #include "objects/transformcomponent.h"
 #include "physics/collisionfilter.h"
+#include "physics/contactpointpool.h"
 #include "physics/manifold.h"
 #include "physics/massdata.h"
 #include "physics/material.h"
@@ -102,6 +103,9 @@ private:
     void CallHooks(Contact contact, float dt, Collision::Manifold& manifold);
     bool HooksReachable() const;
     TransformComponent* GetOwnerTransform() const;
+
+    // The storage of the contact lists of ended records, for the next ones.
+    Physics::ContactPointPool mSparePoints;
 };
 
 } // namespace Vessin

@@ -4,6 +4,7 @@
 #include "engine/math/vector2d.h"
 #include "objects/factory.h"
 #include "objects/gameobject.h"
+#include "objects/ibehavior.h"
 #include "objects/scene.h"
 #include "physics/physicssystem.h"
 #include "physics/rigidbodycomponent.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,63 @@ protected:
 
     FakePlatform platform;
     std::unique_ptr<Engine> engine;
+};
+
+// A script stand-in that passes every contact hook it gets, by its name, to Heard.
+class ContactListener : public IBehavior {
+public:
+    IComponent* Clone() const override { return nullptr; }
+    COMPONENT_TYPES GetType() const override { return SCRIPT; }
+    void onCollisionEnter2D(GameObject* o, float, Collision::Manifold* m) override
+    {
+        Heard("CollisionEnter", o, m);
+    }
+    void onCollisionStay2D(GameObject* o, float, Collision::Manifold* m) override
+    {
+        Heard("CollisionStay", o, m);
+    }
+    void onCollisionExit2D(GameObject* o, float, Collision::Manifold* m) override
+    {
+        Heard("CollisionExit", o, m);
+    }
+    void onTriggerEnter2D(GameObject* o, float, Collision::Manifold* m) override
+    {
+        Heard("TriggerEnter", o, m);
+    }
+    void onTriggerStay2D(GameObject* o, float, Collision::Manifold* m) override
+    {
+        Heard("TriggerStay", o, m);
+    }
+    void onTriggerExit2D(GameObject* o, float, Collision::Manifold* m) override
+    {
+        Heard("TriggerExit", o, m);
+    }
+
+protected:
+    virtual void Heard(const char* hook, GameObject* owner, Collision::Manifold* m) = 0;
+};
+
+// Writes every contact hook it gets into a shared log as "<name> <hook> <a>-<b>".
+class ContactLog : public ContactListener {
+public:
+    ContactLog(std::vector<std::string>& log, std::string name) : mLog(&log)
+    {
+        Name = std::move(name);
+    }
+
+    // Runs inside every hook, after the entry is written.
+    std::function<void(GameObject&, Collision::Manifold&)> action;
+
+private:
+    void Heard(const char* hook, GameObject* owner, Collision::Manifold* m) override
+    {
+        std::ostringstream entry;
+        entry << Name << " " << hook << " " << m->a << "-" << m->b;
+        mLog->push_back(entry.str());
+        if (action)
+            action(*owner, *m);
+    }
+    std::vector<std::string>* mLog;
 };
 
 inline void ExpectNear(const Math::Vector2D& actual, const Math::Vector2D& expected,

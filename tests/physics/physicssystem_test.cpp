@@ -1,6 +1,5 @@
 #include "tests/physics/physicsfixture.h"
 
-#include "objects/ibehavior.h"
 #include "objects/scenetestfolder.h"
 
 #include <nlohmann/json.hpp>
@@ -18,55 +17,6 @@ namespace Vessin {
 namespace {
 
 using Math::Vector2D;
-
-// A script stand-in that writes every contact hook it gets into a shared log.
-class ContactLog : public IBehavior {
-public:
-    ContactLog(std::vector<std::string>& log, std::string name) : mLog(&log)
-    {
-        Name = std::move(name);
-    }
-    IComponent* Clone() const override { return nullptr; }
-    COMPONENT_TYPES GetType() const override { return SCRIPT; }
-    void onCollisionEnter2D(GameObject* o, float, Collision::Manifold* m) override
-    {
-        Write("CollisionEnter", o, m);
-    }
-    void onCollisionStay2D(GameObject* o, float, Collision::Manifold* m) override
-    {
-        Write("CollisionStay", o, m);
-    }
-    void onCollisionExit2D(GameObject* o, float, Collision::Manifold* m) override
-    {
-        Write("CollisionExit", o, m);
-    }
-    void onTriggerEnter2D(GameObject* o, float, Collision::Manifold* m) override
-    {
-        Write("TriggerEnter", o, m);
-    }
-    void onTriggerStay2D(GameObject* o, float, Collision::Manifold* m) override
-    {
-        Write("TriggerStay", o, m);
-    }
-    void onTriggerExit2D(GameObject* o, float, Collision::Manifold* m) override
-    {
-        Write("TriggerExit", o, m);
-    }
-
-    // Runs inside every hook, after the entry is written.
-    std::function<void(GameObject&, Collision::Manifold&)> action;
-
-private:
-    void Write(const char* hook, GameObject* owner, Collision::Manifold* m)
-    {
-        std::ostringstream entry;
-        entry << Name << " " << hook << " " << m->a << "-" << m->b;
-        mLog->push_back(entry.str());
-        if (action)
-            action(*owner, *m);
-    }
-    std::vector<std::string>* mLog;
-};
 
 class PhysicsSystemTest : public PhysicsFixture {
 protected:
