@@ -10,6 +10,7 @@
 #include "objects/scene.h"
 #include "physics/manifold.h"
 #include "platform/fakeplatform.h"
+#include "platform/largestack.h"
 #include "platform/performancecounter.h"
 #include "scripting/lua/luastate.h"
 #include "scripting/scriptsystem.h"
@@ -140,11 +141,15 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Vessin::HeadlessEngine engine;
-    const std::string& path = Vessin::WriteFuzzInput(data, size);
-    lua_State* L = Vessin::Lua::LuaState::Global().Handle();
-    lua_sethook(L, Vessin::BudgetSpent, LUA_MASKCOUNT, Vessin::kInstructionBudget);
-    engine.RunScript(path);
-    lua_sethook(L, nullptr, 0, 0);
-    return 0;
+    // Scripts run on the stack size the program gives them, so recursion through the library's
+    // C functions ends as a script error here too.
+    return Vessin::RunOnLargeStack(Vessin::kLargeStackBytes, [&] {
+        static Vessin::HeadlessEngine engine;
+        const std::string& path = Vessin::WriteFuzzInput(data, size);
+        lua_State* L = Vessin::Lua::LuaState::Global().Handle();
+        lua_sethook(L, Vessin::BudgetSpent, LUA_MASKCOUNT, Vessin::kInstructionBudget);
+        engine.RunScript(path);
+        lua_sethook(L, nullptr, 0, 0);
+        return 0;
+    });
 }
