@@ -7,6 +7,7 @@
 #include "engine/files/jsonfile.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
+#include "engine/nestinglevel.h"
 #include "graphics/animationsystem.h"
 #include "graphics/graphicssystem.h"
 #include "objects/ibehavior.h"
@@ -139,12 +140,7 @@ int32_t Factory::Instantiate(const std::string& prefabName)
     GameObject* copy = prefab->Clone(mLiveScene);
     if (!copy)
         return -1;
-    // Left as it was however the hooks end.
-    struct DepthScope {
-        int& depth;
-        explicit DepthScope(int& d) : depth(++d) {}
-        ~DepthScope() { --depth; }
-    } scope(mInstantiateDepth);
+    const NestingLevel level(mInstantiateDepth);
     ForEachBehavior(copy->mBehaviors, [](IBehavior& behavior) {
         behavior.LoadScript();
         behavior.Awake();

@@ -1,5 +1,6 @@
 #include "scripting/lua/luastate.h"
 
+#include "engine/nestinglevel.h"
 #include "scripting/lua/chunkloader.h"
 #include "scripting/lua/guardedproxy.h"
 #include "scripting/lua/metamethods.h"
@@ -52,11 +53,7 @@ int ToString(lua_State* L)
     }
     if (gToStringDepth >= kMaxToStringDepth)
         return luaL_error(L, "C stack overflow");
-    // Lua errors unwind as exceptions, so the count is restored however the call ends.
-    struct DepthScope {
-        DepthScope() { ++gToStringDepth; }
-        ~DepthScope() { --gToStringDepth; }
-    } scope;
+    const NestingLevel level(gToStringDepth);
     lua_insert(L, 1);
     lua_call(L, 1, 1);
     return 1;

@@ -9,11 +9,6 @@
 namespace Vessin {
 namespace {
 
-std::string Little32(uint32_t value)
-{
-    return std::string(reinterpret_cast<const char*>(&value), 4);
-}
-
 // A RIFF chunk as it stands in the file, with no pad byte.
 std::string Chunk(const std::string& name, const std::string& body)
 {
@@ -21,16 +16,9 @@ std::string Chunk(const std::string& name, const std::string& body)
 }
 
 // The WAV file's bytes with its data chunk's length replaced.
-std::string WithDataLength(std::string wav, uint32_t length)
+std::string WithDataLength(const std::string& wav, uint32_t length)
 {
-    wav.replace(40, 4, Little32(length));
-    return wav;
-}
-
-std::string WithWord(std::string bytes, std::size_t at, uint32_t value)
-{
-    bytes.replace(at, 4, Little32(value));
-    return bytes;
+    return WithLittle32(wav, 40, length);
 }
 
 struct Case {
@@ -66,13 +54,13 @@ TEST(SoundFileCheckTest, RealLayoutsDecodeAndLengthsBeyondTheFileAreRefused)
         {"OGG page cut short", ogg.substr(0, 100),
          "the OGG page at byte 58 claims 3145 bytes where 1 are left"},
         {"OGG of the first page only", ogg.substr(0, 58), "without the three Vorbis headers"},
-        {"OGG vendor beyond its packet", WithWord(ogg, kVendorLength, 0x80000000u),
+        {"OGG vendor beyond its packet", WithLittle32(ogg, kVendorLength, 0x80000000u),
          "the Vorbis comment header's vendor claims 2147483648 bytes where 57 are left"},
-        {"OGG comments beyond their packet", WithWord(ogg, kCommentCount, 2),
+        {"OGG comments beyond their packet", WithLittle32(ogg, kCommentCount, 2),
          "the Vorbis comment header claims 2 comments where 1 bytes are left"},
         {"WAV at a million frames a second", MakeWav(100, 0.5f, 1, 1000000),
          "WAV file with a sample rate of 1000000 Hz"},
-        {"OGG at more than a billion frames a second", WithWord(ogg, kSampleRate, 1459731328),
+        {"OGG at more than a billion frames a second", WithLittle32(ogg, kSampleRate, 1459731328),
          "with a sample rate of 1459731328 Hz"},
     };
     for (const Case& c : cases) {

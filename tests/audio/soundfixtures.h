@@ -14,21 +14,35 @@
 
 namespace Vessin {
 
+// The four bytes of value, least significant first, as sound files store their lengths.
+inline std::string Little32(uint32_t value)
+{
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+// The bytes with the four from the offset on replaced by the value, least significant first.
+inline std::string WithLittle32(std::string bytes, std::size_t at, uint32_t value)
+{
+    bytes.replace(at, 4, Little32(value));
+    return bytes;
+}
+
 // The bytes of a 16-bit PCM WAV file whose every sample holds value.
 inline std::string MakeWav(int frames, float value, int channels = 1, int rate = 48000)
 {
-    auto u32 = [](uint32_t v) {
-        return std::string(reinterpret_cast<const char*>(&v), 4);
-    };
     auto u16 = [](uint16_t v) {
         return std::string(reinterpret_cast<const char*>(&v), 2);
     };
     const uint32_t dataBytes = static_cast<uint32_t>(frames * channels * 2);
-    std::string wav = "RIFF" + u32(36 + dataBytes) + "WAVE";
-    wav += "fmt " + u32(16) + u16(1) + u16(static_cast<uint16_t>(channels)) +
-           u32(static_cast<uint32_t>(rate)) + u32(static_cast<uint32_t>(rate * channels * 2)) +
+    std::string wav = "RIFF" + Little32(36 + dataBytes) + "WAVE";
+    wav += "fmt " + Little32(16) + u16(1) + u16(static_cast<uint16_t>(channels)) +
+           Little32(static_cast<uint32_t>(rate)) +
+           Little32(static_cast<uint32_t>(rate * channels * 2)) +
            u16(static_cast<uint16_t>(channels * 2)) + u16(16);
-    wav += "data" + u32(dataBytes);
+    wav += "data" + Little32(dataBytes);
     const int16_t sample = static_cast<int16_t>(std::lround(value * 32767.0f));
     for (int i = 0; i < frames * channels; ++i)
         wav += u16(static_cast<uint16_t>(sample));

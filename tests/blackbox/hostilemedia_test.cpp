@@ -1,6 +1,7 @@
 // Sound and texture files whose lengths or formats lie: each is named with its reason and left
 // out, the shipped ones still load, and the run ends cleanly.
 #include "blackbox/blackboxrun.h"
+#include "tests/audio/soundfixtures.h"
 #include "tests/objects/scenetestfolder.h"
 
 #include <gtest/gtest.h>
@@ -13,30 +14,6 @@ namespace fs = std::filesystem;
 std::string Shipped(const std::string& relativePath)
 {
     return ReadWholeFile(fs::path(VESSIN_GAME_DIR) / relativePath);
-}
-
-std::string Little32(uint32_t value)
-{
-    std::string bytes;
-    for (int i = 0; i < 4; ++i)
-        bytes += static_cast<char>((value >> (8 * i)) & 0xff);
-    return bytes;
-}
-
-// The bytes with four of them, from the offset on, replaced by the little-endian value.
-std::string Patched(std::string bytes, std::size_t at, uint32_t value)
-{
-    bytes.replace(at, 4, Little32(value));
-    return bytes;
-}
-
-// Mono 16-bit PCM at 48 kHz with the given data chunk.
-std::string Wav(const std::string& data)
-{
-    const std::string format = "fmt " + Little32(16) + std::string("\x01\x00\x01\x00", 4) +
-                               Little32(48000) + Little32(96000) + std::string("\x02\x00\x10\x00", 4);
-    const std::string body = "WAVE" + format + "data" + Little32(data.size()) + data;
-    return "RIFF" + Little32(body.size()) + body;
 }
 
 const std::string kWav = Shipped("resource/sounds/bump.wav");
@@ -57,25 +34,25 @@ struct HostileMedia {
 
 const std::vector<HostileMedia> kFiles = {
     {"resource/sounds/nosound.wav",
-     Wav(""),
+     MakeWav(0, 0.0f),
      {"Audio: Loading Sound file: nosoundfailed\n",
       "resource/sounds/nosound.wav: WAV file without any sound\n"}},
     {"resource/sounds/longdata.wav",
-     Patched(kWav, kWavDataLength, 0x7ffffff0),
+     WithLittle32(kWav, kWavDataLength, 0x7ffffff0),
      {"Audio: Loading Sound file: longdatafailed\n",
       "resource/sounds/longdata.wav: WAV chunk \"data\" at byte 36 claims 2147483632 bytes "
       "where 11520 are left\n"}},
     {"resource/sounds/longformat.wav",
-     Patched(kWav, kWavFormatLength, 0xffffffff),
+     WithLittle32(kWav, kWavFormatLength, 0xffffffff),
      {"resource/sounds/longformat.wav: WAV chunk \"fmt \" at byte 12 claims 4294967295 bytes "
       "where 11544 are left\n"}},
     {"resource/sounds/vendor.ogg",
-     Patched(kOgg, kOggVendorLength, 0x7fffffff),
+     WithLittle32(kOgg, kOggVendorLength, 0x7fffffff),
      {"Audio: Loading Sound file: vendorfailed\n",
       "resource/sounds/vendor.ogg: the Vorbis comment header's vendor claims 2147483647 bytes "
       "where 57 are left\n"}},
     {"resource/sounds/comments.ogg",
-     Patched(kOgg, kOggCommentCount, 0x7fffffff),
+     WithLittle32(kOgg, kOggCommentCount, 0x7fffffff),
      {"resource/sounds/comments.ogg: the Vorbis comment header claims 2147483647 comments where "
       "1 bytes are left\n"}},
     {"resource/sounds/cut.ogg",
@@ -84,7 +61,9 @@ const std::vector<HostileMedia> kFiles = {
     {"resource/textures/radiance.png",
      "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 64 +X 64\n\x02\x02\x00\x40\x85",
      {"TEXTURE MANAGER : Key: radiance\n"}},
-    {"resource/textures/bitmap.png", "BM\x36\x00\x00\x00\x00\x00", {"TEXTURE MANAGER : Key: bitmap\n"}},
+    {"resource/textures/bitmap.png",
+     "BM\x36\x00\x00\x00\x00\x00",
+     {"TEXTURE MANAGER : Key: bitmap\n"}},
     {"resource/textures/cutpng.png", kPng.substr(0, 40), {"TEXTURE MANAGER : Key: cutpng\n"}},
 };
 
@@ -97,10 +76,11 @@ TEST(HostileMediaTest, LyingSoundAndImageFilesAreNamedAndLeftOutAndTheRunEndsCle
     const std::string out = run.RunUntilStartedThenStop();
     for (const HostileMedia& file : kFiles)
         for (const std::string& line : file.expected)
-            EXPECT_NE(out.find(line), std::string::npos) << file.path << ": " << line << "\n" << out;
-    for (const char* shipped : {"Loading Sound file: bumpfailed", "Loading Sound file: logo_theme",
-                                "TEXTURE MANAGER : Key: editor_no_texture\n", "runtime error",
-                                "AddressSanitizer"})
+            EXPECT_NE(out.find(line), std::string::npos) << file.path << ": " << line << "\n"
+                                                         << out;
+    for (const char* shipped :
+         {"Loading Sound file: bumpfailed", "Loading Sound file: logo_theme",
+          "TEXTURE MANAGER : Key: editor_no_texture\n", "runtime error", "AddressSanitizer"})
         EXPECT_EQ(out.find(shipped), std::string::npos) << shipped << "\n" << out;
 }
 
