@@ -7,7 +7,8 @@ packages=(
   libsdl2-dev libglew-dev libgl-dev libglm-dev nlohmann-json3-dev libstb-dev
   libfreetype-dev libimgui-dev libgtest-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  # The editor's black-box tests type and click through xdotool and take screenshots with import.
+  # The editor's black-box tests type and click through xdotool; scripts/editorshot.sh takes its
+  # screenshot with import.
   xdotool imagemagick
   # Only the physics benchmark's reference links it.
   libbox2d-dev

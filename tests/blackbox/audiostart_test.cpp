@@ -8,8 +8,6 @@
 namespace Vessin {
 namespace {
 
-using std::chrono::seconds;
-
 // With no sound output and a corrupt sound file the start goes on: the file is named and left
 // out, the shipped sounds load, and the run ends cleanly.
 TEST(AudioStartTest, NoOutputAndACorruptFileDoNotStopTheGame)
@@ -25,10 +23,9 @@ TEST(AudioStartTest, NoOutputAndACorruptFileDoNotStopTheGame)
     else
         setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
 
-    ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(60)))
-        << run.Output();
+    ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ")) << run.Output();
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
     const std::string output = run.Output();
     EXPECT_NE(output.find("[Audio] No sound output"), std::string::npos) << output;
     EXPECT_NE(output.find("Audio: Loading Sound file: brokenfailed\n"), std::string::npos)

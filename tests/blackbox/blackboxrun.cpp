@@ -91,8 +91,7 @@ std::string BlackBoxRun::Output() const
 bool BlackBoxRun::WaitForOutput(const std::string& text, std::chrono::seconds timeout)
 {
     return WaitForOutput(
-        [&](const std::string& output) { return output.find(text) != std::string::npos; },
-        timeout);
+        [&](const std::string& output) { return output.find(text) != std::string::npos; }, timeout);
 }
 
 bool BlackBoxRun::WaitForOutput(const std::function<bool(const std::string&)>& condition,
@@ -135,10 +134,9 @@ int BlackBoxRun::Wait(std::chrono::seconds timeout)
 std::string BlackBoxRun::RunUntilStartedThenStop()
 {
     Start();
-    EXPECT_TRUE(WaitForOutput("[Engine] Hardware Threads Supported : ", std::chrono::seconds(60)))
-        << Output();
+    EXPECT_TRUE(WaitForOutput("[Engine] Hardware Threads Supported : ")) << Output();
     Signal(SIGTERM);
-    EXPECT_EQ(Wait(std::chrono::seconds(60)), 0) << Output();
+    EXPECT_EQ(Wait(), 0) << Output();
     return Output();
 }
 

@@ -8,6 +8,11 @@
 
 namespace Vessin {
 
+// How long a black-box test waits for anything it needs (the program's start, a line, a file, a
+// pixel, the program's end): far beyond a quiet run, so that a machine whose every core is busy
+// gets there too. The test's ctest timeout bounds the test as a whole.
+inline constexpr std::chrono::seconds kDeadline{240};
+
 // Tests the condition every poll until it holds; false when the timeout passes first. Black-box
 // tests wait this way for what they check (a line, a file, a pixel), never for a fixed time.
 bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
@@ -31,14 +36,14 @@ public:
 
     void Start(const std::vector<std::string>& arguments = {});
     // Waits until the output (standard output and error together) holds the text.
-    bool WaitForOutput(const std::string& text, std::chrono::seconds timeout);
+    bool WaitForOutput(const std::string& text, std::chrono::seconds timeout = kDeadline);
     // Waits until the output meets the condition; false at once when the program has ended
     // without it.
     bool WaitForOutput(const std::function<bool(const std::string&)>& condition,
-                       std::chrono::seconds timeout);
+                       std::chrono::seconds timeout = kDeadline);
     void Signal(int signal);
     // Waits for the program to end; returns its exit code, or -1 on timeout or a signal death.
-    int Wait(std::chrono::seconds timeout);
+    int Wait(std::chrono::seconds timeout = kDeadline);
     std::string Output() const;
     // Starts the game, ends it with SIGTERM once it runs and returns its output. The quit is
     // handled in a pass that takes a step, and that pass ends with the factory's update, so the

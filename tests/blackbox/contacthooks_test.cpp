@@ -10,8 +10,6 @@
 namespace Vessin {
 namespace {
 
-using std::chrono::seconds;
-
 // Lines that report a contact: the probe and trigger scripts begin theirs with '#'.
 std::vector<std::string> ContactLines(const std::string& output)
 {
@@ -24,7 +22,9 @@ std::vector<std::string> ContactLines(const std::string& output)
 }
 
 // Reports its hooks with the manifold's ids, keeps the Enter manifold and, after its Exit, reads
-// the kept one; the right-hand body ends the run.
+// the kept one. The right-hand body ends the run once both have read it and the trigger has
+// reported: a pass of many steps runs all its physics before the scripts' first update, so the
+// pair may part before any script has updated at all.
 const char* const kProbe = R"(
 local label = LABEL
 local kept, exits, after, updates = nil, 0, 0, 0
@@ -46,7 +46,9 @@ function Update(dt)
         local ok, err = pcall(function() return kept.a end)
         Console.WriteLine("#" .. label .. " kept " .. tostring(ok) .. " " .. tostring(string.find(err, "no longer exists") ~= nil))
     end
-    if label == "Right" and (after == 2 or updates == 600) then Engine.ExitGame() end
+    if label == "Right" and ((after >= 2 and _G.triggerReported) or updates == 600) then
+        Engine.ExitGame()
+    end
 end
 )";
 
@@ -57,7 +59,10 @@ function onTriggerStay2D(owner, dt, m) stays = stays + 1 end
 function onCollisionStay2D(owner, dt, m) Console.WriteLine("#Trigger wrong hook") end
 function Update(dt)
     updates = updates + 1
-    if updates == 10 then Console.WriteLine("#Trigger " .. enters .. " enter, " .. stays .. " stays") end
+    if updates == 10 then
+        Console.WriteLine("#Trigger " .. enters .. " enter, " .. stays .. " stays")
+        _G.triggerReported = true
+    end
 end
 )";
 
@@ -82,7 +87,7 @@ TEST(ContactHooksTest, EnterStayExitInOrderAndKeptManifoldsExpire)
                        {"Observed", "", 0.0f, -5.0f, 0.0f, 1.0f, 2, 1, 2},
                    });
     run.Start();
-    ASSERT_EQ(run.Wait(seconds(120)), 0) << run.Output();
+    ASSERT_EQ(run.Wait(), 0) << run.Output();
 
     // Objects 1 and 2 meet: both get Enter then Stay in one step, then Exit once they part.
     const std::vector<std::string> expected = {
@@ -96,7 +101,7 @@ TEST(ContactHooksTest, EnterStayExitInOrderAndKeptManifoldsExpire)
             pair.push_back(line);
     EXPECT_EQ(pair, expected) << run.Output();
     // The sensor's body is static and the observed one inside it: one Enter, then a Stay in
-    // every physics update (a slow first pass may take several updates before the scripts').
+    // every physics update, each of which comes before the script update of its step.
     const std::size_t trigger = run.Output().find("#Trigger 1 enter, ");
     ASSERT_NE(trigger, std::string::npos) << run.Output();
     EXPECT_GE(std::stoi(run.Output().substr(trigger + 18)), 10) << run.Output();

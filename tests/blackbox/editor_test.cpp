@@ -17,7 +17,6 @@ namespace Vessin {
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::seconds;
 using Pixel = std::array<int, 3>;
 
 // Where the editor draws what the tests look at and click, on its 1280 x 720 window.
@@ -33,11 +32,6 @@ constexpr int kPlayX = 751;
 constexpr int kPlayWidth = 48;
 constexpr int kConfirmSaveX = 559;
 constexpr int kConfirmSaveY = 378;
-
-bool HasXdotool()
-{
-    return std::system("command -v xdotool >/dev/null 2>&1") == 0;
-}
 
 // The title bar colour of the window that has the focus.
 bool TitleBlue(const Pixel& c)
@@ -82,6 +76,26 @@ bool Inspecting(const Screenshot& shot)
                       [](const Pixel& c) { return c[1] > 150 && c[0] < 100 && c[2] < 100; }) > 20;
 }
 
+// What the editor shows as it starts: its menu bar, the docked windows and the scene image.
+void ExpectTheMenuBarAndTheDockedWindows(const Screenshot& shot)
+{
+    ASSERT_FALSE(shot.Empty()) << "the X server's screen can be read";
+    const auto grey = [](const Pixel& c, int low, int high) {
+        return c[0] >= low && c[0] <= high && c[0] == c[1] && c[1] == c[2];
+    };
+    // The menu bar across the top, in the GUI's menu bar grey.
+    EXPECT_TRUE(grey(shot.Pixel(640, 4), 30, 40)) << shot.Pixel(640, 4)[0];
+    // The docked windows' dark bodies: left column, right column and the bottom area.
+    for (auto [x, y] : {std::pair{140, 150}, std::pair{1100, 300}, std::pair{500, 650}}) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        const Pixel c = shot.Pixel(x, y);
+        EXPECT_LT(c[0] + c[1] + c[2], 3 * 30) << c[0] << " " << c[1] << " " << c[2];
+    }
+    // The centre is left to the scene image, which is not the windows' dark grey.
+    const Pixel centre = shot.Pixel(640, 330);
+    EXPECT_GT(centre[0] + centre[1] + centre[2], 3 * 30);
+}
+
 // A scene of one object with a transform and one script.
 std::string OneObjectScene(const std::string& name, const std::string& script)
 {
@@ -115,8 +129,7 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
         run.WriteFile("resource/scene/third.lua",
                       R"(function Start() Console.WriteLine("[Fixture] third started") end)");
         run.Start({"--editor"});
-        ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(120)))
-            << run.Output();
+        ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ")) << run.Output();
         user = std::make_unique<EditorUser>();
         ASSERT_TRUE(user->WaitForPasses(2));
         stopped = Screenshot::Take();
@@ -127,7 +140,7 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
         if (IsSkipped())
             return;
         run.Signal(SIGTERM);
-        EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+        EXPECT_EQ(run.Wait(), 0) << run.Output();
     }
 
     fs::path Resource(const std::string& path) const { return run.GameDir() / "resource" / path; }
@@ -202,7 +215,7 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
     void PlayFirstScene()
     {
         ASSERT_NO_FATAL_FAILURE(PressF1Until(true));
-        ASSERT_TRUE(run.WaitForOutput("[Fixture] second started", seconds(120))) << run.Output();
+        ASSERT_TRUE(run.WaitForOutput("[Fixture] second started")) << run.Output();
     }
 
     void Stop() { ASSERT_NO_FATAL_FAILURE(PressF1Until(false)); }
@@ -211,8 +224,7 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
     void ExpectNothingToPaste()
     {
         user->Press("ctrl+v");
-        EXPECT_TRUE(run.WaitForOutput("[Command System] Copy buffer is empty. Nothing to Paste.\n",
-                                      seconds(120)))
+        EXPECT_TRUE(run.WaitForOutput("[Command System] Copy buffer is empty. Nothing to Paste.\n"))
             << run.Output();
     }
 
@@ -231,16 +243,18 @@ function Update(dt) SceneManager:ChangeScene("resource/scene/second.scene") end
     Screenshot stopped;
 };
 
-TEST_F(EditorBlackBoxTest, OpenPlayStopRestoresTheSceneAndSaveAsWritesIt)
+// The screen as the editor starts, then a round trip through play. One program start serves both.
+TEST_F(EditorBlackBoxTest, TheDockedWindowsShowAndOpenPlayStopRestoresTheSceneAndSaveAsWritesIt)
 {
+    ASSERT_NO_FATAL_FAILURE(ExpectTheMenuBarAndTheDockedWindows(stopped));
+
     ASSERT_NO_FATAL_FAILURE(OpenScene("scene/first.scene"));
     ASSERT_NO_FATAL_FAILURE(PlayFirstScene());
     ASSERT_NO_FATAL_FAILURE(Stop());
 
     ASSERT_TRUE(user->PressUntil("ctrl+shift+s", FileDialogShown)) << run.Output();
     ASSERT_NO_FATAL_FAILURE(ChooseFile("restored.scene"));
-    ASSERT_TRUE(run.WaitForOutput("Saved Scene as:resource/restored.scene\n", seconds(120)))
-        << run.Output();
+    ASSERT_TRUE(run.WaitForOutput("Saved Scene as:resource/restored.scene\n")) << run.Output();
     const std::string saved = ReadWholeFile(Resource("restored.scene"));
     EXPECT_NE(saved.find("First Object"), std::string::npos) << saved << run.Output();
     EXPECT_EQ(saved.find("Second Object"), std::string::npos) << saved;
@@ -306,7 +320,7 @@ TEST_F(EditorBlackBoxTest, OpeningWhilePlayingStopsFirstAndSavesGoToTheOpenedFil
 
     // The scene on screen is the third one: it plays, and Ctrl+S writes it to its own file.
     ASSERT_NO_FATAL_FAILURE(PressF1Until(true));
-    ASSERT_TRUE(run.WaitForOutput("[Fixture] third started", seconds(120))) << run.Output();
+    ASSERT_TRUE(run.WaitForOutput("[Fixture] third started")) << run.Output();
     ASSERT_NO_FATAL_FAILURE(Stop());
     const fs::path third = Resource("scene/third.scene");
     const fs::file_time_type written = fs::last_write_time(third);
@@ -317,26 +331,6 @@ TEST_F(EditorBlackBoxTest, OpeningWhilePlayingStopsFirstAndSavesGoToTheOpenedFil
     EXPECT_NE(saved.find("Third Object"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("First Object"), std::string::npos) << saved;
     EXPECT_NE(ReadWholeFile(Resource("scene/first.scene")).find("First Object"), std::string::npos);
-}
-
-TEST_F(EditorBlackBoxTest, TheScreenShowsTheMenuBarAndTheDockedWindows)
-{
-    const Screenshot shot = Screenshot::Take();
-    ASSERT_FALSE(shot.Empty()) << "ImageMagick's import reads the screen";
-    const auto grey = [](const Pixel& c, int low, int high) {
-        return c[0] >= low && c[0] <= high && c[0] == c[1] && c[1] == c[2];
-    };
-    // The menu bar across the top, in the GUI's menu bar grey.
-    EXPECT_TRUE(grey(shot.Pixel(640, 4), 30, 40)) << shot.Pixel(640, 4)[0];
-    // The docked windows' dark bodies: left column, right column and the bottom area.
-    for (auto [x, y] : {std::pair{140, 150}, std::pair{1100, 300}, std::pair{500, 650}}) {
-        SCOPED_TRACE(testing::Message() << x << "," << y);
-        const Pixel c = shot.Pixel(x, y);
-        EXPECT_LT(c[0] + c[1] + c[2], 3 * 30) << c[0] << " " << c[1] << " " << c[2];
-    }
-    // The centre is left to the scene image, which is not the windows' dark grey.
-    const Pixel centre = shot.Pixel(640, 330);
-    EXPECT_GT(centre[0] + centre[1] + centre[2], 3 * 30);
 }
 
 } // namespace

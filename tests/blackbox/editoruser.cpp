@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+// Last: its macros (None, Status, ...) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace Vessin {
 
@@ -20,6 +23,11 @@ constexpr std::chrono::milliseconds kPoll{20};
 
 } // namespace
 
+bool HasXdotool()
+{
+    return std::system("command -v xdotool >/dev/null 2>&1") == 0;
+}
+
 void Xdotool(const std::string& arguments)
 {
     const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
@@ -28,21 +36,38 @@ void Xdotool(const std::string& arguments)
 
 void MovePointerTo(int x, int y)
 {
-    Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
-    Xdotool("mousemove_relative -- 1 0");
-    Xdotool("mousemove_relative -- -1 0");
+    Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) +
+            " mousemove_relative -- 1 0 mousemove_relative -- -1 0");
 }
 
 Screenshot Screenshot::Take()
 {
+    // Read straight from the X server: a program started per shot would take about a second of
+    // a loaded machine, longer than the passes the tests wait for.
     Screenshot shot;
-    FILE* pipe = popen("import -window root -depth 8 rgb:- 2>/dev/null", "r");
-    if (!pipe)
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
         return shot;
-    shot.mRgb.resize(static_cast<std::size_t>(kWidth) * kHeight * 3);
-    const std::size_t read = std::fread(shot.mRgb.data(), 1, shot.mRgb.size(), pipe);
-    if (pclose(pipe) != 0 || read != shot.mRgb.size())
-        shot.mRgb.clear();
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    if (image && image->red_mask && image->green_mask && image->blue_mask) {
+        // The screen's 8 bits of each colour, wherever its mask puts them.
+        const auto channel = [](unsigned long pixel, unsigned long mask) {
+            return static_cast<unsigned char>((pixel & mask) >> __builtin_ctzl(mask));
+        };
+        shot.mRgb.resize(static_cast<std::size_t>(kWidth) * kHeight * 3);
+        unsigned char* out = shot.mRgb.data();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                *out++ = channel(pixel, image->red_mask);
+                *out++ = channel(pixel, image->green_mask);
+                *out++ = channel(pixel, image->blue_mask);
+            }
+    }
+    if (image)
+        XDestroyImage(image);
+    XCloseDisplay(display);
     return shot;
 }
 
@@ -88,26 +113,48 @@ EditorUser::EditorUser()
 {
     Xdotool("search --sync --onlyvisible --name Vessin windowfocus --sync");
     MovePointerTo(640, 360);
+    Changed();
+}
+
+Screenshot EditorUser::Shoot()
+{
+    Screenshot shot = Screenshot::Take();
+    if (shot.Empty() ||
+        (!mLast.Empty() && shot.SameArea(mLast, 0, 0, Screenshot::kWidth, kMenuBarHeight)))
+        return shot;
+    if (!mLast.Empty())
+        ++mPasses;
+    mLast = shot;
+    return shot;
+}
+
+bool EditorUser::WaitUntilPass(int pass)
+{
+    const auto end = Clock::now() + kTimeout;
+    while (mPasses < pass && Clock::now() < end) {
+        std::this_thread::sleep_for(kPoll);
+        Shoot();
+    }
+    EXPECT_GE(mPasses, pass) << "the engine drew no pass for " << kTimeout.count() << " s";
+    return mPasses >= pass;
+}
+
+void EditorUser::Changed()
+{
+    // The first change after a fresh shot may be a pass that began before; the second began after.
+    mLast = Screenshot();
+    mSeenAt = mPasses + 2;
+}
+
+void EditorUser::Settle()
+{
+    WaitUntilPass(mSeenAt);
 }
 
 bool EditorUser::WaitForPasses(int passes)
 {
-    const auto end = Clock::now() + kTimeout;
-    Screenshot last = Screenshot::Take();
-    int seen = 0;
-    while (seen < passes && Clock::now() < end) {
-        std::this_thread::sleep_for(kPoll);
-        Screenshot shot = Screenshot::Take();
-        if (shot.Empty())
-            continue;
-        if (!last.Empty() && shot.SameArea(last, 0, 0, Screenshot::kWidth, kMenuBarHeight))
-            continue;
-        if (!last.Empty())
-            ++seen;
-        last = std::move(shot);
-    }
-    EXPECT_GE(seen, passes) << "the engine drew no pass for " << kTimeout.count() << " s";
-    return seen >= passes;
+    mLast = Screenshot();
+    return WaitUntilPass(mPasses + passes);
 }
 
 Screenshot EditorUser::ShotWhen(const Check& check)
@@ -115,7 +162,7 @@ Screenshot EditorUser::ShotWhen(const Check& check)
     Screenshot shot;
     const bool shown = PollUntil(
         [&] {
-            shot = Screenshot::Take();
+            shot = Shoot();
             return !shot.Empty() && check(shot);
         },
         kTimeout, kPoll);
@@ -129,33 +176,41 @@ bool EditorUser::WaitFor(const Check& check)
 
 void EditorUser::Press(const std::string& keys)
 {
+    Settle();
     Xdotool("keydown " + keys);
-    WaitForPasses(2);
+    Changed();
+    Settle();
     Xdotool("keyup " + keys);
-    WaitForPasses(2);
+    Changed();
 }
 
 bool EditorUser::PressUntil(const std::string& keys, const Check& check)
 {
+    Settle();
     Xdotool("keydown " + keys);
+    Changed();
     const bool answered = WaitFor(check);
     Xdotool("keyup " + keys);
-    WaitForPasses(2);
+    Changed();
     return answered;
 }
 
 void EditorUser::Click(int x, int y)
 {
+    Settle();
     MovePointerTo(x, y);
-    WaitForPasses(2);
+    Changed();
+    Settle();
     Xdotool("mousedown 1");
-    WaitForPasses(2);
+    Changed();
+    Settle();
     Xdotool("mouseup 1");
-    WaitForPasses(2);
+    Changed();
 }
 
 void EditorUser::Type(const std::string& text)
 {
+    Settle();
     Xdotool("type --delay 60 '" + text + "'");
 }
 

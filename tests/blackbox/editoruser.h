@@ -1,4 +1,6 @@
 #pragma once
+#include "blackbox/blackboxrun.h"
+
 #include <array>
 #include <chrono>
 #include <functional>
@@ -32,6 +34,8 @@ private:
     std::vector<unsigned char> mRgb;
 };
 
+// True when xdotool, through which the tests type and click, is installed.
+bool HasXdotool();
 // Runs xdotool with the arguments, its output dropped; a failure fails the test.
 void Xdotool(const std::string& arguments);
 // Puts the pointer at the screen position. SDL reads the global pointer from raw motion, which
@@ -40,10 +44,11 @@ void MovePointerTo(int x, int y);
 
 // Drives the editor's window the way a user does, through xdotool. The engine samples keys and
 // buttons once per pass that takes a step, and a pass may take any time on a loaded machine, so
-// every key and button is held until the engine has drawn passes with it down, and let go until it
-// has drawn passes with it up: what the user does is seen, whatever the speed of the machine.
-// The engine draws the menu bar's frame time anew in every such pass, so a changed menu bar tells
-// that one more pass has run.
+// whatever the user holds down or lets go, moves or types waits until the engine has run a whole
+// pass with what came before: what the user does is seen, whatever the speed of the machine. The
+// passes the tests' own waits see count towards that, so a change costs no wait of its own when
+// the test has waited for something on the screen since. The engine draws the menu bar's frame
+// time anew in every such pass, so a changed menu bar tells that one more pass has run.
 class EditorUser {
 public:
     using Check = std::function<bool(const Screenshot&)>;
@@ -57,17 +62,34 @@ public:
     bool WaitFor(const Check& check);
     // The screenshot on which the check first held; empty after the timeout.
     Screenshot ShotWhen(const Check& check);
-    // Holds the keys (xdotool's names, "ctrl+o") down for two passes, then up for two.
+    // Holds the keys (xdotool's names, "ctrl+o") down for a whole pass, then lets them go.
     void Press(const std::string& keys);
-    // Holds the keys down until the check holds, then up for two passes; false when it never did.
+    // Holds the keys down until the check holds, then lets them go; false when it never did.
     bool PressUntil(const std::string& keys, const Check& check);
-    // Puts the pointer there, and holds the left button down for two passes and up for two.
+    // Puts the pointer there, then holds the left button down for a whole pass and lets it go.
     void Click(int x, int y);
     // Types the text into the field that has the keyboard: characters are queued, never lost.
     void Type(const std::string& text);
 
-    // How long any one wait may take on a loaded machine.
-    static constexpr std::chrono::seconds kTimeout{120};
+    // How long any one wait may take.
+    static constexpr std::chrono::seconds kTimeout = kDeadline;
+
+private:
+    // A shot of the screen; a menu bar that changed since the last shot counts one more pass.
+    Screenshot Shoot();
+    // Shoots until the count of passes reaches the number; false after the timeout.
+    bool WaitUntilPass(int pass);
+    // After the user changed what the engine reads: it has seen the change once two more passes
+    // have been counted.
+    void Changed();
+    // Waits until the engine has seen the last change.
+    void Settle();
+
+    // The last shot that counted, to compare the next one with; empty after a change.
+    Screenshot mLast;
+    // The passes counted so far, and the count at which the last change has been seen.
+    int mPasses = 0;
+    int mSeenAt = 0;
 };
 
 } // namespace Vessin

@@ -16,8 +16,6 @@
 namespace Vessin {
 namespace {
 
-using std::chrono::seconds;
-
 // A scene drawn with most of what a frame can hold: textures, tints with alpha, turned sprites,
 // orders in layer, equal orders at different z, the "Grayscale" shader, runs of one texture, a
 // UI sprite and a UI text. Everything sits where the editor's central window shows the image
@@ -112,12 +110,6 @@ bool ShowsTheSceneView(const Screenshot& shot)
     return Near(shot.Pixel(330, 220), kSky);
 }
 
-bool HasTools()
-{
-    return std::system("command -v xdotool >/dev/null 2>&1 && command -v import >/dev/null 2>&1") ==
-           0;
-}
-
 // Where the editor's central window lets the image through: below its title and text line,
 // inside the windows docked around it.
 constexpr int kLeft = 300, kTop = 215, kRight = 950, kBottom = 465;
@@ -141,9 +133,8 @@ void WriteScene(const BlackBoxRun& run, const std::string& path)
 // editor draws only the game view then, as the game does.
 TEST(GameViewTest, GameModeShowsThePixelsOfTheEditorsGameView)
 {
-    if (!HasTools())
-        GTEST_SKIP()
-            << "xdotool and ImageMagick's import are needed (scripts/deps.sh installs them)";
+    if (!HasXdotool())
+        GTEST_SKIP() << "xdotool is needed (scripts/deps.sh installs it)";
 
     Screenshot game;
     {
@@ -152,12 +143,12 @@ TEST(GameViewTest, GameModeShowsThePixelsOfTheEditorsGameView)
         BlackBoxRun run;
         ASSERT_NO_FATAL_FAILURE(WriteScene(run, "resource/scene/logo.scene"));
         run.Start();
-        ASSERT_TRUE(run.WaitForOutput("[Probe] shown", seconds(120))) << run.Output();
+        ASSERT_TRUE(run.WaitForOutput("[Probe] shown")) << run.Output();
         EditorUser user;
         game = user.ShotWhen(ShowsTheGameView);
         ASSERT_FALSE(game.Empty()) << "the game never showed its scene";
         run.Signal(SIGTERM);
-        EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+        EXPECT_EQ(run.Wait(), 0) << run.Output();
     }
 
     Screenshot editor;
@@ -167,8 +158,7 @@ TEST(GameViewTest, GameModeShowsThePixelsOfTheEditorsGameView)
         BlackBoxRun run;
         ASSERT_NO_FATAL_FAILURE(WriteScene(run, "resource/scene/view.scene"));
         run.Start({"--editor"});
-        ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(120)))
-            << run.Output();
+        ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ")) << run.Output();
         EditorUser user;
         // The editor's first frames show the empty scene's grey in the middle; the open dialog
         // covers it.
@@ -184,12 +174,12 @@ TEST(GameViewTest, GameModeShowsThePixelsOfTheEditorsGameView)
         ASSERT_TRUE(user.PressUntil("F1", [&](const Screenshot&) {
             return run.Output().find("[Probe] started") != std::string::npos;
         })) << run.Output();
-        ASSERT_TRUE(run.WaitForOutput("[Probe] shown", seconds(120))) << run.Output();
+        ASSERT_TRUE(run.WaitForOutput("[Probe] shown")) << run.Output();
         editor = user.ShotWhen(ShowsTheGameView);
         ASSERT_FALSE(editor.Empty()) << "the playing editor does not show the game view\n"
                                      << run.Output();
         run.Signal(SIGTERM);
-        EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+        EXPECT_EQ(run.Wait(), 0) << run.Output();
     }
 
     const int width = kRight - kLeft;

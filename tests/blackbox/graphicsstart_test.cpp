@@ -10,8 +10,6 @@
 namespace Vessin {
 namespace {
 
-using std::chrono::seconds;
-
 // A line that reports a failure, whatever its tag.
 bool IsErrorLine(std::string line)
 {
@@ -25,12 +23,11 @@ TEST(GraphicsStartTest, ShippedGameStartsItsRendererWithoutAnError)
 {
     BlackBoxRun run;
     run.Start();
-    ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(60)))
-        << run.Output();
+    ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ")) << run.Output();
     // Frames with the GUI on top before the end: the logo's fade has run for several passes.
-    ASSERT_TRUE(run.WaitForOutput("[Logo] Faded in 50%\n", seconds(120))) << run.Output();
+    ASSERT_TRUE(run.WaitForOutput("[Logo] Faded in 50%\n")) << run.Output();
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
     const std::string output = run.Output();
 
     const std::vector<std::string> phases = {"GraphicsSystem::Init() : OpenGL : ",

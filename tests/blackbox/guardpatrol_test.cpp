@@ -9,15 +9,13 @@
 namespace Vessin {
 namespace {
 
-using std::chrono::seconds;
-
 TEST(GuardPatrolTest, TheTitleScenesGuardWalksEastRestsAndTurnsBack)
 {
     BlackBoxRun run;
     run.Start();
-    EXPECT_TRUE(run.WaitForOutput("[Patrol] Heading for West\n", seconds(120))) << run.Output();
+    EXPECT_TRUE(run.WaitForOutput("[Patrol] Heading for West\n")) << run.Output();
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
     const std::string out = run.Output();
     std::size_t at = out.find("[Title] Welcome to Vessin\n");
     for (const char* line : {"[Patrol] Heading for East\n", "[Patrol] Reached East\n",

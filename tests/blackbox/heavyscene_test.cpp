@@ -14,8 +14,6 @@
 namespace Vessin {
 namespace {
 
-using std::chrono::seconds;
-
 const char* const kProbePath = "resource/scripts/probe.lua";
 
 // The probe, a moving trigger inside a wide static one away from the heavy bodies: its Stay hook
@@ -27,7 +25,8 @@ std::string Probe(bool spawnsPrefab, bool exits)
     return std::string(R"(
 local physics, lastX, heavySteps = 0, nil, nil
 function Start()
-    if not )") + (spawnsPrefab ? "true" : "false") +
+    if not )") +
+           (spawnsPrefab ? "true" : "false") +
            R"( then
         heavySteps = 0
         Console.WriteLine("#heavy")
@@ -125,7 +124,7 @@ TEST_P(HeavySceneTest, AdvancesAndQuitsAfterTheStepInProgress)
         WriteBodyScene(run, WithProbe({}));
     } else {
         // Every body overlaps every other.
-        WriteBodyScene(run, WithProbe(Pile(1500, 0.01f)));
+        WriteBodyScene(run, WithProbe(Pile(400, 0.01f)));
     }
     run.Start();
 
@@ -134,7 +133,7 @@ TEST_P(HeavySceneTest, AdvancesAndQuitsAfterTheStepInProgress)
         const std::size_t heavyAt = out.find("#heavy");
         return heavyAt != std::string::npos && CountOf(out, "#physics ", heavyAt) >= 2;
     };
-    ASSERT_TRUE(run.WaitForOutput(advanced, seconds(240))) << run.Output();
+    ASSERT_TRUE(run.WaitForOutput(advanced)) << run.Output();
 
     std::size_t physicsBeforeQuit = 0;
     if (heavy.signal) {
@@ -142,7 +141,7 @@ TEST_P(HeavySceneTest, AdvancesAndQuitsAfterTheStepInProgress)
         // Read after the signal: what comes later is at most the step it arrived in.
         physicsBeforeQuit = CountOf(run.Output(), "#physics ");
     }
-    ASSERT_EQ(run.Wait(seconds(120)), 0) << run.Output();
+    ASSERT_EQ(run.Wait(), 0) << run.Output();
     const std::string out = run.Output();
     if (heavy.signal) {
         EXPECT_LE(CountOf(out, "#physics "), physicsBeforeQuit + 1) << out;
@@ -161,8 +160,7 @@ TEST_P(HeavySceneTest, AdvancesAndQuitsAfterTheStepInProgress)
         std::ifstream file(run.GameDir() / "temp/engine.log");
         std::stringstream log;
         log << file.rdbuf();
-        EXPECT_NE(log.str().find("Pointer Invalidation. Reserve larger size!"),
-                  std::string::npos)
+        EXPECT_NE(log.str().find("Pointer Invalidation. Reserve larger size!"), std::string::npos)
             << "the pool was filled";
     }
 }

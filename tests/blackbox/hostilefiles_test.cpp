@@ -93,8 +93,8 @@ const char* const kSceneParse =
 const char* const kPrefabNotLoaded = "[Prefab Resource Manager] Not loaded : |";
 const char* const kModelError = "[Resource][Model] Loading Error : \n";
 
-const std::vector<HostileRun> kRuns = {
-    {"folders, pipes and devices",
+const HostileRun kRuns[] = {
+    {"FoldersPipesAndDevices",
      {{"config/config.config", Kind::Folder, ""},
       {"resource/scene/logo.scene", Kind::Pipe, ""},
       {"resource/textures/SplashScreen.png", Kind::Pipe, ""},
@@ -108,7 +108,7 @@ const std::vector<HostileRun> kRuns = {
       "[Prefab Resource Manager] Prefabs Found : 0\n",
       "[Graphics][Shader] Cannot open shader file : resource/shader/zero.frag.glsl\n",
       "[Resource] Error Parsing manifest : config/model.manifest\n"}},
-    {"numbers beyond range, deep nesting, a vertex stage as fragment, backslash names",
+    {"NumbersBeyondRangeDeepNestingAVertexStageAsFragmentBackslashNames",
      {{"config/config.config", Kind::Text,
        R"({"WindowWidth": 1e309, "WindowHeight": 720, "isMaximized": false, "isFullScreen": false})"},
       {"resource/scene/logo.scene", Kind::Text, R"({"Scene": [{"Name": "A", "z": 1e309}]})"},
@@ -128,7 +128,7 @@ const std::vector<HostileRun> kRuns = {
       std::string(kPrefabNotLoaded) + "deepchildren.prefab",
       "[Serialization][WARNING] |far.prefab : \"x\" is not a finite number; it is read as 0.",
       "[Graphics][Shader] Shader Program Link Error! : a stage did not compile\n", kModelError}},
-    {"truncated, empty and wrong types",
+    {"TruncatedEmptyAndWrongTypes",
      {{"config/config.config", Kind::Text,
        R"({"WindowWidth": "wide", "WindowHeight": 720, "isMaximized": 1, "isFullScreen": false})"},
       {"resource/scene/logo.scene", Kind::Text,
@@ -147,26 +147,37 @@ const std::vector<HostileRun> kRuns = {
       "[Resource] Error Parsing manifest : config/shader.manifest\n", kModelError}},
 };
 
-TEST(HostileFilesTest, EveryLoaderReportsItsHostileFilesAndTheRunEndsCleanly)
+void PrintTo(const HostileRun& run, std::ostream* out)
 {
-    for (const HostileRun& c : kRuns) {
-        SCOPED_TRACE(c.name);
-        BlackBoxRun run;
-        for (const HostileFile& file : c.files)
-            Place(run, file);
-        const fs::path scene = run.GameDir() / "resource/scene/logo.scene";
-        const bool sceneIsFile = fs::is_regular_file(fs::symlink_status(scene));
-        const std::string sceneBefore = sceneIsFile ? ReadWholeFile(scene) : "";
+    *out << run.name;
+}
 
-        const std::string out = run.RunUntilStartedThenStop();
-        for (const std::string& line : c.expected)
-            EXPECT_TRUE(HasLine(out, line)) << line << "\n" << out;
-        EXPECT_EQ(out.find("TEXTURE MANAGER : Key: ..\\..\\config\\x\n"), std::string::npos) << out;
-        if (sceneIsFile) {
-            EXPECT_EQ(ReadWholeFile(scene), sceneBefore);
-        }
+class HostileFilesTest : public ::testing::TestWithParam<HostileRun> {};
+
+// One program start per row, so that each row has the test's time to itself.
+TEST_P(HostileFilesTest, EveryLoaderReportsItsHostileFilesAndTheRunEndsCleanly)
+{
+    const HostileRun& c = GetParam();
+    BlackBoxRun run;
+    for (const HostileFile& file : c.files)
+        Place(run, file);
+    const fs::path scene = run.GameDir() / "resource/scene/logo.scene";
+    const bool sceneIsFile = fs::is_regular_file(fs::symlink_status(scene));
+    const std::string sceneBefore = sceneIsFile ? ReadWholeFile(scene) : "";
+
+    const std::string out = run.RunUntilStartedThenStop();
+    for (const std::string& line : c.expected)
+        EXPECT_TRUE(HasLine(out, line)) << line << "\n" << out;
+    EXPECT_EQ(out.find("TEXTURE MANAGER : Key: ..\\..\\config\\x\n"), std::string::npos) << out;
+    if (sceneIsFile) {
+        EXPECT_EQ(ReadWholeFile(scene), sceneBefore);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Hostile, HostileFilesTest, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<HostileRun>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace Vessin

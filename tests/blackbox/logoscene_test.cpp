@@ -9,8 +9,6 @@
 namespace Vessin {
 namespace {
 
-using std::chrono::seconds;
-
 TEST(LogoSceneTest, ShippedStartSceneLoadsWithoutErrors)
 {
     BlackBoxRun run;
@@ -31,9 +29,9 @@ TEST(LogoSceneTest, ShippedLogoFadesInAndMovesOnToTheTitle)
 {
     BlackBoxRun run;
     run.Start();
-    EXPECT_TRUE(run.WaitForOutput("[Title] Welcome to Vessin\n", seconds(120))) << run.Output();
+    EXPECT_TRUE(run.WaitForOutput("[Title] Welcome to Vessin\n")) << run.Output();
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
     const std::string out = run.Output();
     const std::vector<std::string> lines = {"[Logo] Fading in\n",
                                             "[Logo] Faded in 0%\n",
@@ -54,9 +52,9 @@ TEST(LogoSceneTest, ShippedGameGoesOnToThePhysicsSceneWhereBodiesBump)
 {
     BlackBoxRun run;
     run.Start();
-    EXPECT_TRUE(run.WaitForOutput("[Physics] Bump: objects 1 and ", seconds(120))) << run.Output();
+    EXPECT_TRUE(run.WaitForOutput("[Physics] Bump: objects 1 and ")) << run.Output();
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
     const std::string out = run.Output();
     EXPECT_LT(out.find("[Title] Moving on to the physics scene\n"),
               out.find("[Physics] Bodies falling\n"))

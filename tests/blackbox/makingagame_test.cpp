@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using std::chrono::seconds;
-
 const fs::path kGuide = fs::path(VESSIN_SOURCE_DIR) / "docs" / "making-a-game.md";
 const fs::path kExample = fs::path(VESSIN_SOURCE_DIR) / "docs" / "example";
 
@@ -221,9 +219,9 @@ TEST(MakingAGameTest, ExampleGameRunsAndTheBallBouncesOnThePaddle)
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     run.Start();
     // The ball falls straight onto the paddle, so it bounces back up and comes down again.
-    EXPECT_TRUE(run.WaitForOutput("[Paddle] Bounce 2\n", seconds(120))) << run.Output();
+    EXPECT_TRUE(run.WaitForOutput("[Paddle] Bounce 2\n")) << run.Output();
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
     const std::string out = run.Output();
     for (const char* line : {"[Paddle] Ready\n", "[Ball] Dropped\n", "[Paddle] Bounce 1\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;

@@ -10,16 +10,16 @@
 namespace Vessin {
 namespace {
 
-using std::chrono::seconds;
-
 const char* const kProbePath = "resource/scripts/probe.lua";
 
 // Every body runs this probe; its name picks what it reports. The static trigger "Sensor" in
 // slot 1 overlaps every body, so each body's Stay with it comes once per physics update, before
-// that update integrates.
+// that update integrates. A frame runs all its physics steps before its PausedUpdate, so "Left"
+// counts frames to know that physics has stepped since it stopped or resumed it, however many
+// steps a frame takes; it ends the run once "Pushed" has reported too.
 const char* const kProbe = R"(
 local name
-local updates, steps = 0, 0
+local updates, steps, frames, phase = 0, 0, 0, nil
 local function Report(text) Console.WriteLine("#" .. name .. " " .. text) end
 local function Body() return gameObject:GetComponentRigidbody() end
 local function Pos() return gameObject:GetComponentTransform().position end
@@ -47,6 +47,7 @@ function onCollisionStay2D(owner, dt, m)
         pushedAt70 = Body().velocity.x
     elseif name == "Pushed" and steps == 80 then
         Report("ended " .. tostring(Body().velocity.x == pushedAt70 and pushedAt70 >= 60))
+        _G.pushedEnded = true
     elseif (name == "Held" or name == "Pushed apart") and steps == 30 then
         Report("moved " .. tostring(math.abs(Pos().x + 0.4) > 0.001))
     end
@@ -58,17 +59,24 @@ function onCollisionExit2D(owner, dt, m)
     end
 end
 
+function PausedUpdate(dt)
+    frames = frames + 1
+end
+
 function Update(dt)
     if name ~= "Left" then return end
     updates = updates + 1
     if updates == 60 then
         stopped = Pos().x
         Physics:EnablePhysics()
-    elseif updates == 90 then
+        phase, frames = "stopped", 0
+    elseif phase == "stopped" and frames >= 1 then
         Report("stopped " .. tostring(Pos().x == stopped))
         Physics:DisablePhysics()
-    elseif updates == 120 then
+        phase, frames = "resumed", 0
+    elseif phase == "resumed" and frames >= 1 and _G.pushedEnded then
         Report("resumed " .. tostring(Pos().x ~= stopped))
+        phase = "ended"
         Engine.ExitGame()
     end
 end
@@ -91,7 +99,7 @@ TEST(PhysicsScriptsTest, BodiesFallCollideAndArePushedAsScriptsSee)
                             {"Right", kProbePath, 4, 0, -2, 1, 2, 1, 2, false, false},
                         });
     run.Start();
-    ASSERT_EQ(run.Wait(seconds(120)), 0) << run.Output();
+    ASSERT_EQ(run.Wait(), 0) << run.Output();
     const std::string out = run.Output();
     const std::vector<std::string> lines = {
         // From rest: the first update changes the velocity only; damping scales it by 0.99.

@@ -7,8 +7,6 @@
 namespace Vessin {
 namespace {
 
-using std::chrono::seconds;
-
 // The instance globals of the camera, graphics, physics and audio rows are the engine's own.
 TEST(ScriptRowsTest, GlobalsReachTheEnginesSystems)
 {
@@ -43,7 +41,7 @@ end
                 "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}}},
             "Behaviors": {"Script": [{"Name": "Rows", "Script": "resource/scripts/rows.lua"}]}}]})");
     run.Start();
-    ASSERT_EQ(run.Wait(seconds(120)), 0) << run.Output();
+    ASSERT_EQ(run.Wait(), 0) << run.Output();
     const std::string out = run.Output();
     for (const char* line :
          {"R scene camera true 16\n",
@@ -89,7 +87,7 @@ end
                 "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}}},
             "Behaviors": {"Script": [{"Name": "Spin", "Script": "resource/scripts/spin.lua"}]}}]})");
     run.Start();
-    ASSERT_EQ(run.Wait(seconds(120)), 0) << run.Output();
+    ASSERT_EQ(run.Wait(), 0) << run.Output();
     const std::string out = run.Output();
     for (const char* line : {"A Spin 12 true\n", "A done true\n",
                              "[Animation][ERROR] Animation State does not exist:Nope\n",

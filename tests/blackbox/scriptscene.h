@@ -67,7 +67,7 @@ inline std::string FixtureScript(const std::string& name)
 inline std::string RunScripts(BlackBoxRun& run)
 {
     run.Start();
-    EXPECT_EQ(run.Wait(std::chrono::seconds(120)), 0) << run.Output();
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
     return run.Output();
 }
 

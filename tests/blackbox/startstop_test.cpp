@@ -7,8 +7,6 @@
 namespace Vessin {
 namespace {
 
-using std::chrono::seconds;
-
 // The lines must appear in this order in the output.
 void ExpectInOrder(const std::string& output, const std::vector<std::string>& lines)
 {
@@ -25,10 +23,9 @@ TEST(StartStopTest, TermSignalShutsDownCleanly)
 {
     BlackBoxRun run;
     run.Start();
-    ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(60)))
-        << run.Output();
+    ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ")) << run.Output();
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
     ExpectInOrder(run.Output(), {
                                     "[Engine] Initializing Game Engine",
                                     "[App] Initializing !",
@@ -47,10 +44,9 @@ TEST(StartStopTest, InterruptAlsoShutsDownCleanly)
 {
     BlackBoxRun run;
     run.Start({"--editor"});
-    ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ", seconds(60)))
-        << run.Output();
+    ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ")) << run.Output();
     run.Signal(SIGINT);
-    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
     EXPECT_NE(run.Output().find("[Scene Manager] Shutdown\n"), std::string::npos);
 }
 

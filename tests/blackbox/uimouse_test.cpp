@@ -17,8 +17,6 @@
 namespace Vessin {
 namespace {
 
-using std::chrono::seconds;
-
 // A camera and a 200 x 200 pixel UI square in the middle of the 1280 x 720 window, with a script.
 const char* const kButtonScene = R"({"Scene": [
   {"Name": "Camera", "Tag": "", "Prefab": "", "Components": {
@@ -85,7 +83,7 @@ protected:
             return false;
         Xdotool("mousemove 5 5");
         run.Start();
-        return run.WaitForOutput(text, seconds(60));
+        return run.WaitForOutput(text);
     }
 
     // Moves onto (x, y), presses and releases the left button, each once the game has printed
@@ -98,7 +96,7 @@ protected:
                 MovePointerTo(x, y);
             else
                 Xdotool(actions[i]);
-            ASSERT_TRUE(run.WaitForOutput(answers[i], seconds(30))) << run.Output();
+            ASSERT_TRUE(run.WaitForOutput(answers[i])) << run.Output();
         }
     }
 
@@ -113,7 +111,7 @@ TEST_F(UIMouseTest, HooksFollowThePointerAndAFailingHookStopsNothing)
     ASSERT_TRUE(StartAndWaitFor("[Mouse] Ready")) << run.Output();
     ClickAt(640, 360, {"[Mouse] Over", "[Mouse] Drag", "[Mouse] Up"});
     MovePointerTo(40, 60);
-    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
 
     const std::vector<std::string> expected = {
         "[Mouse] Ready",         "[Mouse] Enter true",
@@ -138,9 +136,9 @@ TEST_F(UIMouseTest, ShippedTitleButtonAnswersHoverAndClick)
     ClickAt(640, 580,
             {"[Button] Pointer over Start", "[Button] Start pressed", "[Button] Start clicked"});
     MovePointerTo(640, 180);
-    ASSERT_TRUE(run.WaitForOutput("[Button] Pointer left Start", seconds(30))) << run.Output();
+    ASSERT_TRUE(run.WaitForOutput("[Button] Pointer left Start")) << run.Output();
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(seconds(60)), 0) << run.Output();
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
     EXPECT_EQ(Lines(run.Output(), {"[Button] "}),
               (std::vector<std::string>{"[Button] Pointer over Start", "[Button] Start pressed",
                                         "[Button] Start clicked", "[Button] Pointer left Start"}));
