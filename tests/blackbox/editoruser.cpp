@@ -42,28 +42,29 @@ void MovePointerTo(int x, int y)
 
 Screenshot Screenshot::Take()
 {
-    // Read straight from the X server: a program started per shot would take about a second of
-    // a loaded machine, longer than the passes the tests wait for.
+    // Read straight from the X server, and only copied here: the tests take a shot for every pass
+    // they count, and a slower one (a program started per shot, a call per pixel) would take
+    // seconds of a loaded machine, longer than the passes themselves.
     Screenshot shot;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return shot;
     XImage* image =
         XGetImage(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (image && image->red_mask && image->green_mask && image->blue_mask) {
-        // The screen's 8 bits of each colour, wherever its mask puts them.
-        const auto channel = [](unsigned long pixel, unsigned long mask) {
-            return static_cast<unsigned char>((pixel & mask) >> __builtin_ctzl(mask));
-        };
+    // The 24-bit screen of the tests' X servers: blue, green, red and a spare byte per pixel.
+    if (image && image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+        image->red_mask == 0xff0000 && image->green_mask == 0xff00 && image->blue_mask == 0xff) {
         shot.mRgb.resize(static_cast<std::size_t>(kWidth) * kHeight * 3);
         unsigned char* out = shot.mRgb.data();
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                *out++ = channel(pixel, image->red_mask);
-                *out++ = channel(pixel, image->green_mask);
-                *out++ = channel(pixel, image->blue_mask);
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* in = reinterpret_cast<const unsigned char*>(image->data) +
+                             static_cast<std::size_t>(y) * image->bytes_per_line;
+            for (int x = 0; x < kWidth; ++x, in += 4) {
+                *out++ = in[2];
+                *out++ = in[1];
+                *out++ = in[0];
             }
+        }
     }
     if (image)
         XDestroyImage(image);

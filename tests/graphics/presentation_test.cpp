@@ -39,15 +39,20 @@ void FillColumns(const Framebuffer& target, const Rgb& even, const Rgb& odd)
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-// Fills a render target with pixels that differ from each of their neighbours.
-std::vector<uint8_t> FillNoise(const Framebuffer& target)
+// Fills a render target with pixels that differ from each of their neighbours; returns them. The
+// pixels are made once: the tests fill many targets of 2048 x 2048.
+const std::vector<uint8_t>& FillNoise(const Framebuffer& target)
 {
-    std::vector<uint8_t> pixels(static_cast<size_t>(Framebuffer::kSize) * Framebuffer::kSize * 4);
-    uint32_t state = 12345;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        state = state * 1664525u + 1013904223u;
-        pixels[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(state >> 24);
-    }
+    static const std::vector<uint8_t> pixels = [] {
+        std::vector<uint8_t> noise(static_cast<size_t>(Framebuffer::kSize) * Framebuffer::kSize *
+                                   4);
+        uint32_t state = 12345;
+        for (size_t i = 0; i < noise.size(); ++i) {
+            state = state * 1664525u + 1013904223u;
+            noise[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(state >> 24);
+        }
+        return noise;
+    }();
     glBindTexture(GL_TEXTURE_2D, target.texture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Framebuffer::kSize, Framebuffer::kSize, GL_RGBA,
                     GL_UNSIGNED_BYTE, pixels.data());
@@ -284,21 +289,23 @@ TEST_F(GraphicsTest, OnlyTheShownTargetsAreClearedAndDrawn)
                                     &graphics->mGameView, &graphics->mGameViewPost};
     for (bool playing : {true, false})
         for (bool usepp : {false, true}) {
+            const std::vector<uint8_t>* noise = nullptr;
             for (Framebuffer* target : targets)
-                FillNoise(*target);
+                noise = &FillNoise(*target);
             engine->mEditorSystem->playing = playing;
             graphics->usepp = usepp;
             graphics->Update(Engine::kFixedStep);
             const Framebuffer* view = playing ? targets[2] : targets[0];
             const Framebuffer* post = playing ? targets[3] : targets[1];
             for (Framebuffer* target : targets) {
+                SCOPED_TRACE(testing::Message() << "playing " << playing << ", usepp " << usepp
+                                                << ", target " << (target - targets[0]));
                 const bool drawn = target == view || (usepp && target == post);
                 const Image image = ReadTarget(*target);
-                const int grey = Mismatches(image, [](int, int) { return kClearGrey; });
-                EXPECT_EQ(drawn ? grey : 0, 0) << "playing " << playing << ", usepp " << usepp
-                                               << ", target " << (target - targets[0]);
-                if (!drawn) {
-                    EXPECT_TRUE(image.rgba == FillNoise(*target)) << "a target not shown changed";
+                if (drawn) {
+                    EXPECT_EQ(Mismatches(image, [](int, int) { return kClearGrey; }), 0);
+                } else {
+                    EXPECT_TRUE(image.rgba == *noise) << "a target not shown changed";
                 }
             }
         }
