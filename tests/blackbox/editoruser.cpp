@@ -40,36 +40,63 @@ void MovePointerTo(int x, int y)
             " mousemove_relative -- 1 0 mousemove_relative -- -1 0");
 }
 
-Screenshot Screenshot::Take()
-{
-    // Read straight from the X server, and only copied here: the tests take a shot for every pass
-    // they count, and a slower one (a program started per shot, a call per pixel) would take
-    // seconds of a loaded machine, longer than the passes themselves.
-    Screenshot shot;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return shot;
-    XImage* image =
-        XGetImage(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    // The 24-bit screen of the tests' X servers: blue, green, red and a spare byte per pixel.
-    if (image && image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
-        image->red_mask == 0xff0000 && image->green_mask == 0xff00 && image->blue_mask == 0xff) {
-        shot.mRgb.resize(static_cast<std::size_t>(kWidth) * kHeight * 3);
-        unsigned char* out = shot.mRgb.data();
-        for (int y = 0; y < kHeight; ++y) {
-            const auto* in = reinterpret_cast<const unsigned char*>(image->data) +
-                             static_cast<std::size_t>(y) * image->bytes_per_line;
-            for (int x = 0; x < kWidth; ++x, in += 4) {
-                *out++ = in[2];
-                *out++ = in[1];
-                *out++ = in[0];
+// A connection to the X server of DISPLAY, kept open so that a shot costs the machine one request:
+// the tests take a shot for every pass they count, and on a loaded machine each round trip to the
+// server, and each program started, waits for the scheduler longer than a pass takes.
+class ScreenReader {
+public:
+    ScreenReader() : mDisplay(XOpenDisplay(nullptr)) {}
+    ~ScreenReader()
+    {
+        if (mDisplay)
+            XCloseDisplay(mDisplay);
+    }
+    ScreenReader(const ScreenReader&) = delete;
+    ScreenReader& operator=(const ScreenReader&) = delete;
+
+    // The screen's top rows; empty when they cannot be read.
+    Screenshot Read(int rows) const
+    {
+        Screenshot shot;
+        XImage* image = mDisplay ? XGetImage(mDisplay, DefaultRootWindow(mDisplay), 0, 0,
+                                             Screenshot::kWidth, rows, AllPlanes, ZPixmap)
+                                 : nullptr;
+        if (!image)
+            return shot;
+        // The 24-bit screen of the tests' X servers: blue, green, red and a spare byte per pixel.
+        if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+            image->red_mask == 0xff0000 && image->green_mask == 0xff00 &&
+            image->blue_mask == 0xff) {
+            shot.mRgb.resize(static_cast<std::size_t>(Screenshot::kWidth) * rows * 3);
+            unsigned char* out = shot.mRgb.data();
+            for (int y = 0; y < rows; ++y) {
+                const auto* in = reinterpret_cast<const unsigned char*>(image->data) +
+                                 static_cast<std::size_t>(y) * image->bytes_per_line;
+                for (int x = 0; x < Screenshot::kWidth; ++x, in += 4) {
+                    *out++ = in[2];
+                    *out++ = in[1];
+                    *out++ = in[0];
+                }
             }
         }
-    }
-    if (image)
         XDestroyImage(image);
-    XCloseDisplay(display);
-    return shot;
+        return shot;
+    }
+
+private:
+    Display* mDisplay;
+};
+
+Screenshot Screenshot::Take()
+{
+    return ScreenReader().Read(kHeight);
+}
+
+Screenshot Screenshot::Top(int rows) const
+{
+    Screenshot top;
+    top.mRgb.assign(mRgb.begin(), mRgb.begin() + static_cast<std::ptrdiff_t>(kWidth) * rows * 3);
+    return top;
 }
 
 std::array<int, 3> Screenshot::Pixel(int x, int y) const
@@ -110,22 +137,24 @@ int Screenshot::Count(int x, int y, int width, int height,
     return matching;
 }
 
-EditorUser::EditorUser()
+EditorUser::EditorUser() : mScreen(std::make_unique<ScreenReader>())
 {
     Xdotool("search --sync --onlyvisible --name Vessin windowfocus --sync");
     MovePointerTo(640, 360);
     Changed();
 }
 
-Screenshot EditorUser::Shoot()
+EditorUser::~EditorUser() = default;
+
+Screenshot EditorUser::Shoot(int rows)
 {
-    Screenshot shot = Screenshot::Take();
+    Screenshot shot = mScreen->Read(rows);
     if (shot.Empty() ||
         (!mLast.Empty() && shot.SameArea(mLast, 0, 0, Screenshot::kWidth, kMenuBarHeight)))
         return shot;
     if (!mLast.Empty())
         ++mPasses;
-    mLast = shot;
+    mLast = shot.Top(kMenuBarHeight);
     return shot;
 }
 
@@ -134,7 +163,7 @@ bool EditorUser::WaitUntilPass(int pass)
     const auto end = Clock::now() + kTimeout;
     while (mPasses < pass && Clock::now() < end) {
         std::this_thread::sleep_for(kPoll);
-        Shoot();
+        Shoot(kMenuBarHeight);
     }
     EXPECT_GE(mPasses, pass) << "the engine drew no pass for " << kTimeout.count() << " s";
     return mPasses >= pass;
@@ -163,7 +192,7 @@ Screenshot EditorUser::ShotWhen(const Check& check)
     Screenshot shot;
     const bool shown = PollUntil(
         [&] {
-            shot = Shoot();
+            shot = Shoot(Screenshot::kHeight);
             return !shot.Empty() && check(shot);
         },
         kTimeout, kPoll);

@@ -4,16 +4,21 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Vessin {
 
-// The whole 1280 x 720 screen as the X server shows it.
+class ScreenReader;
+
+// The 1280 x 720 screen as the X server shows it, or its top rows.
 class Screenshot {
 public:
-    // Empty when the screen could not be read.
+    // The whole screen; empty when it could not be read.
     static Screenshot Take();
+    // A copy of the top rows.
+    Screenshot Top(int rows) const;
 
     bool Empty() const { return mRgb.empty(); }
     // Red, green and blue of the pixel.
@@ -31,6 +36,8 @@ public:
     static constexpr int kHeight = 720;
 
 private:
+    friend class ScreenReader;
+
     std::vector<unsigned char> mRgb;
 };
 
@@ -55,6 +62,9 @@ public:
 
     // Waits for the window and gives it the focus.
     EditorUser();
+    ~EditorUser();
+    EditorUser(const EditorUser&) = delete;
+    EditorUser& operator=(const EditorUser&) = delete;
 
     // Waits until the engine has drawn that many more passes; false after the timeout.
     bool WaitForPasses(int passes);
@@ -75,8 +85,9 @@ public:
     static constexpr std::chrono::seconds kTimeout = kDeadline;
 
 private:
-    // A shot of the screen; a menu bar that changed since the last shot counts one more pass.
-    Screenshot Shoot();
+    // A shot of the screen's top rows (the menu bar at least); a menu bar that changed since the
+    // last shot counts one more pass.
+    Screenshot Shoot(int rows);
     // Shoots until the count of passes reaches the number; false after the timeout.
     bool WaitUntilPass(int pass);
     // After the user changed what the engine reads: it has seen the change once two more passes
@@ -85,7 +96,10 @@ private:
     // Waits until the engine has seen the last change.
     void Settle();
 
-    // The last shot that counted, to compare the next one with; empty after a change.
+    // The screen of the user's display, read while the user lives.
+    std::unique_ptr<ScreenReader> mScreen;
+    // The menu bar of the last shot that counted, to compare the next one with; empty after a
+    // change.
     Screenshot mLast;
     // The passes counted so far, and the count at which the last change has been seen.
     int mPasses = 0;

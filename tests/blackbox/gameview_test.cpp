@@ -76,8 +76,8 @@ std::string Scene()
     return scene + "]}";
 }
 
-// Counts the script's updates; the third comes a pass after the first frame of the scene was
-// shown.
+// Says when the scene's scripts have started and when they have run a few updates; what the tests
+// compare is the screen once it shows the scene, however many updates came before.
 const char* const kProbe = R"(
 local updates = 0
 function Start() Console.WriteLine("[Probe] started") end
