@@ -225,14 +225,30 @@ TEST(MakingAGameTest, GuideCodeBlocksAgreeWithTheExampleFiles)
     }
 }
 
+// As the guide says: an example's files over a copy of the shipped game.
+void CopyExample(const BlackBoxRun& run, const fs::path& example)
+{
+    fs::copy(example, run.GameDir(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// No report of a bad scene, script or texture, nor of a sanitizer, nor any of the extra texts.
+void ExpectNoReport(const std::string& out, const std::vector<const char*>& extra = {})
+{
+    std::vector<const char*> reports = {"[Serialization]", "[Deserialize", "[SpriteComponent]",
+                                        "[Lua Script]",    "SCRIPT:",      "Sanitizer",
+                                        ": runtime error:"};
+    reports.insert(reports.end(), extra.begin(), extra.end());
+    for (const char* report : reports)
+        EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
+}
+
 TEST(MakingAGameTest, ExampleGameRunsAndTheBallBouncesOnThePaddle)
 {
     PrivateDisplay display;
     ASSERT_TRUE(display.Ready());
     BlackBoxRun run;
-    // As the guide says: the example's files over a copy of the shipped game.
-    fs::copy(kExample, run.GameDir(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    CopyExample(run, kExample);
     run.Start();
     // The ball falls straight onto the paddle, so it bounces back up and comes down again.
     EXPECT_TRUE(run.WaitForOutput("[Paddle] Bounce 2\n", seconds(120))) << run.Output();
@@ -241,10 +257,7 @@ TEST(MakingAGameTest, ExampleGameRunsAndTheBallBouncesOnThePaddle)
     const std::string out = run.Output();
     for (const char* line : {"[Paddle] Ready\n", "[Ball] Dropped\n", "[Paddle] Bounce 1\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
-    for (const char* report : {"[Serialization]", "[Deserialize", "[SpriteComponent]",
-                               "[Lua Script]", "SCRIPT:", "[Animation]", "Unable to find sound",
-                               "[Ball] Lost", "Sanitizer", ": runtime error:"})
-        EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
+    ExpectNoReport(out, {"[Animation]", "Unable to find sound", "[Ball] Lost"});
 }
 
 // The platformer recipes' files over a copy of the shipped game load and start without a report;
@@ -254,12 +267,8 @@ TEST(MakingAGameTest, PlatformerExampleStartsWithoutAReport)
     PrivateDisplay display;
     ASSERT_TRUE(display.Ready());
     BlackBoxRun run;
-    fs::copy(kPlatformer, run.GameDir(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    const std::string out = run.RunUntilStartedThenStop();
-    for (const char* report : {"[Serialization]", "[Deserialize", "[SpriteComponent]",
-                               "[Lua Script]", "SCRIPT:", "Sanitizer", ": runtime error:"})
-        EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
+    CopyExample(run, kPlatformer);
+    ExpectNoReport(run.RunUntilStartedThenStop());
 }
 
 } // namespace
