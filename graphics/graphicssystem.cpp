@@ -686,12 +686,9 @@ void GraphicsSystem::PostProcessPass(Framebuffer& target, Framebuffer& source, S
 void GraphicsSystem::Present(uint32_t texture)
 {
     const ApplicationSystem& app = *mEngine->mApplicationSystem;
-    const int width = app.width;
-    const int height = app.height;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(mQuadVertexArray);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -699,7 +696,7 @@ void GraphicsSystem::Present(uint32_t texture)
         present->Use();
 
     // Letterbox to 16:9; the bands keep the black of the window's clear.
-    const Letterbox box = Letterbox::Of(width, height);
+    const Letterbox box = Letterbox::Of(app.width, app.height);
     glViewport(box.x, box.y, box.width, box.height);
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
