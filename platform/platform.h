@@ -79,6 +79,8 @@ public:
     // Borderless and desktop-sized; false when the window's display cannot be read.
     virtual bool EnterFullScreen() = 0;
     virtual void LeaveFullScreen() = 0;
+    // The size of what the window shows, as the window system has it now: a size or full-screen
+    // request it did not carry out leaves it as it was.
     virtual bool GetClientSize(int& width, int& height) = 0;
     virtual bool HasKeyboardFocus() = 0;
 
@@ -96,6 +98,7 @@ public:
     // once since the last call, as the taken messages showed it; a tap between two reads of the
     // state is seen only here. Starts afresh after each call.
     virtual void TakeKeyChanges(uint8_t changes[256]) = 0;
+    // The pointer from the window's real top-left corner.
     virtual bool GetCursorClientPosition(int& x, int& y) = 0;
     // Whether pads can be read at all.
     virtual bool HasGamepadSupport() = 0;

@@ -3,6 +3,7 @@
 #include "platform/gamepadmap.h"
 #include "platform/guihost.h"
 #include "platform/keymap.h"
+#include "platform/nativewindow.h"
 
 #include <SDL.h>
 
@@ -200,10 +201,7 @@ void SdlPlatform::LeaveFullScreen()
 
 bool SdlPlatform::GetClientSize(int& width, int& height)
 {
-    if (!mWindow)
-        return false;
-    SDL_GetWindowSize(mWindow, &width, &height);
-    return true;
+    return NativeDrawableSize(mWindow, width, height);
 }
 
 bool SdlPlatform::HasKeyboardFocus()
@@ -340,14 +338,7 @@ void SdlPlatform::NoteKey(uint8_t key, bool down)
 
 bool SdlPlatform::GetCursorClientPosition(int& x, int& y)
 {
-    if (!mWindow)
-        return false;
-    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
-    SDL_GetGlobalMouseState(&globalX, &globalY);
-    SDL_GetWindowPosition(mWindow, &windowX, &windowY);
-    x = globalX - windowX;
-    y = globalY - windowY;
-    return true;
+    return NativeCursorPosition(mWindow, x, y);
 }
 
 bool SdlPlatform::HasGamepadSupport()

@@ -11,7 +11,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace Vessin {
 namespace {
@@ -33,6 +35,9 @@ constexpr int kPlayX = 751;
 constexpr int kPlayWidth = 48;
 constexpr int kConfirmSaveX = 559;
 constexpr int kConfirmSaveY = 378;
+// The script inspector's path line, under the transform, for an object with one script.
+constexpr int kScriptPathX = 1100;
+constexpr int kScriptPathY = 296;
 
 bool HasXdotool()
 {
@@ -317,6 +322,71 @@ TEST_F(EditorBlackBoxTest, OpeningWhilePlayingStopsFirstAndSavesGoToTheOpenedFil
     EXPECT_NE(saved.find("Third Object"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("First Object"), std::string::npos) << saved;
     EXPECT_NE(ReadWholeFile(Resource("scene/first.scene")).find("First Object"), std::string::npos);
+}
+
+// The editor playing a scene whose every pass waits a while, so that it draws a few frames a
+// second at most, with a stand-in text editor on the PATH that writes down what it was asked to
+// open.
+class SlowEditorTest : public EditorBlackBoxTest {
+protected:
+    void SetUp() override
+    {
+        const fs::path tools = run.GameDir().parent_path() / "tools";
+        fs::create_directories(tools);
+        opened = tools / "opened.txt";
+        const fs::path code = tools / "code";
+        std::ofstream(code) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << opened.string() << "'\n";
+        fs::permissions(code, fs::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        previousPath = path ? path : "";
+        setenv("PATH", (tools.string() + ":" + previousPath).c_str(), 1);
+        run.WriteFile("resource/scene/slow.scene",
+                      OneObjectScene("Slow Object", "resource/scene/slow.lua"));
+        run.WriteFile("resource/scene/slow.lua", R"(
+function Start() Console.WriteLine("[Fixture] slow started") end
+function PausedUpdate(dt) io.popen("sleep 0.2"):close() end
+)");
+        EditorBlackBoxTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        EditorBlackBoxTest::TearDown();
+        setenv("PATH", previousPath.c_str(), 1);
+    }
+
+    fs::path opened;
+    std::string previousPath;
+};
+
+// Presses and releases that come quicker than the frames all reach the GUI: a tap of Return
+// confirms the file dialog, and two quick clicks on the script's path are a double-click, which
+// opens the script in the text editor.
+TEST_F(SlowEditorTest, TapsAndDoubleClicksQuickerThanAFrameAreNotLost)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenScene("scene/slow.scene"));
+    ASSERT_NO_FATAL_FAILURE(PressF1Until(true));
+    ASSERT_TRUE(run.WaitForOutput("[Fixture] slow started", seconds(120))) << run.Output();
+    ASSERT_NO_FATAL_FAILURE(SelectRow(0));
+
+    MovePointerTo(kScriptPathX, kScriptPathY);
+    user->WaitForPasses(2);
+    Xdotool("click --repeat 2 --delay 30 1");
+    EXPECT_TRUE(PollUntil(
+        [&] { return ReadWholeFile(opened).find("resource/scene/slow.lua") != std::string::npos; },
+        EditorUser::kTimeout))
+        << "the double-click did not open the script\n"
+        << run.Output();
+
+    ASSERT_TRUE(user->PressUntil("ctrl+o", FileDialogShown)) << run.Output();
+    user->WaitForPasses(3);
+    user->Type("scene/first.scene");
+    Xdotool("key Return");
+    // Opening stops the game first.
+    EXPECT_TRUE(user->WaitFor([this](const Screenshot& shot) {
+        return !FileDialogShown(shot) && Stopped(shot) && OneObjectShown(shot);
+    })) << "the tap of Return did not confirm the dialog\n"
+        << run.Output();
 }
 
 TEST_F(EditorBlackBoxTest, TheScreenShowsTheMenuBarAndTheDockedWindows)

@@ -35,11 +35,17 @@ void MovePointerTo(int x, int y)
 
 Screenshot Screenshot::Take()
 {
+    return Take(kWidth, kHeight);
+}
+
+Screenshot Screenshot::Take(int width, int height)
+{
     Screenshot shot;
+    shot.mWidth = width;
     FILE* pipe = popen("import -window root -depth 8 rgb:- 2>/dev/null", "r");
     if (!pipe)
         return shot;
-    shot.mRgb.resize(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    shot.mRgb.resize(static_cast<std::size_t>(width) * height * 3);
     const std::size_t read = std::fread(shot.mRgb.data(), 1, shot.mRgb.size(), pipe);
     if (pclose(pipe) != 0 || read != shot.mRgb.size())
         shot.mRgb.clear();
@@ -48,7 +54,7 @@ Screenshot Screenshot::Take()
 
 std::array<int, 3> Screenshot::Pixel(int x, int y) const
 {
-    const unsigned char* p = &mRgb[(static_cast<std::size_t>(y) * kWidth + x) * 3];
+    const unsigned char* p = &mRgb[(static_cast<std::size_t>(y) * mWidth + x) * 3];
     return {p[0], p[1], p[2]};
 }
 
@@ -61,7 +67,7 @@ bool Screenshot::Shows(const Screenshot& other, int x, int y, int width, int hei
                        int shift) const
 {
     for (int dx = -shift; dx <= shift; ++dx) {
-        if (x + dx < 0 || x + dx + width > kWidth)
+        if (x + dx < 0 || x + dx + width > mWidth)
             continue;
         bool same = true;
         for (int row = y; same && row < y + height; ++row)

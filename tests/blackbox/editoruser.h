@@ -7,11 +7,12 @@
 
 namespace Vessin {
 
-// The whole 1280 x 720 screen as the X server shows it.
+// The whole screen as the X server shows it, 1280 x 720 unless the display was made larger.
 class Screenshot {
 public:
     // Empty when the screen could not be read.
     static Screenshot Take();
+    static Screenshot Take(int width, int height);
 
     bool Empty() const { return mRgb.empty(); }
     // Red, green and blue of the pixel.
@@ -30,6 +31,7 @@ public:
 
 private:
     std::vector<unsigned char> mRgb;
+    int mWidth = kWidth;
 };
 
 // Runs xdotool with the arguments, its output dropped; a failure fails the test.
