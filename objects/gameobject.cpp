@@ -32,15 +32,23 @@ template <class T> T* GameObject::AddComponent()
     return component;
 }
 
+namespace {
+// A destroyed object keeps its lists, and a slot handed on since names another object's component.
+bool Owns(const GameObject& object, const IComponent& component)
+{
+    return component.mOwnerID == object.mID;
+}
+} // namespace
+
 template <class T> T* GameObject::GetComponent() const
 {
     if constexpr (std::is_base_of_v<IBehavior, T>) {
         for (IBehavior* behavior : mBehaviors)
-            if (behavior->GetType() == T::kType)
+            if (behavior->GetType() == T::kType && Owns(*this, *behavior))
                 return static_cast<T*>(behavior);
     } else {
         for (IComponent* component : mComponents)
-            if (component->GetType() == T::kType)
+            if (component->GetType() == T::kType && Owns(*this, *component))
                 return static_cast<T*>(component);
     }
     return nullptr;
@@ -156,7 +164,7 @@ void GameObject::AttachBehavior(IBehavior* behavior)
 LuaScriptComponent* GameObject::GetComponentScript(const std::string& name) const
 {
     for (IBehavior* behavior : mBehaviors)
-        if (behavior->GetType() == SCRIPT && behavior->Name == name)
+        if (behavior->GetType() == SCRIPT && behavior->Name == name && Owns(*this, *behavior))
             return static_cast<LuaScriptComponent*>(behavior);
     return nullptr;
 }
