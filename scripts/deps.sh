@@ -9,6 +9,8 @@ packages=(
   xvfb xauth fonts-dejavu-core
   # The editor's black-box tests type and click through xdotool and take screenshots with import.
   xdotool imagemagick
+  # A black-box test closes the window as a window manager does, through Xlib.
+  libx11-dev
   # Only the physics benchmark's reference links it.
   libbox2d-dev
   # The fuzz targets (scripts/fuzz.sh).
