@@ -218,10 +218,8 @@ bool SdlPlatform::HasKeyboardFocus()
 
 bool SdlPlatform::PollEvent(WindowEvent& event, bool offerToSink)
 {
-    if (mVideoReady) {
-        SDL_PumpEvents();
+    if (mVideoReady)
         QueueSignalQuit();
-    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (offerToSink && mSink)

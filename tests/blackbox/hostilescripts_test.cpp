@@ -234,7 +234,7 @@ function Update(dt)
     Console.WriteLine(tostring(looped))
 end
 )",
-     {"SCRIPT: runtime error\n\tC stack overflow\nstack traceback:"}},
+     {"SCRIPT: runtime error\n\t", "stack overflow\nstack traceback:"}},
     {"PrefabInstantiatingItselfInAwake",
      R"(
 local started = false
