@@ -265,6 +265,88 @@ end
 )",
      {"SCRIPT: runtime error",
       "hostile.lua:5: ImGui_BEGIN_MAINMENU_BAR: a main menu bar is already open"}},
+    {"CoroutineWrapRecursion",
+     R"(
+local function deeper() return coroutine.wrap(deeper)() end
+function Update(dt)
+    _G.hostileDone = true
+    deeper()
+end
+)",
+     {"SCRIPT: runtime error\n\t", "coroutines nested more than 200 deep"}},
+    {"BytecodeThroughEveryLoader",
+     // Bytecode the script builds itself, with instructions changed, is refused as text only.
+     R"(
+local dumped = string.dump(function() return 1 end)
+local damaged = dumped:sub(1, 8) .. string.rep("\255", #dumped - 8)
+function Update(dt)
+    _G.hostileDone = true
+    Console.WriteLine("H " .. select(2, loadstring(damaged)))
+    Console.WriteLine("H " .. select(2, load(function() local piece = damaged damaged = nil return piece end)))
+    local file = io.open("resource/scripts/damaged.lua", "wb") file:write(dumped) file:close()
+    Console.WriteLine("H " .. select(2, loadfile("resource/scripts/damaged.lua")))
+    Console.WriteLine("H " .. select(2, pcall(dofile, "resource/scripts/damaged.lua")))
+    package.path = "resource/scripts/?.lua"
+    Console.WriteLine("H " .. select(2, pcall(require, "damaged")))
+end
+)",
+     {"H loadstring: a precompiled chunk; scripts are loaded as text only\n",
+      "H load: a precompiled chunk; scripts are loaded as text only\n",
+      "H resource/scripts/damaged.lua: a precompiled chunk; scripts are loaded as text only\n",
+      "H resource/scripts/damaged.lua: a precompiled chunk; scripts are loaded as text only\n",
+      "H error loading module 'damaged' from file 'resource/scripts/damaged.lua':\n\t"
+      "resource/scripts/damaged.lua: a precompiled chunk; scripts are loaded as text only\n"}},
+    {"NativeCode",
+     R"(
+function Update(dt)
+    _G.hostileDone = true
+    package.cpath = "/usr/lib/x86_64-linux-gnu/lib?.so"
+    Console.WriteLine("H " .. tostring(package.loadlib) .. " " .. tostring(io.popen) .. " " ..
+                      tostring((pcall(require, "c"))))
+end
+)",
+     {"H nil nil false\n"}},
+    {"EmptyLabelAtTheTopOfAWindow",
+     R"(
+function Update(dt)
+    _G.hostileDone = true
+    ImGui_TEST_BEGIN("Labels")
+    ImGuiScope.ImGui_PUSHID("row") ImGuiWidgets.ImGui_BUTTON("") ImGuiScope.ImGui_POPID()
+    ImGuiWidgets.ImGui_BUTTON("")
+end
+)",
+     {"SCRIPT: runtime error\n\tresource/scripts/hostile.lua:6: ImGui_BUTTON: an empty label at "
+      "the top of a window"}},
+    {"WindowNamesAndConditionsTheLibraryTakes",
+     // A window name with a slash and eight hex digits, and tree-node conditions outside
+     // IMGUI_COND, as the library takes them.
+     R"(
+function Update(dt)
+    _G.hostileDone = true
+    ImGui_TEST_BEGIN("Stats/Day 20240101")
+    for _, condition in ipairs({ 3, 5, 6, 12, 16, 255 }) do
+        ImGuiWidgets.ImGui_SETNEXT_TREENODE_OPEN(true, condition)
+        if ImGuiWidgets.ImGui_TREE_NODE("node " .. condition) then ImGuiWidgets.ImGui_TREE_POP() end
+    end
+    ImGui_TEST_END()
+    Console.WriteLine("H drawn")
+end
+)",
+     {"H drawn\n", "H drawn\n"}},
+    {"ToStringNestedAndYielding",
+     // tostring through __tostring 5000 levels deep, and a __tostring that yields.
+     R"(
+local node = setmetatable({}, { __tostring = function() return "x" end })
+local wrap = { __tostring = function(t) return "(" .. tostring(t.child) .. ")" end }
+for i = 1, 5000 do node = setmetatable({ child = node }, wrap) end
+local yielding = setmetatable({}, { __tostring = function() return coroutine.yield("paused") end })
+function Update(dt)
+    _G.hostileDone = true
+    local resumable = coroutine.wrap(function() return "got " .. tostring(yielding) end)
+    Console.WriteLine("H " .. #tostring(node) .. " " .. resumable() .. " " .. resumable("text"))
+end
+)",
+     {"H 10001 paused got text\n"}},
     {"UnboundedAllocation",
      R"(
 function Update(dt)
