@@ -335,7 +335,7 @@ end
      {"H drawn\n", "H drawn\n"}},
     {"ToStringNestedAndYielding",
      // tostring through __tostring 5000 levels deep, and a __tostring that yields.
-     R"(
+     R"lua(
 local node = setmetatable({}, { __tostring = function() return "x" end })
 local wrap = { __tostring = function(t) return "(" .. tostring(t.child) .. ")" end }
 for i = 1, 5000 do node = setmetatable({ child = node }, wrap) end
@@ -345,7 +345,7 @@ function Update(dt)
     local resumable = coroutine.wrap(function() return "got " .. tostring(yielding) end)
     Console.WriteLine("H " .. #tostring(node) .. " " .. resumable() .. " " .. resumable("text"))
 end
-)",
+)lua",
      {"H 10001 paused got text\n"}},
     {"UnboundedAllocation",
      R"(
