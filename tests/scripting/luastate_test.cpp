@@ -115,7 +115,7 @@ TEST_F(LuaTest, LoadersTakeTextOnly)
     const std::string dir = folder.string();
     Ok("dumped = string.dump(function() return 'ran' end)"
        "local file = io.open('" + dir + "/binary.lua', 'wb') file:write(dumped) file:close()"
-       "file = io.open('" + dir + "/mod.lua', 'w') file:write('return ... .. \' loaded\'') file:close()"
+       "file = io.open('" + dir + "/mod.lua', 'w') file:write(\"return ... .. ' loaded'\") file:close()"
        "file = io.open('" + dir + "/values.lua', 'w') file:write('return 1, 2') file:close()"
        "package.path = '" + dir + "/?.lua'"
        "function Pieces(text) return function() local piece = text text = nil return piece end end");
@@ -141,7 +141,7 @@ TEST_F(LuaTest, LoadersTakeTextOnly)
     EXPECT_EQ(String("loadstring('return 1 + 1')() .. ''"), "2");
     EXPECT_EQ(String("load(Pieces('return \\'pieces\\''))()"), "pieces");
     EXPECT_EQ(String("load('return x', 'chunk', 't', { x = 'own env' })()"), "own env");
-    EXPECT_EQ(String("select(2, load('return +'))"), "[string \"return +\"]:1: unexpected symbol near '<eof>'");
+    EXPECT_EQ(String("select(2, load('return +'))"), "[string \"return +\"]:1: unexpected symbol near '+'");
     EXPECT_EQ(String("require('mod')"), "mod loaded");
     EXPECT_EQ(Number("select('#', dofile('" + dir + "/values.lua'))"), 2);
     EXPECT_NE(Run("dofile()").find("bad argument #1 to 'dofile'"), std::string::npos);

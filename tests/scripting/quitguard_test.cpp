@@ -50,21 +50,18 @@ TEST_F(QuitGuardTest, AQuitEndsCodeThatNeverReturns)
     EXPECT_EQ(Number("sum"), 50005000.0);
 }
 
-// The engine's own chunk is not ended: it catches the error of the code it called and hands
-// back, as the script sweep does with a hook.
+// The engine's own chunk is not ended: called by the engine, it catches the error of the code it
+// calls and hands back, as the script sweep does with a hook.
 TEST_F(QuitGuardTest, TheExemptChunkHandsBack)
 {
-    const std::string loop = "return function(f)"
-                             "  local ok, message = xpcall(f, function(m) return m end)"
-                             "  for i = 1, 10000 do end"
-                             "  return message "
-                             "end";
-    ASSERT_EQ(luaL_loadbuffer(L(), loop.data(), loop.size(), "exempt"), 0);
-    lua_call(L(), 0, 1);
-    lua_setglobal(L(), "Loop");
+    Ok("function Endless() while true do end end");
     gQuit = "SIGTERM";
-    Ok("message = Loop(function() while true do end end)");
-    EXPECT_NE(String("message").find(kEnded), std::string::npos) << String("message");
+    const CallResult run = lua.RunString("local ok, message = xpcall(Endless, function(m) return m end)"
+                                         " for i = 1, 10000 do end"
+                                         " caught = message",
+                                         "exempt");
+    EXPECT_TRUE(run.Valid()) << run.message;
+    EXPECT_NE(String("caught").find(kEnded), std::string::npos) << String("caught");
 }
 
 } // namespace
