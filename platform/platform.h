@@ -61,6 +61,8 @@ public:
 // Every operating-system call the engine makes goes through this interface.
 class Platform {
 public:
+    static constexpr const char* kWindowClosed = "the window was closed";
+
     virtual ~Platform() = default;
 
     // Window. The GL attributes are set before the window exists.
@@ -91,6 +93,10 @@ public:
     // Whether a quit (window closed, SIGINT or SIGTERM) has arrived and waits in the queue; takes
     // nothing from it. Cheap enough to ask between two steps of a long pass.
     virtual bool QuitRequested() = 0;
+    // What the platform was last asked to quit for, for messages: "SIGINT", "SIGTERM" or "the window
+    // was closed", whether or not the quit was taken yet; empty while it was not asked. Asks as
+    // QuitRequested does.
+    virtual std::string QuitName();
 
     // Keyboard and mouse buttons as 256 Windows virtual-key states (0x80 = down).
     virtual void GetKeyboardState(uint8_t keys[256]) = 0;

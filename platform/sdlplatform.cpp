@@ -4,12 +4,14 @@
 #include "platform/guihost.h"
 #include "platform/keymap.h"
 #include "platform/nativewindow.h"
+#include "platform/quitsignals.h"
 
 #include <SDL.h>
 
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -53,6 +55,9 @@ bool SdlPlatform::InitVideo()
 {
     if (mVideoReady)
         return true;
+    // The engine's own handlers turn SIGINT and SIGTERM into quit messages (QueueSignalQuit).
+    QuitSignals::Install();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "[Platform] SDL video could not start: " << SDL_GetError() << std::endl;
         return false;
@@ -211,12 +216,20 @@ bool SdlPlatform::HasKeyboardFocus()
 
 bool SdlPlatform::PollEvent(WindowEvent& event, bool offerToSink)
 {
+    if (mVideoReady)
+        QueueSignalQuit();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (offerToSink && mSink)
             mSink->ProcessNativeEvent(&e);
         switch (e.type) {
         case SDL_QUIT:
+            if (std::exchange(mSignalQuitQueued, false)) {
+                mTakenQuitName = QuitSignals::Name(QuitSignals::Pending());
+                QuitSignals::Take();
+            } else {
+                mTakenQuitName = kWindowClosed;
+            }
             event = WindowEvent{WindowEvent::Type::Quit, 0, {}};
             return true;
         case SDL_WINDOWEVENT:
@@ -284,11 +297,30 @@ bool SdlPlatform::QuitRequested()
 {
     if (!mVideoReady)
         return false;
-    // SDL's own SIGINT and SIGTERM handlers only set a flag, which the pump turns into a quit
-    // event; the pump also brings in a close from the window system. Other events stay queued
-    // for the next PollEvent.
+    // The pump brings in a close from the window system; other events stay queued for the next
+    // PollEvent.
     SDL_PumpEvents();
+    QueueSignalQuit();
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
+std::string SdlPlatform::QuitName()
+{
+    if (!QuitRequested())
+        return mTakenQuitName;
+    if (const int signal = QuitSignals::Pending())
+        return QuitSignals::Name(signal);
+    return kWindowClosed;
+}
+
+void SdlPlatform::QueueSignalQuit()
+{
+    if (mSignalQuitQueued || QuitSignals::Pending() == 0)
+        return;
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    mSignalQuitQueued = SDL_PushEvent(&quit) == 1;
 }
 
 void SdlPlatform::SetNativeEventSink(NativeEventSink* sink)

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <thread>
 
+// Last: it defines macros (Bool, Status, None) that other headers must not see.
+#include <X11/Xlib.h>
+
 namespace Vessin {
 
 namespace {
@@ -24,6 +27,54 @@ void Xdotool(const std::string& arguments)
 {
     const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+namespace {
+
+// The first window below root titled name, depth first; 0 when none.
+Window FindWindowNamed(Display* display, Window root, const char* name)
+{
+    char* title = nullptr;
+    if (XFetchName(display, root, &title) && title) {
+        const bool found = std::string(title) == name;
+        XFree(title);
+        if (found)
+            return root;
+    }
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = FindWindowNamed(display, children[i], name);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+} // namespace
+
+bool CloseProgramWindow()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Vessin");
+    if (window) {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &close);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return window != 0;
 }
 
 void MovePointerTo(int x, int y)

@@ -36,6 +36,9 @@ private:
 
 // Runs xdotool with the arguments, its output dropped; a failure fails the test.
 void Xdotool(const std::string& arguments);
+// Asks the program's window to close the way a window manager's close button does (a
+// WM_DELETE_WINDOW message); false when no window titled "Vessin" was found.
+bool CloseProgramWindow();
 // Puts the pointer at the screen position. SDL reads the global pointer from raw motion, which
 // only relative moves are sure to send, so the jump ends with a step there and back.
 void MovePointerTo(int x, int y);
