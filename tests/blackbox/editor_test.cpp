@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -324,9 +329,9 @@ TEST_F(EditorBlackBoxTest, OpeningWhilePlayingStopsFirstAndSavesGoToTheOpenedFil
     EXPECT_NE(ReadWholeFile(Resource("scene/first.scene")).find("First Object"), std::string::npos);
 }
 
-// The editor playing a scene whose every pass waits a while, so that it draws a few frames a
-// second at most, with a stand-in text editor on the PATH that writes down what it was asked to
-// open.
+// The editor playing a scene whose every pass waits for the next line of a pipe that a clock
+// writes five times a second, so that it draws five frames a second at most however fast the
+// machine is, with a stand-in text editor on the PATH that writes down what it was asked to open.
 class SlowEditorTest : public EditorBlackBoxTest {
 protected:
     void SetUp() override
@@ -344,19 +349,36 @@ protected:
                       OneObjectScene("Slow Object", "resource/scene/slow.lua"));
         run.WriteFile("resource/scene/slow.lua", R"(
 function Start() Console.WriteLine("[Fixture] slow started") end
-function PausedUpdate(dt) io.popen("sleep 0.2"):close() end
+local ticks = io.open("resource/ticks.fifo")
+function PausedUpdate(dt) if ticks then ticks:read("*l") end end
 )");
+        StartTicks(run.GameDir() / "resource/ticks.fifo");
         EditorBlackBoxTest::SetUp();
     }
 
     void TearDown() override
     {
         EditorBlackBoxTest::TearDown();
+        if (ticker > 0) {
+            kill(ticker, SIGKILL);
+            waitpid(ticker, nullptr, 0);
+        }
         setenv("PATH", previousPath.c_str(), 1);
+    }
+
+    void StartTicks(const fs::path& fifo)
+    {
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+        const std::string loop = "exec > '" + fifo.string() + "'; while sleep 0.2; do echo; done";
+        const char* argv[] = {"sh", "-c", loop.c_str(), nullptr};
+        ASSERT_EQ(posix_spawnp(&ticker, "sh", nullptr, nullptr, const_cast<char* const*>(argv),
+                               environ),
+                  0);
     }
 
     fs::path opened;
     std::string previousPath;
+    pid_t ticker = 0;
 };
 
 // Presses and releases that come quicker than the frames all reach the GUI: a tap of Return
