@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-// Last: its macros (None, Status, ...) would break the headers above.
+// Last: its macros (Bool, Status, None, ...) would break the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -34,6 +34,54 @@ void Xdotool(const std::string& arguments)
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+namespace {
+
+// The first window below root titled name, depth first; 0 when none.
+Window FindWindowNamed(Display* display, Window root, const char* name)
+{
+    char* title = nullptr;
+    if (XFetchName(display, root, &title) && title) {
+        const bool found = std::string(title) == name;
+        XFree(title);
+        if (found)
+            return root;
+    }
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = FindWindowNamed(display, children[i], name);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+} // namespace
+
+bool CloseProgramWindow()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Vessin");
+    if (window) {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &close);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return window != 0;
+}
+
 void MovePointerTo(int x, int y)
 {
     Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) +
@@ -54,12 +102,13 @@ public:
     ScreenReader(const ScreenReader&) = delete;
     ScreenReader& operator=(const ScreenReader&) = delete;
 
-    // The screen's top rows; empty when they cannot be read.
-    Screenshot Read(int rows) const
+    // The top rows of the screen's left columns; empty when they cannot be read.
+    Screenshot Read(int width, int rows) const
     {
         Screenshot shot;
-        XImage* image = mDisplay ? XGetImage(mDisplay, DefaultRootWindow(mDisplay), 0, 0,
-                                             Screenshot::kWidth, rows, AllPlanes, ZPixmap)
+        shot.mWidth = width;
+        XImage* image = mDisplay ? XGetImage(mDisplay, DefaultRootWindow(mDisplay), 0, 0, width,
+                                             rows, AllPlanes, ZPixmap)
                                  : nullptr;
         if (!image)
             return shot;
@@ -67,12 +116,12 @@ public:
         if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
             image->red_mask == 0xff0000 && image->green_mask == 0xff00 &&
             image->blue_mask == 0xff) {
-            shot.mRgb.resize(static_cast<std::size_t>(Screenshot::kWidth) * rows * 3);
+            shot.mRgb.resize(static_cast<std::size_t>(width) * rows * 3);
             unsigned char* out = shot.mRgb.data();
             for (int y = 0; y < rows; ++y) {
                 const auto* in = reinterpret_cast<const unsigned char*>(image->data) +
                                  static_cast<std::size_t>(y) * image->bytes_per_line;
-                for (int x = 0; x < Screenshot::kWidth; ++x, in += 4) {
+                for (int x = 0; x < width; ++x, in += 4) {
                     *out++ = in[2];
                     *out++ = in[1];
                     *out++ = in[0];
@@ -89,19 +138,25 @@ private:
 
 Screenshot Screenshot::Take()
 {
-    return ScreenReader().Read(kHeight);
+    return Take(kWidth, kHeight);
+}
+
+Screenshot Screenshot::Take(int width, int height)
+{
+    return ScreenReader().Read(width, height);
 }
 
 Screenshot Screenshot::Top(int rows) const
 {
     Screenshot top;
-    top.mRgb.assign(mRgb.begin(), mRgb.begin() + static_cast<std::ptrdiff_t>(kWidth) * rows * 3);
+    top.mWidth = mWidth;
+    top.mRgb.assign(mRgb.begin(), mRgb.begin() + static_cast<std::ptrdiff_t>(mWidth) * rows * 3);
     return top;
 }
 
 std::array<int, 3> Screenshot::Pixel(int x, int y) const
 {
-    const unsigned char* p = &mRgb[(static_cast<std::size_t>(y) * kWidth + x) * 3];
+    const unsigned char* p = &mRgb[(static_cast<std::size_t>(y) * mWidth + x) * 3];
     return {p[0], p[1], p[2]};
 }
 
@@ -114,7 +169,7 @@ bool Screenshot::Shows(const Screenshot& other, int x, int y, int width, int hei
                        int shift) const
 {
     for (int dx = -shift; dx <= shift; ++dx) {
-        if (x + dx < 0 || x + dx + width > kWidth)
+        if (x + dx < 0 || x + dx + width > mWidth)
             continue;
         bool same = true;
         for (int row = y; same && row < y + height; ++row)
@@ -148,7 +203,7 @@ EditorUser::~EditorUser() = default;
 
 Screenshot EditorUser::Shoot(int rows)
 {
-    Screenshot shot = mScreen->Read(rows);
+    Screenshot shot = mScreen->Read(Screenshot::kWidth, rows);
     if (shot.Empty() ||
         (!mLast.Empty() && shot.SameArea(mLast, 0, 0, Screenshot::kWidth, kMenuBarHeight)))
         return shot;

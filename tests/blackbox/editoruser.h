@@ -12,11 +12,13 @@ namespace Vessin {
 
 class ScreenReader;
 
-// The 1280 x 720 screen as the X server shows it, or its top rows.
+// The whole screen as the X server shows it, 1280 x 720 unless the display was made larger, or
+// its top rows.
 class Screenshot {
 public:
     // The whole screen; empty when it could not be read.
     static Screenshot Take();
+    static Screenshot Take(int width, int height);
     // A copy of the top rows.
     Screenshot Top(int rows) const;
 
@@ -39,12 +41,16 @@ private:
     friend class ScreenReader;
 
     std::vector<unsigned char> mRgb;
+    int mWidth = kWidth;
 };
 
 // True when xdotool, through which the tests type and click, is installed.
 bool HasXdotool();
 // Runs xdotool with the arguments, its output dropped; a failure fails the test.
 void Xdotool(const std::string& arguments);
+// Asks the program's window to close the way a window manager's close button does (a
+// WM_DELETE_WINDOW message); false when no window titled "Vessin" was found.
+bool CloseProgramWindow();
 // Puts the pointer at the screen position. SDL reads the global pointer from raw motion, which
 // only relative moves are sure to send, so the jump ends with a step there and back.
 void MovePointerTo(int x, int y);
