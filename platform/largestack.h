@@ -12,7 +12,8 @@ namespace Vessin {
 constexpr std::size_t kLargeStackBytes = std::size_t(256) << 20;
 
 // Runs body on a thread of its own with a stack of the given size and waits for it; the calling
-// thread does nothing meanwhile, so the program still runs one thread of its own at a time.
+// thread does nothing meanwhile, so the program still runs one thread of its own at a time, and
+// blocks every signal, so that a signal sent to the process is handled on the body's thread.
 // Returns what body returned. When no such thread can be made, body runs on the calling thread.
 int RunOnLargeStack(std::size_t stackBytes, const std::function<int()>& body);
 
