@@ -23,8 +23,8 @@ std::vector<std::string> ContactLines(const std::string& output)
 
 // Reports its hooks with the manifold's ids, keeps the Enter manifold and, after its Exit, reads
 // the kept one. The right-hand body ends the run once both have read it and the trigger has
-// reported: a pass of many steps runs all its physics before the scripts' first update, so the
-// pair may part before any script has updated at all.
+// reported, never after a count of its own updates: a pass of many steps runs all its physics
+// before the scripts' first update, so the pair may part before any script has updated at all.
 const char* const kProbe = R"(
 local label = LABEL
 local kept, exits, after, updates = nil, 0, 0, 0
@@ -45,8 +45,10 @@ function Update(dt)
     if after == 1 then
         local ok, err = pcall(function() return kept.a end)
         Console.WriteLine("#" .. label .. " kept " .. tostring(ok) .. " " .. tostring(string.find(err, "no longer exists") ~= nil))
+        _G.keptRead = (_G.keptRead or 0) + 1
     end
-    if label == "Right" and ((after >= 2 and _G.triggerReported) or updates == 600) then
+    -- The count only ends a run whose pair never parts, which fails on the missing lines.
+    if label == "Right" and ((_G.keptRead == 2 and _G.triggerReported) or updates == 600) then
         Engine.ExitGame()
     end
 end
