@@ -1,4 +1,5 @@
 #include "audio/sound/soundsystem.h"
+#include "blackbox/blackboxrun.h"
 #include "platform/audiodevice.h"
 #include "soundfixtures.h"
 
@@ -6,12 +7,11 @@
 
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace Vessin {
 namespace {
@@ -50,7 +50,8 @@ public:
         std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
                                 std::istreambuf_iterator<char>());
         std::vector<float> samples(bytes.size() / sizeof(float));
-        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+        if (!samples.empty())
+            std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
         return samples;
     }
 
@@ -60,27 +61,36 @@ private:
     std::string mSavedDriver;
 };
 
+// The device plays in real time, however slowly the test runs beside it, so the test waits for
+// what it checks to be in the file: a tenth of a second of silence before it plays the sound, then
+// the sound.
 TEST(DiskOutputTest, TheOutputIsSilentBeforeASoundAndCarriesItAfter)
 {
+    constexpr std::size_t kTenthOfASecond = 2u * 4800u;
+    const auto sounding = [](const std::vector<float>& samples) {
+        return std::any_of(samples.begin(), samples.end(), [](float s) { return s != 0.0f; });
+    };
     DiskOutput disk;
     {
         SoundSystem system(&OpenSdlAudioDevice);
         ASSERT_FALSE(system.IsSilent());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(PollUntil([&] { return disk.Frames().size() >= kTenthOfASecond; }, kDeadline))
+            << "the device wrote no tenth of a second";
         system.Access([](Mixer& mixer) {
             const GroupHandle group = mixer.CreateGroup("SFX");
             const SoundHandle sound = mixer.AddSample(DecodedWav(48000, 0.5f));
             ChannelHandle channel;
             return mixer.Play(sound, group, false, channel);
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(PollUntil([&] { return sounding(disk.Frames()); }, kDeadline))
+            << "the sound reached the file";
     }
     const std::vector<float> samples = disk.Frames();
     std::size_t first = 0;
     while (first < samples.size() && samples[first] == 0.0f)
         ++first;
     ASSERT_LT(first, samples.size()) << "the sound reached the file";
-    EXPECT_GE(first, 2u * 4800u) << "at least a tenth of a second of silence came first";
+    EXPECT_GE(first, kTenthOfASecond) << "at least a tenth of a second of silence came first";
     EXPECT_NEAR(samples[first], 0.5f, 1e-3);
     EXPECT_NEAR(samples.back(), 0.5f, 1e-3) << "the sound went on to the end";
 }
