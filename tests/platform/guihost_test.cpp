@@ -15,6 +15,24 @@
 namespace Vessin {
 namespace {
 
+// A GUI on the fixture's window that hears the window's events until it goes, even when an
+// assertion ends the test early.
+class ListeningGui {
+public:
+    explicit ListeningGui(Platform& platform)
+        : platform(platform), host(platform.CreateGuiHost())
+    {
+        if (host)
+            platform.SetNativeEventSink(host.get());
+    }
+    ~ListeningGui() { platform.SetNativeEventSink(nullptr); }
+    ListeningGui(const ListeningGui&) = delete;
+    ListeningGui& operator=(const ListeningGui&) = delete;
+
+    Platform& platform;
+    std::unique_ptr<GuiHost> host;
+};
+
 TEST_F(GraphicsTest, GuiIsDrawnOverTheFrame)
 {
     Start();
@@ -40,9 +58,8 @@ TEST_F(GraphicsTest, GuiIsDrawnOverTheFrame)
 TEST_F(GraphicsTest, WindowEventsReachTheGuiThroughThePump)
 {
     Start();
-    std::unique_ptr<GuiHost> host = platform.CreateGuiHost();
-    ASSERT_NE(host, nullptr);
-    platform.SetNativeEventSink(host.get());
+    ListeningGui gui(platform);
+    ASSERT_NE(gui.host, nullptr);
 
     SDL_Event typed;
     SDL_zero(typed);
@@ -61,7 +78,6 @@ TEST_F(GraphicsTest, WindowEventsReachTheGuiThroughThePump)
     while (platform.PollEvent(event, false)) {
     }
     EXPECT_EQ(ImGui::GetIO().InputQueueCharacters.Size, 1);
-    platform.SetNativeEventSink(nullptr);
 }
 
 // Presses and releases that all come before one frame reach the GUI one frame each, in order:
@@ -69,9 +85,9 @@ TEST_F(GraphicsTest, WindowEventsReachTheGuiThroughThePump)
 TEST_F(GraphicsTest, TapsAndDoubleClicksBetweenTwoFramesReachTheGui)
 {
     Start();
-    std::unique_ptr<GuiHost> host = platform.CreateGuiHost();
-    ASSERT_NE(host, nullptr);
-    platform.SetNativeEventSink(host.get());
+    ListeningGui gui(platform);
+    ASSERT_NE(gui.host, nullptr);
+    GuiHost* host = gui.host.get();
     // The window's own messages (focus among them) go first, in a frame of their own.
     WindowEvent event;
     while (platform.PollEvent(event, true)) {
@@ -128,7 +144,6 @@ TEST_F(GraphicsTest, TapsAndDoubleClicksBetweenTwoFramesReachTheGui)
                                                 "up ", "click double ", "up "}));
     EXPECT_EQ(ImGui::GetIO().MousePos.x, 100.0f);
     EXPECT_EQ(ImGui::GetIO().MousePos.y, 120.0f);
-    platform.SetNativeEventSink(nullptr);
 }
 
 // The whole engine on a real window: a GUI frame is begun and rendered in each pass with a step.
