@@ -319,6 +319,38 @@ TEST_F(EditorBlackBoxTest, OpeningWhilePlayingStopsFirstAndSavesGoToTheOpenedFil
     EXPECT_NE(ReadWholeFile(Resource("scene/first.scene")).find("First Object"), std::string::npos);
 }
 
+TEST_F(EditorBlackBoxTest, AnOpenThatStopsHalfWayLeavesTheSceneSoASaveRewritesItsOwnFile)
+{
+    // Valid JSON whose second object's rigid body lacks its keys: the load stops after the first.
+    run.WriteFile("resource/scene/halfread.scene", R"({"Scene": [
+        {"Name": "Read Object", "Tag": "", "Prefab": "", "Components": null},
+        {"Name": "Broken Object", "Tag": "", "Prefab": "",
+         "Components": {"Rigidbody": {"Enabled": true}}}]})");
+    ASSERT_NO_FATAL_FAILURE(OpenScene("scene/first.scene"));
+    // The file as the editor writes it, so that the last save can be compared byte for byte.
+    const fs::path first = Resource("scene/first.scene");
+    const std::string fixture = ReadWholeFile(first);
+    user->Press("ctrl+s");
+    ASSERT_TRUE(PollUntil([&] { return ReadWholeFile(first) != fixture; }, EditorUser::kTimeout));
+    const std::string saved = ReadWholeFile(first);
+    const fs::file_time_type written = fs::last_write_time(first);
+
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeys("scene/halfread.scene"));
+    ASSERT_TRUE(run.WaitForOutput("[Serialization][ERROR] Deserialization Error! Out of Range!",
+                                  seconds(120)))
+        << run.Output();
+    user->Press("ctrl+s");
+    ASSERT_TRUE(
+        PollUntil([&] { return fs::last_write_time(first) != written; }, EditorUser::kTimeout))
+        << "Ctrl+S saves the scene that stayed to its own file\n"
+        << run.Output();
+    EXPECT_EQ(ReadWholeFile(first), saved) << "the first scene's file lost its objects";
+    EXPECT_NE(run.Output().find("scene/halfread.scene could not be read whole: the scene stays "
+                                "as it was."),
+              std::string::npos)
+        << run.Output();
+}
+
 TEST_F(EditorBlackBoxTest, TheScreenShowsTheMenuBarAndTheDockedWindows)
 {
     const Screenshot shot = Screenshot::Take();
