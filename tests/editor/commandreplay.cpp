@@ -294,25 +294,42 @@ const std::vector<Field>& Fields()
     return fields;
 }
 
-// The objects of a scene file in the order it holds them, each without its children.
-void Flatten(const json& object, std::vector<json>& flat)
-{
-    json own = object;
-    own.erase("Children");
-    flat.push_back(std::move(own));
-    if (const auto children = object.find("Children"); children != object.end())
-        for (const json& child : *children)
-            Flatten(child, flat);
-}
+// The objects of a scene file in the order it holds them, compared without their children.
+class Objects {
+public:
+    explicit Objects(const json& scene)
+    {
+        if (const auto roots = scene.find("Scene"); roots != scene.end() && roots->is_array())
+            for (const json& root : *roots)
+                Add(root);
+    }
 
-std::vector<json> Flatten(const json& scene)
-{
-    std::vector<json> flat;
-    if (scene.contains("Scene") && scene["Scene"].is_array())
-        for (const json& root : scene["Scene"])
-            Flatten(root, flat);
-    return flat;
-}
+    std::size_t Size() const { return mObjects.size(); }
+    bool Same(std::size_t i, const Objects& other, std::size_t j) const
+    {
+        const json& a = *mObjects[i];
+        const json& b = *other.mObjects[j];
+        if (a.size() - a.count("Children") != b.size() - b.count("Children"))
+            return false;
+        for (auto entry = a.begin(); entry != a.end(); ++entry) {
+            const auto found = b.find(entry.key());
+            if (entry.key() != "Children" && (found == b.end() || *found != entry.value()))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    void Add(const json& object)
+    {
+        mObjects.push_back(&object);
+        if (const auto children = object.find("Children"); children != object.end())
+            for (const json& child : *children)
+                Add(child);
+    }
+
+    std::vector<const json*> mObjects;
+};
 
 std::string Difference(const json& expected, const json& actual)
 {
@@ -320,6 +337,16 @@ std::string Difference(const json& expected, const json& actual)
     if (patch.size() > 1500)
         patch = patch.substr(0, 1500) + "...";
     return "\n  changes from the expected scene: " + patch;
+}
+
+// Puts the object under another (-1: none) as the game's "Transform" does: the parent's list of
+// children and the child's parent together.
+void Link(GameObject& child, int32_t parentId)
+{
+    if (parentId != -1)
+        if (GameObject* parent = child.mScene->GetObjectHolder().Get(parentId))
+            parent->AddChild(child.mID);
+    child.SetParent(parentId);
 }
 
 // Where each kind of component lives in the start scene.
@@ -330,7 +357,7 @@ void BuildStartScene(Scene& scene)
         object.mName = name;
         object.AddComponent<TransformComponent>();
         if (parent != -1)
-            object.SetParent(parent);
+            Link(object, parent);
         return &object;
     };
     const auto script = [](GameObject& object, const std::string& name) {
@@ -371,7 +398,7 @@ void BuildPrefab(Scene& prefabs)
     GameObject& hoop = *prefabs.GetObjectHolder().Get(prefabs.CreateGameObject());
     hoop.mName = "Hoop";
     hoop.AddComponent<TransformComponent>();
-    hoop.SetParent(barrel.mID);
+    Link(hoop, barrel.mID);
 }
 
 } // namespace
@@ -775,7 +802,7 @@ void CommandReplay::Game(const Op& op, std::string& words)
         return;
     words =
         "the game puts " + PathOf(*child) + " under " + (parent ? PathOf(*parent) : "no parent");
-    child->SetParent(parent ? parent->mID : -1);
+    Link(*child, parent ? parent->mID : -1);
 }
 
 GameObject* CommandReplay::Inspected()
@@ -857,29 +884,31 @@ std::string CommandReplay::Check(const Op& op, const json& before, const json& a
 {
     if (output.find(kMissing) != std::string::npos)
         return "missing: a step that is no undo or redo found nothing";
-    const bool structural = mTouched || op.act == Act::Delete || op.act == Act::Paste;
-    const std::vector<json> was = structural ? Flatten(before) : std::vector<json>();
-    const std::vector<json> now = structural ? Flatten(after) : std::vector<json>();
+    const Objects was(before);
+    const Objects now(after);
     if (mTouched) {
-        bool others = was.size() == now.size();
-        for (std::size_t i = 0; others && i < was.size(); ++i)
-            others = i == *mTouched || was[i] == now[i];
+        bool others = was.Size() == now.Size();
+        for (std::size_t i = 0; others && i < was.Size(); ++i)
+            others = i == *mTouched || was.Same(i, now, i);
         if (!others)
             return "other object: the step changed an object it does not name" +
                    Difference(before, after);
     }
     if (op.act == Act::Delete) {
-        std::vector<json> kept;
-        for (std::size_t i = 0; i < was.size(); ++i)
-            if (!mRemoved.count(i))
-                kept.push_back(was[i]);
-        if (kept != now)
+        bool kept = was.Size() == now.Size() + mRemoved.size();
+        for (std::size_t i = 0, j = 0; kept && i < was.Size(); ++i)
+            kept = mRemoved.count(i) || was.Same(i, now, j++);
+        if (!kept)
             return "delete: the scene is not the old one without the deleted objects" +
                    Difference(before, after);
     }
-    if (op.act == Act::Paste &&
-        (now.size() < was.size() || !std::equal(was.begin(), was.end(), now.begin())))
-        return "paste: the paste changed an object that was there" + Difference(before, after);
+    if (op.act == Act::Paste) {
+        bool kept = now.Size() >= was.Size();
+        for (std::size_t i = 0; kept && i < was.Size(); ++i)
+            kept = was.Same(i, now, i);
+        if (!kept)
+            return "paste: the paste changed an object that was there" + Difference(before, after);
+    }
     if (mStoppedNow && after != mPlayScene)
         return "stop: the scene is not as it was at Play" + Difference(mPlayScene, after);
     // Only saves and opens write or change the scene's file.
