@@ -10,6 +10,7 @@
 #include "engine/files/directorynode.h"
 #include "engine/files/filesystem.h"
 #include "engine/files/jsonfile.h"
+#include "engine/files/regularfile.h"
 #include "engine/profilescope.h"
 #include "objects/onscenetransition.h"
 #include "platform/platform.h"
@@ -515,6 +516,9 @@ std::string AudioSystem::LoadSoundConfig()
     std::string text;
     std::string error;
     if (!ReadDataFile(AudioConfigPath, text, error)) {
+        // A missing file is no error; something else standing in its place is reported.
+        if (!NotARegularFile(AudioConfigPath).empty())
+            std::cout << "Audio : " << AudioConfigPath << " " << error << std::endl;
         mMasterVolume = 1.0f;
         SetGroupVolume(MASTER, 1.0f, nullptr);
         SetSFXVolume(1.0f);

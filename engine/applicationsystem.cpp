@@ -116,12 +116,7 @@ void ApplicationSystem::Update(float)
     while (mPlatform.PollEvent(event, offerToGui))
         HandleEvent(event);
 
-    int clientWidth = 0;
-    int clientHeight = 0;
-    if (mPlatform.GetClientSize(clientWidth, clientHeight)) {
-        width = clientWidth;
-        height = clientHeight;
-    }
+    RefreshClientSize();
 
     bool focused = mPlatform.HasKeyboardFocus();
     if (mIsFullScreen && !focused)
@@ -139,6 +134,7 @@ void ApplicationSystem::HandleEvent(const WindowEvent& event)
         break;
     case WindowEvent::Type::Sized:
         std::cout << "[App] WM_SIZE" << std::endl;
+        RefreshClientSize();
         break;
     case WindowEvent::Type::Minimized:
         std::cout << "[App] WM_SIZE" << std::endl;
@@ -185,14 +181,26 @@ void ApplicationSystem::LeaveFullScreen()
     mPlatform.SetWindowPlacement(mWindowPlacement);
 }
 
+void ApplicationSystem::RefreshClientSize()
+{
+    int clientWidth = 0;
+    int clientHeight = 0;
+    if (mPlatform.GetClientSize(clientWidth, clientHeight)) {
+        width = clientWidth;
+        height = clientHeight;
+    }
+}
+
 void ApplicationSystem::SetFullScreen(bool on)
 {
     if (on && !mIsFullScreen) {
         EnterFullScreen();
         mIsFullScreen = true;
+        RefreshClientSize();
     } else if (!on && mIsFullScreen) {
         LeaveFullScreen();
         mIsFullScreen = false;
+        RefreshClientSize();
     } else if (on) {
         std::cout << "[App] Already in Full Screen Mode!" << std::endl;
     } else {
@@ -207,16 +215,19 @@ void ApplicationSystem::ToggleFullScreen()
         EnterFullScreen();
     else
         LeaveFullScreen();
+    RefreshClientSize();
 }
 
 void ApplicationSystem::MinimizeWindow()
 {
     mPlatform.MinimizeWindow();
+    RefreshClientSize();
 }
 
 void ApplicationSystem::MaximizeWindow()
 {
     mPlatform.MaximizeWindow();
+    RefreshClientSize();
 }
 
 bool ApplicationSystem::HasWindow() const

@@ -41,6 +41,8 @@ public:
     void MaximizeWindow();
     bool HasWindow() const;
 
+    // The client size as the window has it: asked after every size or full-screen request, on
+    // size messages and in every update. The renderer draws for it.
     int width = 0;
     int height = 0;
     bool mIsFullScreen = false;
@@ -50,6 +52,7 @@ public:
 
 private:
     void HandleEvent(const WindowEvent& event);
+    void RefreshClientSize();
     void DropFiles(const std::vector<std::string>& paths);
     void EnterFullScreen();
     void LeaveFullScreen();

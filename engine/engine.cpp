@@ -266,6 +266,13 @@ void Engine::RunSteps(ISystem& system, int steps, float dt)
 void Engine::ExitGame()
 {
     mIsRunning = false;
+    if (mQuitName.empty())
+        mQuitName = "Engine.ExitGame";
+}
+
+std::string Engine::PendingQuit()
+{
+    return mQuitName.empty() ? mPlatform->QuitName() : mQuitName;
 }
 
 int Engine::Shutdown()

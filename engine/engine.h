@@ -52,6 +52,9 @@ public:
     void RunPass();
     int Shutdown();
     void ExitGame();
+    // What the run is asked to end for, for messages: "Engine.ExitGame" or what the platform was
+    // asked ("SIGTERM", "SIGINT", "the window was closed"); empty while nothing asked.
+    std::string PendingQuit();
 
     // True when the command line asks for the editor.
     bool EditorRequested() const;
@@ -115,6 +118,8 @@ private:
     void DeleteSystems();
 
     bool mStartFailed = false;
+    // Set by ExitGame.
+    std::string mQuitName;
 };
 
 // The one engine of the process; null before it is built and after it is deleted.

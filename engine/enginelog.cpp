@@ -1,6 +1,9 @@
 #include "engine/enginelog.h"
 
+#include "engine/files/regularfile.h"
+
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 namespace Vessin {
@@ -16,25 +19,35 @@ void EngineLog::CreateFolder() const
     std::filesystem::create_directories(folder, ignored);
 }
 
+void EngineLog::Append(const std::string& line)
+{
+    CreateFolder();
+    RegularFile file;
+    std::string error;
+    const RegularFile::Result opened = file.Open(mFileName, RegularFile::Mode::Append, error);
+    if (opened == RegularFile::Result::NotRegular && !mRefusalReported) {
+        mRefusalReported = true;
+        std::cerr << "[Engine][Log] " << mFileName << " " << error
+                  << "; its lines are not written." << std::endl;
+    }
+    if (opened != RegularFile::Result::Opened)
+        return;
+    mRefusalReported = false;
+    file.WriteAll(line, error);
+}
+
 void EngineLog::WriteLine(const std::wstring& text)
 {
-    if (!mWide.is_open()) {
-        CreateFolder();
-        mWide.open(mFileName, std::ios::out | std::ios::app);
-    }
-    mWide << text << L'\n' << std::flush;
-    mWide.close();
-    mWide.clear();
+    std::string narrow;
+    narrow.reserve(text.size() + 1);
+    for (wchar_t c : text)
+        narrow.push_back(c >= 0 && c < 256 ? static_cast<char>(c) : '?');
+    Append(narrow + '\n');
 }
 
 void EngineLog::AppendLine(const std::string& text)
 {
-    CreateFolder();
-    mNarrow.open(mFileName, std::ios::out | std::ios::app);
-    if (mNarrow.is_open())
-        mNarrow << text << '\n';
-    mNarrow.close();
-    mNarrow.clear();
+    Append(text + '\n');
 }
 
 } // namespace Vessin

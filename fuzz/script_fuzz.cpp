@@ -69,9 +69,8 @@ public:
         Lua::LuaState& lua = Lua::LuaState::Global();
         lua.SetMemoryLimit(kMemoryLimit);
         lua_State* L = lua.Handle();
-        // Count hooks need the interpreter; nothing may start a process or load a library.
+        // Count hooks need the interpreter.
         luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
-        lua.RunString("io.popen = nil package.loadlib = nil package.cpath = ''");
     }
 
     ~HeadlessEngine()

@@ -9,6 +9,7 @@
 #include "engine/profilescope.h"
 #include "engine/scopetimer.h"
 #include "engine/steptimer.h"
+#include "graphics/letterbox.h"
 #include "objects/factory.h"
 #include "platform/platform.h"
 
@@ -685,12 +686,9 @@ void GraphicsSystem::PostProcessPass(Framebuffer& target, Framebuffer& source, S
 void GraphicsSystem::Present(uint32_t texture)
 {
     const ApplicationSystem& app = *mEngine->mApplicationSystem;
-    const int width = app.width;
-    const int height = app.height;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(mQuadVertexArray);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -698,17 +696,8 @@ void GraphicsSystem::Present(uint32_t texture)
         present->Use();
 
     // Letterbox to 16:9; the bands keep the black of the window's clear.
-    const float wide = static_cast<float>(width) * 9.0f;
-    const float tall = static_cast<float>(height) * 16.0f;
-    if (wide > tall) {
-        const float bandWidth = tall / 9.0f;
-        const float x = (static_cast<float>(width) - bandWidth) * 0.5f;
-        glViewport(static_cast<int>(x), 0, static_cast<int>(bandWidth), height);
-    } else if (wide < tall) {
-        const float bandHeight = wide * 0.0625f;
-        const float y = (static_cast<float>(height) - bandHeight) * 0.5f;
-        glViewport(0, static_cast<int>(y), width, static_cast<int>(bandHeight));
-    }
+    const Letterbox box = Letterbox::Of(app.width, app.height);
+    glViewport(box.x, box.y, box.width, box.height);
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glUseProgram(0);

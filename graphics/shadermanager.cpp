@@ -39,15 +39,14 @@ const BuiltIn kLateBuiltIns[] = {
 const char* const kManifestPath = "config/shader.manifest";
 const char* const kFallbackProgram = "Default";
 
-// The engine's own passes are written for the built-in programs, and the debug batches keep theirs
-// from start-up on, so a manifest entry may not take a built-in's name.
-bool IsBuiltIn(const std::string& name)
+// The debug batches take these programs at start-up, before the manifest is read, and draw with
+// them to the end; an entry under one of these names would delete the program they hold.
+const char* const kHeldFromStartUp[] = {"DebugLine", "DebugPoint", "DebugTriangle"};
+
+bool IsHeldFromStartUp(const std::string& name)
 {
-    const auto named = [&name](const BuiltIn& shader) {
-        return name == shader.name;
-    };
-    return std::any_of(std::begin(kEarlyBuiltIns), std::end(kEarlyBuiltIns), named) ||
-           std::any_of(std::begin(kLateBuiltIns), std::end(kLateBuiltIns), named);
+    return std::find(std::begin(kHeldFromStartUp), std::end(kHeldFromStartUp), name) !=
+           std::end(kHeldFromStartUp);
 }
 
 } // namespace
@@ -100,11 +99,15 @@ void ShaderManager::LoadManifest(const std::string& path)
             const std::string name = entry.at("Name").get<std::string>();
             const std::string vertexFile = entry.at("VS").get<std::string>();
             const std::string fragmentFile = entry.at("FS").get<std::string>();
-            if (IsBuiltIn(name)) {
+            if (IsHeldFromStartUp(name)) {
                 std::cerr << "[Resource] " << path << " : entry \"" << name
-                          << "\" skipped, the name belongs to a built-in program" << std::endl;
+                          << "\" skipped, the debug renderer draws with the built-in program"
+                          << std::endl;
                 continue;
             }
+            // The game's "Default" replaces ours; ours stays to serve if the game's does not link.
+            if (name == kFallbackProgram && !mBuiltInDefault)
+                mBuiltInDefault = std::move(mShaders[name]);
             Add(name, NativePath(vertexFile), NativePath(fragmentFile));
         }
     } catch (const std::exception&) {
@@ -123,16 +126,24 @@ Shader* ShaderManager::Find(const std::string& name) const
     if (it == mShaders.end())
         return nullptr;
     Shader* shader = it->second.get();
-    if (shader->IsLinked() || name == kFallbackProgram)
+    if (shader->IsLinked())
         return shader;
-    auto fallback = mShaders.find(kFallbackProgram);
-    return fallback != mShaders.end() && fallback->second->IsLinked() ? fallback->second.get()
-                                                                      : shader;
+    Shader* fallback = Fallback();
+    return fallback ? fallback : shader;
+}
+
+Shader* ShaderManager::Fallback() const
+{
+    auto it = mShaders.find(kFallbackProgram);
+    if (it != mShaders.end() && it->second && it->second->IsLinked())
+        return it->second.get();
+    return mBuiltInDefault && mBuiltInDefault->IsLinked() ? mBuiltInDefault.get() : nullptr;
 }
 
 void ShaderManager::Clear()
 {
     mShaders.clear();
+    mBuiltInDefault.reset();
 }
 
 } // namespace Vessin

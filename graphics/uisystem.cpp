@@ -3,11 +3,11 @@
 #include "engine/applicationsystem.h"
 #include "engine/engine.h"
 #include "engine/input/inputsystem.h"
+#include "graphics/letterbox.h"
 #include "graphics/uicomponent.h"
 #include "graphics/uitextcomponent.h"
 #include "objects/factory.h"
 #include "objects/ibehavior.h"
-#include "platform/platform.h"
 
 namespace Vessin {
 
@@ -15,6 +15,9 @@ namespace {
 
 // Virtual key 1 is the left mouse button.
 constexpr int kLeftButton = 1;
+// The UI layout that the UI pass stretches over the picture.
+constexpr float kCanvasWidth = 1280.0f;
+constexpr float kCanvasHeight = 720.0f;
 
 // Calls visit(object) for every active object of the scene with all the given component bits.
 template <class Visit> void ForEachActive(Scene& scene, unsigned long bits, Visit visit)
@@ -60,11 +63,8 @@ void UISystem::UpdateMouseStates()
     mouse.pressed = input.KeyTriggered(kLeftButton);
     mouse.held = input.KeyHeld(kLeftButton);
     mouse.released = input.KeyReleased(kLeftButton);
-    mouse.clientHeight = gEngine->mApplicationSystem->height;
     mouse.width = gEngine->mApplicationSystem->width;
-    mouse.height = mouse.clientHeight;
-    if (gEngine->mPlatform)
-        gEngine->mPlatform->GetClientSize(mouse.width, mouse.height);
+    mouse.height = gEngine->mApplicationSystem->height;
     UpdateMouseStates(gEngine->mFactory->GetLiveScene(), mouse);
 }
 
@@ -78,9 +78,15 @@ void UISystem::RevealTexts(Scene& scene, float dt)
 
 bool UISystem::IsHovered(const MouseSample& mouse, float px, float py, float sx, float sy)
 {
-    const float x = static_cast<float>(mouse.x) - static_cast<float>(mouse.width) / 2.0f;
-    const float y = static_cast<float>(mouse.clientHeight) - static_cast<float>(mouse.y) -
-                    static_cast<float>(mouse.height) / 2.0f;
+    const Letterbox box = Letterbox::Of(mouse.width, mouse.height);
+    if (box.width <= 0 || box.height <= 0)
+        return false;
+    // Multiplied before divided, so that a window of the canvas's size maps pixels exactly.
+    const float x = static_cast<float>(mouse.x - box.x) * kCanvasWidth / box.width -
+                    kCanvasWidth / 2.0f;
+    const float y = static_cast<float>(mouse.height - mouse.y - box.y) * kCanvasHeight /
+                        box.height -
+                    kCanvasHeight / 2.0f;
     return px - sx / 2.0f < x && x < px + sx / 2.0f && py - sy / 2.0f < y && y < py + sy / 2.0f;
 }
 

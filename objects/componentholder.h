@@ -34,6 +34,8 @@ public:
             const int32_t index = mFreeSlots.back();
             T* slot = &mElements[index];
             mFreeSlots.pop_back();
+            // A reference kept to the slot's old component must look again before its next use.
+            StructureVersion::Bump();
             slot->~T();
             ++mGenerations[index];
             return new (slot) T();

@@ -50,8 +50,13 @@ void Factory::LoadRequestedScene()
 {
     // A removal queued in the old scene must never reach an object of the new one.
     mTimedRemovals.clear();
-    if (mLiveScene.Load(mRequestedScenePath) == -1)
+    if (mLiveScene.Load(mRequestedScenePath) == -1) {
+        // A file larger than the pools fails the same way in every later pass: it is reported
+        // once and the request dropped, rather than read again each pass.
+        if (mLiveScene.LastLoadOverflowed())
+            CancelSceneChange();
         return;
+    }
     // Emptied before the scripts start, so that a change they request stays pending, and a
     // later request for the same path loads the scene again.
     mCurrentScenePath.clear();

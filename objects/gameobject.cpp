@@ -1,8 +1,10 @@
 #include "objects/gameobject.h"
 
 #include "engine/engine.h"
+#include "engine/math/jsonfloat.h"
 #include "objects/factory.h"
 #include "objects/ibehavior.h"
+#include "objects/poolfullerror.h"
 #include "objects/scene.h"
 #include "objects/structureversion.h"
 
@@ -32,15 +34,23 @@ template <class T> T* GameObject::AddComponent()
     return component;
 }
 
+namespace {
+// A destroyed object keeps its lists, and a slot handed on since names another object's component.
+bool Owns(const GameObject& object, const IComponent& component)
+{
+    return component.mOwnerID == object.mID;
+}
+} // namespace
+
 template <class T> T* GameObject::GetComponent() const
 {
     if constexpr (std::is_base_of_v<IBehavior, T>) {
         for (IBehavior* behavior : mBehaviors)
-            if (behavior->GetType() == T::kType)
+            if (behavior->GetType() == T::kType && Owns(*this, *behavior))
                 return static_cast<T*>(behavior);
     } else {
         for (IComponent* component : mComponents)
-            if (component->GetType() == T::kType)
+            if (component->GetType() == T::kType && Owns(*this, *component))
                 return static_cast<T*>(component);
     }
     return nullptr;
@@ -156,7 +166,7 @@ void GameObject::AttachBehavior(IBehavior* behavior)
 LuaScriptComponent* GameObject::GetComponentScript(const std::string& name) const
 {
     for (IBehavior* behavior : mBehaviors)
-        if (behavior->GetType() == SCRIPT && behavior->Name == name)
+        if (behavior->GetType() == SCRIPT && behavior->Name == name && Owns(*this, *behavior))
             return static_cast<LuaScriptComponent*>(behavior);
     return nullptr;
 }
@@ -373,8 +383,16 @@ template <class T> T& AddForReading(GameObject& object)
 {
     T* component = object.AddComponent<T>();
     if (!component)
-        throw std::length_error("the scene has no room for another component of this class");
+        throw PoolFullError(std::string("\"") + ComponentKind<T::kType>::kKey + "\" components",
+                            ComponentHolder<T>::kCapacity);
     return *component;
+}
+
+bool IsComponentKey(const std::string& key)
+{
+    bool known = false;
+    ForEachComponentKind([&](auto kind) { known = known || key == decltype(kind)::kKey; });
+    return known;
 }
 
 // A missing key only warns: files saved by older versions lack it.
@@ -439,6 +457,12 @@ void GameObject::DeserializeComponents(const nlohmann::json& components)
 {
     if (!components.is_object())
         ThrowWrongType(components, "object");
+    // A misspelt key ("RigidBody") would otherwise leave the object without the component unseen.
+    for (const auto& member : components.items())
+        if (!IsComponentKey(member.key()))
+            std::cout << "[Serialization][WARNING] " << JsonScopeFile() << " : object \"" << mName
+                      << "\" has the unknown component \"" << member.key()
+                      << "\"; it is skipped." << std::endl;
     ForEachComponentKind([&](auto kind) {
         using Class = typename decltype(kind)::Class;
         const auto member = components.find(decltype(kind)::kKey);
@@ -478,10 +502,8 @@ void GameObject::DeserializeChildren(const nlohmann::json& children, int depth)
                                 std::to_string(kMaxChildDepth) + " levels");
     TransformComponent* transform = GetComponentTransform();
     for (const nlohmann::json& element : children) {
-        const int32_t id = mScene->CreateGameObject();
-        if (id == -1)
-            throw std::length_error("the scene has no room for another game object");
-        GameObject& child = *mScene->GetObjectHolder().Get(id);
+        GameObject& child = mScene->CreateGameObjectForReading();
+        const int32_t id = child.mID;
         DeserializeGameObject(element, child, depth);
         // Linked directly: the stored transform values are already local to this parent.
         child.mParent = mID;

@@ -5,6 +5,7 @@
 #include "engine/files/directorynode.h"
 #include "engine/files/filesystem.h"
 #include "engine/math/jsonfloat.h"
+#include "objects/poolfullerror.h"
 #include "objects/scene.h"
 
 #include <iostream>
@@ -27,7 +28,7 @@ bool ReadPrefabObject(const std::string& path, GameObject* object)
     const JsonFloatScope floatsFrom(path);
     try {
         if (!object)
-            throw std::length_error("the prefab scene has no room for another game object");
+            throw PoolFullError("game objects", ObjectHolder::kCapacity);
         object->Deserialize(data);
         return true;
     } catch (const nlohmann::json::out_of_range& error) {

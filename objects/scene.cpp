@@ -3,6 +3,7 @@
 #include "engine/files/datafile.h"
 #include "engine/files/jsonfile.h"
 #include "engine/math/jsonfloat.h"
+#include "objects/poolfullerror.h"
 
 #include <algorithm>
 #include <iostream>
@@ -51,6 +52,14 @@ int32_t Scene::CreateGameObject()
     object->mName = "Game Object " + std::to_string(object->mID);
     mCreatedObjects.push_back(object);
     return object->mID;
+}
+
+GameObject& Scene::CreateGameObjectForReading()
+{
+    const int32_t id = CreateGameObject();
+    if (id == -1)
+        throw PoolFullError("game objects", mObjects.GetCapacity());
+    return *mObjects.Get(id);
 }
 
 GameObject* Scene::FindGameObject(const std::string& name)
@@ -159,6 +168,7 @@ int Scene::Load(const nlohmann::json& file, const std::string& path)
 {
     const JsonFloatScope floatsFrom(path);
     ++mLoadCount;
+    mLastLoadOverflowed = false;
     try {
         mObjects.Clear();
         ClearComponents();
@@ -168,17 +178,18 @@ int Scene::Load(const nlohmann::json& file, const std::string& path)
                 302, std::string("type must be object, but is ") + file.type_name(), &file);
         const auto roots = file.find("Scene");
         if (roots != file.end() && !roots->is_null()) {
-            for (const nlohmann::json& element : *roots) {
-                const int32_t id = CreateGameObject();
-                if (id == -1)
-                    throw std::length_error("the scene has no room for another game object");
-                DeserializeGameObject(element, *mObjects.Get(id));
-            }
+            for (const nlohmann::json& element : *roots)
+                DeserializeGameObject(element, CreateGameObjectForReading());
         }
         InitializeComponents();
     } catch (const nlohmann::json::out_of_range& error) {
         std::cout << "[Serialization][ERROR] Deserialization Error! Out of Range!" << std::endl;
         ReportFileError(path, error.what());
+        return -1;
+    } catch (const PoolFullError& error) {
+        std::cout << "[Serialization][ERROR] " << path << " is too large: " << error.what() << "."
+                  << std::endl;
+        mLastLoadOverflowed = true;
         return -1;
     } catch (...) {
         std::cout << "[Serialization][ERROR] Unknown Error..." << std::endl;

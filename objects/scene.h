@@ -42,6 +42,9 @@ public:
 
     // A new object named "Game Object <id>"; its id, or -1 when the object pool is full.
     int32_t CreateGameObject();
+    // The same for a file being read, which cannot go on without the object: PoolFullError when
+    // the object pool is full.
+    GameObject& CreateGameObjectForReading();
     // The first active object of exactly that name in slot order, or null.
     GameObject* FindGameObject(const std::string& name);
     // Removes the object and its subtree at once and takes them off the created objects; ids
@@ -65,6 +68,9 @@ public:
     int Load(const std::string& path);
     // The same with the file's JSON already parsed; the path names it in the error lines.
     int Load(const nlohmann::json& file, const std::string& path);
+    // Whether the last Load stopped because the file holds more than a pool does: loading the same
+    // file again cannot succeed.
+    bool LastLoadOverflowed() const { return mLastLoadOverflowed; }
 
     void ClearComponents();
     void InitializeComponents();
@@ -108,6 +114,7 @@ private:
     std::vector<std::string> mSortingLayers{"Background", "Ground Shadow", "Default", "Foreground"};
     std::string mName;
     uint64_t mLoadCount = 0;
+    bool mLastLoadOverflowed = false;
     uint64_t mSerial;
 };
 

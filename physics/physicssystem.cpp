@@ -252,20 +252,18 @@ bool PhysicsSystem::Integrate(uint32_t iteration, float dt)
             return false;
         }
         RigidbodyComponent& b = *body;
-        // A dynamic body of infinite mass stays put. A kinematic body moves with its velocity
-        // whatever its stored mass data, and its infinite mass takes no force or torque.
-        const bool dynamic = b.IsDynamic();
-        if (dynamic && b.mMassData.inv_mass == 0.0f)
+        // Integration reads the stored mass data of kinematic and dynamic bodies alike: only
+        // collisions take a kinematic body's mass as infinite. A body whose stored inverse mass
+        // is 0 stays put.
+        if (b.mMassData.inv_mass == 0.0f)
             return true;
         // The position moves with the velocity the step began with.
         transform->position += ToVec3(b.velocity * dt / n);
         transform->rotation.z += dt * b.angularVelocity / n;
         if (iteration == 0 && b.bUseGravity)
             b.velocity = b.velocity + mGravity * dt * b.gravityScale;
-        if (dynamic) {
-            b.velocity = b.velocity + b.force * b.mMassData.inv_mass * (dt / n);
-            b.angularVelocity += b.torque * b.mMassData.inv_inertia * (dt / n);
-        }
+        b.velocity = b.velocity + b.force * b.mMassData.inv_mass * (dt / n);
+        b.angularVelocity += b.torque * b.mMassData.inv_inertia * (dt / n);
         if (iteration == 0 && b.bUseDamping) {
             b.velocity = b.velocity * (mLinearDamping * b.linearDamping);
             b.angularVelocity *= mAngularDamping * b.angularDamping;

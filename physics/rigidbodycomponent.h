@@ -48,7 +48,8 @@ public:
     // Only a dynamic body reacts. The arm adds spin unless the collider is an axis-aligned box or
     // the rotation is fixed, or the owner's scale is too small to give a finite lever.
     void ApplyAngularImpulse(const Math::Vector2D& impulse, const Math::Vector2D& arm);
-    // Only a dynamic body is moved by collisions, impulses, forces and torques.
+    // Only a dynamic body is moved by collisions and impulses (timed forces among them); the
+    // integration moves kinematic bodies too, by their stored mass data.
     bool IsDynamic() const;
     // The inverse mass that collisions work with: a static or kinematic body has infinite mass (0)
     // whatever its stored mass data, which only `ComputeMass` zeroes for a static body.

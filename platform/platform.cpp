@@ -4,6 +4,11 @@
 
 namespace Vessin {
 
+std::string Platform::QuitName()
+{
+    return QuitRequested() ? kWindowClosed : std::string();
+}
+
 std::unique_ptr<GuiHost> Platform::CreateGuiHost()
 {
     return nullptr;

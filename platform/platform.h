@@ -61,6 +61,8 @@ public:
 // Every operating-system call the engine makes goes through this interface.
 class Platform {
 public:
+    static constexpr const char* kWindowClosed = "the window was closed";
+
     virtual ~Platform() = default;
 
     // Window. The GL attributes are set before the window exists.
@@ -79,6 +81,8 @@ public:
     // Borderless and desktop-sized; false when the window's display cannot be read.
     virtual bool EnterFullScreen() = 0;
     virtual void LeaveFullScreen() = 0;
+    // The size of what the window shows, as the window system has it now: a size or full-screen
+    // request it did not carry out leaves it as it was.
     virtual bool GetClientSize(int& width, int& height) = 0;
     virtual bool HasKeyboardFocus() = 0;
 
@@ -89,6 +93,10 @@ public:
     // Whether a quit (window closed, SIGINT or SIGTERM) has arrived and waits in the queue; takes
     // nothing from it. Cheap enough to ask between two steps of a long pass.
     virtual bool QuitRequested() = 0;
+    // What the platform was last asked to quit for, for messages: "SIGINT", "SIGTERM" or "the window
+    // was closed", whether or not the quit was taken yet; empty while it was not asked. Asks as
+    // QuitRequested does.
+    virtual std::string QuitName();
 
     // Keyboard and mouse buttons as 256 Windows virtual-key states (0x80 = down).
     virtual void GetKeyboardState(uint8_t keys[256]) = 0;
@@ -96,6 +104,7 @@ public:
     // once since the last call, as the taken messages showed it; a tap between two reads of the
     // state is seen only here. Starts afresh after each call.
     virtual void TakeKeyChanges(uint8_t changes[256]) = 0;
+    // The pointer from the window's real top-left corner.
     virtual bool GetCursorClientPosition(int& x, int& y) = 0;
     // Whether pads can be read at all.
     virtual bool HasGamepadSupport() = 0;

@@ -3,12 +3,15 @@
 #include "platform/gamepadmap.h"
 #include "platform/guihost.h"
 #include "platform/keymap.h"
+#include "platform/nativewindow.h"
+#include "platform/quitsignals.h"
 
 #include <SDL.h>
 
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -52,6 +55,9 @@ bool SdlPlatform::InitVideo()
 {
     if (mVideoReady)
         return true;
+    // The engine's own handlers turn SIGINT and SIGTERM into quit messages (QueueSignalQuit).
+    QuitSignals::Install();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "[Platform] SDL video could not start: " << SDL_GetError() << std::endl;
         return false;
@@ -200,10 +206,7 @@ void SdlPlatform::LeaveFullScreen()
 
 bool SdlPlatform::GetClientSize(int& width, int& height)
 {
-    if (!mWindow)
-        return false;
-    SDL_GetWindowSize(mWindow, &width, &height);
-    return true;
+    return NativeDrawableSize(mWindow, width, height);
 }
 
 bool SdlPlatform::HasKeyboardFocus()
@@ -213,12 +216,20 @@ bool SdlPlatform::HasKeyboardFocus()
 
 bool SdlPlatform::PollEvent(WindowEvent& event, bool offerToSink)
 {
+    if (mVideoReady)
+        QueueSignalQuit();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (offerToSink && mSink)
             mSink->ProcessNativeEvent(&e);
         switch (e.type) {
         case SDL_QUIT:
+            if (std::exchange(mSignalQuitQueued, false)) {
+                mTakenQuitName = QuitSignals::Name(QuitSignals::Pending());
+                QuitSignals::Take();
+            } else {
+                mTakenQuitName = kWindowClosed;
+            }
             event = WindowEvent{WindowEvent::Type::Quit, 0, {}};
             return true;
         case SDL_WINDOWEVENT:
@@ -286,11 +297,30 @@ bool SdlPlatform::QuitRequested()
 {
     if (!mVideoReady)
         return false;
-    // SDL's own SIGINT and SIGTERM handlers only set a flag, which the pump turns into a quit
-    // event; the pump also brings in a close from the window system. Other events stay queued
-    // for the next PollEvent.
+    // The pump brings in a close from the window system; other events stay queued for the next
+    // PollEvent.
     SDL_PumpEvents();
+    QueueSignalQuit();
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
+std::string SdlPlatform::QuitName()
+{
+    if (!QuitRequested())
+        return mTakenQuitName;
+    if (const int signal = QuitSignals::Pending())
+        return QuitSignals::Name(signal);
+    return kWindowClosed;
+}
+
+void SdlPlatform::QueueSignalQuit()
+{
+    if (mSignalQuitQueued || QuitSignals::Pending() == 0)
+        return;
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    mSignalQuitQueued = SDL_PushEvent(&quit) == 1;
 }
 
 void SdlPlatform::SetNativeEventSink(NativeEventSink* sink)
@@ -340,14 +370,7 @@ void SdlPlatform::NoteKey(uint8_t key, bool down)
 
 bool SdlPlatform::GetCursorClientPosition(int& x, int& y)
 {
-    if (!mWindow)
-        return false;
-    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
-    SDL_GetGlobalMouseState(&globalX, &globalY);
-    SDL_GetWindowPosition(mWindow, &windowX, &windowY);
-    x = globalX - windowX;
-    y = globalY - windowY;
-    return true;
+    return NativeCursorPosition(mWindow, x, y);
 }
 
 bool SdlPlatform::HasGamepadSupport()

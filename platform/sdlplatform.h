@@ -33,6 +33,7 @@ public:
     bool PollEvent(WindowEvent& event, bool offerToSink) override;
     void SetNativeEventSink(NativeEventSink* sink) override;
     bool QuitRequested() override;
+    std::string QuitName() override;
 
     void GetKeyboardState(uint8_t keys[256]) override;
     void TakeKeyChanges(uint8_t changes[256]) override;
@@ -56,6 +57,8 @@ private:
     // Follows a key or button message: the key, and the Shift, Ctrl or Alt code it makes up,
     // note each change of state in mKeyChanges.
     void NoteKey(uint8_t key, bool down);
+    // A quit signal becomes a quit message behind the messages already queued, once.
+    void QueueSignalQuit();
 
     bool mVideoReady = false;
     bool mGamepadsReady = false;
@@ -64,6 +67,10 @@ private:
     void* mGLContext = nullptr;
     NativeEventSink* mSink = nullptr;
     std::vector<std::string> mDropBatch;
+    // A quit message stands in the queue for the pending quit signal.
+    bool mSignalQuitQueued = false;
+    // The name of the last quit message taken.
+    std::string mTakenQuitName;
     // The keys as the taken messages left them, and what changed since the last take.
     uint8_t mMessageKeys[256] = {};
     uint8_t mKeyChanges[256] = {};

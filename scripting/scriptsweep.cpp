@@ -152,7 +152,8 @@ bool PushLoop(lua_State* L)
         return true;
     lua_pop(L, 1);
     const Lua::CallResult made = Lua::RunProtected(L, 0, 1, [](lua_State* S) {
-        if (luaL_loadbuffer(S, kLoopSource, std::char_traits<char>::length(kLoopSource), "sweep"))
+        if (luaL_loadbuffer(S, kLoopSource, std::char_traits<char>::length(kLoopSource),
+                            ScriptSweep::kLoopChunk))
             return Lua::kRaiseError;
         Lua::LuaState::Global().EngineLibrary().Get("xpcall").Push(S);
         // Its one slot exists from the start, so setting it never needs memory.
@@ -372,6 +373,7 @@ int32_t ScriptSweep::RunHooks(int32_t first, int32_t last, float dt)
     int32_t stopped = 0;
     gLoop.handled = false;
     Lua::CallResult failure;
+    const Lua::QuitGuard::Entry entry;
     if (const int status = lua_pcall(L, 4, 2, 0); status != 0) {
         // Only the loop's own failure (no memory left to call the next hook) gets here; where it
         // stopped is lost.

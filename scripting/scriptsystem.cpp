@@ -21,6 +21,7 @@
 #include "scripting/bindings/uibindings.h"
 #include "scripting/lua/chunkloader.h"
 #include "scripting/lua/luastate.h"
+#include "scripting/lua/quitguard.h"
 #include "scripting/luascriptcomponent.h"
 
 #include <cstdint>
@@ -33,6 +34,11 @@ namespace {
 
 // The objects of a pool at one moment: a slot counts only while it holds the same object.
 using ObjectSnapshot = std::vector<std::pair<int32_t, uint32_t>>;
+
+std::string PendingQuit()
+{
+    return gEngine ? gEngine->PendingQuit() : std::string();
+}
 
 ObjectSnapshot TakeSnapshot(const ObjectHolder& objects)
 {
@@ -99,7 +105,9 @@ const std::vector<ScriptSystem::Registration>& ScriptSystem::RegistrationOrder()
 
 ScriptSystem::~ScriptSystem()
 {
-    Lua::LuaState::Global().SetScriptFinalizersEnabled(false);
+    Lua::LuaState& lua = Lua::LuaState::Global();
+    Lua::QuitGuard::Remove(lua.Handle());
+    lua.SetScriptFinalizersEnabled(false);
 }
 
 void ScriptSystem::Init()
@@ -108,6 +116,8 @@ void ScriptSystem::Init()
     Lua::LuaState& lua = Lua::LuaState::Global();
     lua.SetScriptFinalizersEnabled(true);
     RegisterApi(lua);
+    // A script that never returns must not keep a quit from being answered.
+    Lua::QuitGuard::Install(lua.Handle(), &PendingQuit, ScriptSweep::kLoopChunk);
     mMathTable = lua.Get("Math");
     mConsoleTable = lua.Get("Console");
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libglew-dev libgl-dev libglm-dev nlohmann-json3-dev libstb-dev
-  libfreetype-dev libimgui-dev libgtest-dev googletest libbenchmark-dev
+  libfreetype-dev libimgui-dev libx11-dev libgtest-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   # The editor's black-box tests type and click through xdotool and take screenshots with import.
   xdotool imagemagick

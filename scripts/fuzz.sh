@@ -31,9 +31,12 @@ python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["Scen
 seed prefab "$corpus/object.prefab"
 seed model "$top"/fuzz/seeds/model/*.json
 seed png $(find "$game/resource" -name '*.png')
-seed script $(find "$game/resource/scripts" -name '*.lua')
+seed script $(find "$game/resource/scripts" -name '*.lua') "$top"/fuzz/seeds/script/*.lua
 seed wav $(find "$game/resource" -name '*.wav')
 seed ogg $(find "$game/resource" -name '*.ogg')
+# The shipped sounds also as tools leave them: cut short, lengths never written, tags appended.
+python3 "$top/scripts/soundseeds.py" "$game/resource/sounds/bump.wav" \
+  "$game/resource/sounds/logo_theme.ogg" "$corpus/wav" "$corpus/ogg"
 seed anim $(find "$game/resource" -name '*.anim')
 # The game ships no atlas, and its audio settings are written only when changed.
 seed atlas "$top"/fuzz/seeds/atlas/*.atlas

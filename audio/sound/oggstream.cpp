@@ -30,9 +30,12 @@ OggStream::~OggStream()
 bool OggStream::Open(std::string bytes, std::string& error)
 {
     mBytes = std::move(bytes);
+    std::size_t pageBytes = 0;
     std::size_t commentBytes = 0;
-    if (!CheckOggPages(mBytes, commentBytes, error))
+    if (!CheckOggPages(mBytes, pageBytes, commentBytes, error))
         return false;
+    // The decoder sees whole pages only.
+    mBytes.resize(pageBytes);
     const std::size_t arenaBytes =
         std::min(kArenaBytes + kArenaBytesPerCommentByte * commentBytes, kMaxArenaBytes);
     mArena.reset(new char[arenaBytes]);

@@ -16,8 +16,8 @@ public:
     OggStream(const OggStream&) = delete;
     OggStream& operator=(const OggStream&) = delete;
 
-    // Takes the file's bytes; false, with the reason in error, when they are no OGG Vorbis data
-    // or declare lengths beyond the bytes there.
+    // Takes the file's bytes, up to its last whole page; false, with the reason in error, when
+    // they are no OGG Vorbis data or its headers declare lengths beyond the bytes there.
     bool Open(std::string bytes, std::string& error);
     int Channels() const { return mChannels; }
     int SampleRate() const { return mSampleRate; }

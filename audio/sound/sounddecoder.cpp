@@ -35,6 +35,20 @@ bool DecodeOgg(const std::string& bytes, SampleData& data, std::string& error)
     return true;
 }
 
+bool DecodeWavFile(const std::string& bytes, SampleData& data, std::string& error)
+{
+    std::string trimmed;
+    if (!TrimWavChunks(bytes, trimmed, error) ||
+        !DecodeWav(trimmed.empty() ? bytes : trimmed, data.samples, data.channels,
+                   data.sampleRate, error))
+        return false;
+    if (!IsPlayableSampleRate(data.sampleRate)) {
+        error = "WAV file with a sample rate of " + std::to_string(data.sampleRate) + " Hz";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SoundFormat DetectSoundFormat(const std::string& bytes)
@@ -51,14 +65,7 @@ bool DecodeSound(const std::string& bytes, SampleData& data, std::string& error)
     data = SampleData();
     switch (DetectSoundFormat(bytes)) {
     case SoundFormat::Wav:
-        if (!CheckWavChunks(bytes, error) ||
-            !DecodeWav(bytes, data.samples, data.channels, data.sampleRate, error))
-            return false;
-        if (!IsPlayableSampleRate(data.sampleRate)) {
-            error = "WAV file with a sample rate of " + std::to_string(data.sampleRate) + " Hz";
-            return false;
-        }
-        return true;
+        return DecodeWavFile(bytes, data, error);
     case SoundFormat::Ogg:
         return DecodeOgg(bytes, data, error);
     case SoundFormat::Unknown:

@@ -23,6 +23,12 @@ uint32_t ReadLittle32(const std::string& bytes, std::size_t at)
     return value;
 }
 
+void WriteLittle32(std::string& bytes, std::size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xffu);
+}
+
 // A chunk name from the file, safe to print.
 std::string Printable(const std::string& text)
 {
@@ -39,7 +45,8 @@ std::string Claim(const std::string& what, uint64_t claimed, std::size_t left)
            " are left";
 }
 
-// The vendor string and every comment within the packet, and its framing byte after them.
+// The vendor string and every comment within the packet. A missing framing byte is no hazard: the
+// decoder reads the packet's end in its place.
 bool CheckCommentPacket(const std::string& packet, std::string& error)
 {
     if (packet.size() < kVorbisPacketIntroBytes || packet[0] != kCommentPacketType ||
@@ -80,36 +87,67 @@ bool CheckCommentPacket(const std::string& packet, std::string& error)
     for (uint32_t i = 0; i < count; ++i)
         if (!skipField("comment " + std::to_string(i + 1)))
             return false;
-    if (at == packet.size()) {
-        error = "the Vorbis comment header ends before its framing bit";
-        return false;
-    }
     return true;
+}
+
+// The end of the whole OGG page at the offset, or 0, with the reason in why, when there is none.
+std::size_t PageEnd(const std::string& bytes, std::size_t at, std::string& why)
+{
+    const std::size_t left = bytes.size() - at;
+    if (left < kPageHeaderBytes || bytes.compare(at, 4, "OggS") != 0 || bytes[at + 4] != 0) {
+        why = "no OGG page at byte " + std::to_string(at);
+        return 0;
+    }
+    const std::size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+    if (left - kPageHeaderBytes < segments) {
+        why = "the OGG page at byte " + std::to_string(at) + " ends in its segment table";
+        return 0;
+    }
+    std::size_t body = 0;
+    const std::size_t table = at + kPageHeaderBytes;
+    for (std::size_t i = 0; i < segments; ++i)
+        body += static_cast<unsigned char>(bytes[table + i]);
+    const std::size_t bodyLeft = left - kPageHeaderBytes - segments;
+    if (body > bodyLeft) {
+        why = Claim("the OGG page at byte " + std::to_string(at), body, bodyLeft);
+        return 0;
+    }
+    return table + segments + body;
 }
 
 } // namespace
 
-bool CheckWavChunks(const std::string& bytes, std::string& error)
+bool TrimWavChunks(const std::string& bytes, std::string& trimmed, std::string& error)
 {
+    trimmed.clear();
     bool dataSeen = false;
     // Past the "RIFF", length, "WAVE" header; a few bytes after the last chunk are ignored.
     std::size_t at = 12;
     while (at <= bytes.size() && bytes.size() - at >= kChunkHeaderBytes) {
         const std::string name = bytes.substr(at, 4);
-        const uint32_t length = ReadLittle32(bytes, at + 4);
+        uint32_t length = ReadLittle32(bytes, at + 4);
         const std::size_t left = bytes.size() - at - kChunkHeaderBytes;
-        if (length > left) {
-            error = Claim("WAV chunk \"" + Printable(name) + "\" at byte " + std::to_string(at),
-                          length, left);
-            return false;
-        }
-        // The first data chunk is the one that plays.
+        // The first data chunk is the one that plays, as far as the file holds it.
         if (name == "data" && !dataSeen) {
+            dataSeen = true;
+            if (length > left) {
+                length = static_cast<uint32_t>(left);
+                trimmed = bytes;
+                WriteLittle32(trimmed, at + 4, length);
+            }
             if (length == 0) {
                 error = "WAV file without any sound";
                 return false;
             }
-            dataSeen = true;
+        } else if (length > left) {
+            if (!dataSeen) {
+                error = Claim("WAV chunk \"" + Printable(name) + "\" at byte " +
+                                  std::to_string(at),
+                              length, left);
+                return false;
+            }
+            trimmed = bytes.substr(0, at);
+            return true;
         }
         // Chunks of odd length are padded to an even one; the last may lack its pad byte.
         at += kChunkHeaderBytes + length + (length & 1u);
@@ -121,32 +159,21 @@ bool CheckWavChunks(const std::string& bytes, std::string& error)
     return true;
 }
 
-bool CheckOggPages(const std::string& bytes, std::size_t& commentBytes, std::string& error)
+bool CheckOggPages(const std::string& bytes, std::size_t& pageBytes, std::size_t& commentBytes,
+                   std::string& error)
 {
     std::vector<std::string> packets;
     std::string packet;
+    // Why the whole pages end before the file does; empty when they fill it.
+    std::string cut;
     std::size_t at = 0;
     while (at < bytes.size()) {
-        const std::size_t left = bytes.size() - at;
-        if (left < kPageHeaderBytes || bytes.compare(at, 4, "OggS") != 0 || bytes[at + 4] != 0) {
-            error = "no OGG page at byte " + std::to_string(at);
-            return false;
-        }
-        const std::size_t segments = static_cast<unsigned char>(bytes[at + 26]);
-        if (left - kPageHeaderBytes < segments) {
-            error = "the OGG page at byte " + std::to_string(at) + " ends in its segment table";
-            return false;
-        }
-        std::size_t body = 0;
-        const std::size_t table = at + kPageHeaderBytes;
-        for (std::size_t i = 0; i < segments; ++i)
-            body += static_cast<unsigned char>(bytes[table + i]);
-        const std::size_t bodyLeft = left - kPageHeaderBytes - segments;
-        if (body > bodyLeft) {
-            error = Claim("the OGG page at byte " + std::to_string(at), body, bodyLeft);
-            return false;
-        }
+        const std::size_t end = PageEnd(bytes, at, cut);
+        if (end == 0)
+            break;
         // A packet is its segments up to one shorter than 255 bytes, across pages.
+        const std::size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+        const std::size_t table = at + kPageHeaderBytes;
         std::size_t segmentAt = table + segments;
         for (std::size_t i = 0; i < segments && packets.size() < kVorbisHeaderPackets; ++i) {
             const std::size_t length = static_cast<unsigned char>(bytes[table + i]);
@@ -157,12 +184,13 @@ bool CheckOggPages(const std::string& bytes, std::size_t& commentBytes, std::str
                 packet.clear();
             }
         }
-        at = table + segments + body;
+        at = end;
     }
     if (packets.size() < kVorbisHeaderPackets) {
-        error = "OGG file without the three Vorbis headers";
+        error = cut.empty() ? "OGG file without the three Vorbis headers" : cut;
         return false;
     }
+    pageBytes = at;
     commentBytes = packets[1].size();
     return CheckCommentPacket(packets[1], error);
 }

@@ -1,6 +1,7 @@
 #include "engine/files/atomicfile.h"
 
 #include "engine/files/filepath.h"
+#include "engine/files/regularfile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -35,28 +36,15 @@ int CreateTemporary(const std::string& target, std::string& temporary)
     return -1;
 }
 
-bool WriteAll(int fd, const std::string& contents)
-{
-    const char* data = contents.data();
-    std::size_t left = contents.size();
-    while (left > 0) {
-        const ssize_t written = write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 } // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string& error)
 {
     const std::string target = NativePath(path);
+    // Whatever stands there in place of a file (a pipe, a folder, a device) is not replaced.
+    error = NotARegularFile(target);
+    if (!error.empty())
+        return false;
     std::string temporary;
     const int fd = CreateTemporary(target, temporary);
     if (fd < 0) {
@@ -68,7 +56,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
     if (stat(target.c_str(), &existing) == 0)
         fchmod(fd, existing.st_mode & 07777);
 
-    bool written = WriteAll(fd, contents);
+    bool written = WriteAllTo(fd, contents);
     if (!written)
         error = SystemError("write failed");
     if (written && fsync(fd) != 0) {

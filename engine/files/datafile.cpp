@@ -1,24 +1,14 @@
 #include "engine/files/datafile.h"
 
+#include "engine/files/regularfile.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vessin {
 
 namespace {
-
-// Closes the descriptor on every return path.
-struct FileDescriptor {
-    int fd = -1;
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 // The deepest nesting of arrays and objects, counted outside strings; stops early past the limit.
 int NestingDepth(const std::string& text, int limit)
@@ -52,30 +42,17 @@ int NestingDepth(const std::string& text, int limit)
 bool ReadDataFile(const std::string& path, std::string& contents, std::string& error)
 {
     contents.clear();
-    FileDescriptor file;
-    // Non-blocking, so that opening a named pipe for reading returns at once.
-    file.fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file.fd < 0) {
-        error = std::strerror(errno);
+    RegularFile file;
+    if (file.Open(path, RegularFile::Mode::Read, error) != RegularFile::Result::Opened)
         return false;
-    }
-    struct stat info {};
-    if (fstat(file.fd, &info) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? "is a folder, not a file" : "is not a regular file";
-        return false;
-    }
-    if (static_cast<std::size_t>(info.st_size) > kMaxDataFileBytes) {
+    if (static_cast<std::size_t>(file.Size()) > kMaxDataFileBytes) {
         error = "is larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MiB";
         return false;
     }
-    contents.resize(static_cast<std::size_t>(info.st_size));
+    contents.resize(static_cast<std::size_t>(file.Size()));
     std::size_t done = 0;
     while (done < contents.size()) {
-        const ssize_t got = read(file.fd, &contents[done], contents.size() - done);
+        const ssize_t got = read(file.Descriptor(), &contents[done], contents.size() - done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {

@@ -50,6 +50,7 @@ void InputSystem::Update(float dt)
     ProfileScope scope("Input System");
     std::memcpy(mPrevKeys, mKeys, sizeof(mKeys));
     std::memset(mKeys, 0, sizeof(mKeys));
+    std::memset(mTapped, 0, sizeof(mTapped));
     mWheel = mWheelPending;
     mWheelPending = 0;
 
@@ -97,6 +98,7 @@ void InputSystem::ReadKeys(Platform& platform, const uint8_t changes[])
         const bool now = Down(mKeys, k);
         const bool down = Down(mPrevKeys, k) ? now && !(changes[k] & kKeyWentUp)
                                              : now || (changes[k] & kKeyWentDown);
+        mTapped[k] = down && !now;
         mKeys[k] = static_cast<uint8_t>((mKeys[k] & 0x7F) | (down ? 0x80 : 0));
     }
 }
@@ -113,7 +115,7 @@ bool InputSystem::KeyTriggered(int key) const
 
 bool InputSystem::KeyHeld(int key) const
 {
-    return Down(mKeys, key);
+    return Down(mKeys, key) && (EdgesVisible() || !mTapped[key]);
 }
 
 bool InputSystem::KeyReleased(int key) const

@@ -13,6 +13,7 @@ class Engine;
 // Keyboard, mouse and gamepads, sampled once per pass with a step. Keys are Windows virtual-key
 // codes; a code outside 0 to 255 reads as up. A press or a release is reported once to each
 // consumer: in its first fixed step of the pass, or in its one call when it runs once per pass.
+// A key tapped (down and up again) since the last pass is held in that first step only.
 class InputSystem : public ISystem {
 public:
     static constexpr int kKeyCount = 256;
@@ -24,7 +25,7 @@ public:
     void Shutdown() override;
 
     // The frame loop names the fixed step of the pass that runs next (from 0), and 0 again after
-    // the steps; presses and releases answer only at step 0, held states and durations always.
+    // the steps; presses, releases and taps answer only at step 0, keys still down in every step.
     void SetStepOfPass(int step) { mStepOfPass = step; }
     bool EdgesVisible() const { return mStepOfPass == 0; }
 
@@ -52,11 +53,13 @@ private:
     static bool Down(const uint8_t keys[], int key);
     // The keys of this pass: the state now, except that a key which went down and up again (or
     // up and down) since the last pass, as the platform's changes show, reads as the other state
-    // for this pass, so that the tap makes one edge now and the other in the next pass.
+    // for this pass, so that the tap makes one edge now and the other in the next pass. A key
+    // that reads down only for such a tap is marked in mTapped.
     void ReadKeys(Platform& platform, const uint8_t changes[]);
 
     Engine* mEngine;
     int mStepOfPass = 0;
+    bool mTapped[kKeyCount] = {};
 };
 
 } // namespace Vessin

@@ -23,6 +23,12 @@ JsonFloatScope::~JsonFloatScope()
     tCurrentFile = mOuter;
 }
 
+const std::string& JsonScopeFile()
+{
+    static const std::string kNoFile = "(no file)";
+    return tCurrentFile ? *tCurrentFile : kNoFile;
+}
+
 float ReadJsonFloat(const nlohmann::json& number, const std::string& key)
 {
     // Booleans read as 0 and 1, as the library's own float conversion reads them.
@@ -31,7 +37,7 @@ float ReadJsonFloat(const nlohmann::json& number, const std::string& key)
     // Checked in double: converting a double beyond the float range is undefined.
     if (std::isfinite(value) && std::fabs(value) <= static_cast<double>(FLT_MAX))
         return static_cast<float>(value);
-    std::cerr << "[Serialization][WARNING] " << (tCurrentFile ? *tCurrentFile : "(no file)")
+    std::cerr << "[Serialization][WARNING] " << JsonScopeFile()
               << " : \"" << key << "\" is not a finite number; it is read as 0." << std::endl;
     return 0.0f;
 }

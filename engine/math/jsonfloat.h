@@ -5,8 +5,9 @@
 
 namespace Vessin {
 
-// Names the file that ReadJsonFloat reports from, for as long as the scope lives. Scopes nest;
-// the innermost names the file. The scope keeps its own copy of the path.
+// Names the file that ReadJsonFloat and the other readers' warnings report from, for as long as
+// the scope lives. Scopes nest; the innermost names the file. The scope keeps its own copy of the
+// path.
 class JsonFloatScope {
 public:
     explicit JsonFloatScope(std::string path);
@@ -18,6 +19,9 @@ private:
     std::string mPath;
     const std::string* mOuter;
 };
+
+// The file the innermost scope names, or "(no file)" outside every scope.
+const std::string& JsonScopeFile();
 
 // Reads a JSON number (or boolean) into a float as the JSON library does, except that a value
 // that is not finite as a float (1e308, say) is reported with the file and the key and read as

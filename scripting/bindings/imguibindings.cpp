@@ -68,6 +68,10 @@ OpenedItems gOpened;
 // The name the GUI library gives its main menu bar's window.
 constexpr const char* kMainMenuBarWindow = "##MainMenuBar";
 
+// The GUI library keeps every window it ever made and fails past 32,767 of them; a script that
+// names a new window in every frame (a title holding a changing value) gets an error at half that.
+constexpr int kMaxWindows = 16384;
+
 bool InFrame()
 {
     const ImGuiContext* context = ImGui::GetCurrentContext();
@@ -132,18 +136,27 @@ ImTextureID ToTextureId(unsigned int texture)
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
 }
 
-// The names the GUI library gives its own windows: the main menu bar, menus, popups, tooltips,
-// combo lists ("##Menu_00", ...) and child windows ("Parent/Name_0123ABCD"). A script window of
-// such a name would be taken for one of them, or they for it, and their ends would not match.
+// Whether the text after the prefix is a number the GUI library printed with at least two
+// digits ("%02d"), or exactly eight lower-case hex digits ("%08x").
+bool Numbered(const std::string& name, const std::string& prefix, bool hex)
+{
+    if (name.rfind(prefix, 0) != 0)
+        return false;
+    const std::string rest = name.substr(prefix.size());
+    const char* digits = hex ? "0123456789abcdef" : "0123456789";
+    return rest.find_first_not_of(digits) == std::string::npos &&
+           (hex ? rest.size() == 8 : rest.size() >= 2);
+}
+
+// The names the GUI library gives its own windows: the main menu bar, its menus ("##Menu_00"),
+// popups ("##Popup_0badcafe"), tooltips ("##Tooltip_00") and combo lists ("##Combo_00"). A script
+// window of such a name would be taken for one of them, or they for it, and their ends would not
+// match. Child windows ("Parent/Name_0123ABCD") are told by the window that exists.
 bool LibraryWindowName(const std::string& name)
 {
-    for (const char* prefix : {kMainMenuBarWindow, "##Menu_", "##Popup_", "##Tooltip_", "##Combo_"})
-        if (name.rfind(prefix, 0) == 0)
-            return true;
-    constexpr std::size_t kIdDigits = 8;
-    const std::size_t slash = name.find('/');
-    return slash != std::string::npos && name.size() > slash + kIdDigits &&
-           name.find_first_not_of("0123456789ABCDEF", name.size() - kIdDigits) == std::string::npos;
+    return name == kMainMenuBarWindow || Numbered(name, "##Menu_", false) ||
+           Numbered(name, "##Popup_", true) || Numbered(name, "##Tooltip_", false) ||
+           Numbered(name, "##Combo_", false);
 }
 
 bool TestBegin(lua_State* L, const std::string& name)
@@ -157,6 +170,11 @@ bool TestBegin(lua_State* L, const std::string& name)
                                          ImGuiWindowFlags_Tooltip))))
         RaiseScriptError(L,
                          "ImGui_TEST_BEGIN: \"" + name + "\" names one of the GUI's own windows");
+    if (!existing && GImGui->Windows.Size >= kMaxWindows)
+        RaiseScriptError(L, "ImGui_TEST_BEGIN: \"" + name + "\" would be window " +
+                                std::to_string(kMaxWindows + 1) +
+                                " of the GUI, which keeps every window it made; give windows "
+                                "fixed names (a changing title can end in \"###\" and a fixed id)");
     // A window needs its end whether or not it is shown.
     Open(Opened::Window, true);
     return ImGui::Begin(name.c_str(), nullptr, 0);
@@ -167,9 +185,30 @@ void TestEnd(lua_State* L)
     Close(L, Opened::Window, "ImGui_TEST_END");
 }
 
-bool TestSmallButton(const std::string& label)
+// The GUI library aborts on an item whose id is its window's own, which an empty label at the top
+// of the window's id stack makes; the script gets an error instead. Under a pushed id, a tree
+// node or a menu, an empty label is an item like any other. Call only in a frame.
+void RefuseWindowId(lua_State* L, const std::string& label, const char* function)
 {
-    return InFrame() && ImGui::SmallButton(label.c_str());
+    const ImGuiWindow* window = GImGui->CurrentWindow;
+    if (ImHashStr(label.c_str(), 0, window->IDStack.back()) == window->ID)
+        RaiseScriptError(L, std::string(function) +
+                                ": an empty label at the top of a window; give it a text, or a "
+                                "hidden one (\"##name\")");
+}
+
+// True when there is a frame to draw into and the label may be drawn.
+bool CanDraw(lua_State* L, const std::string& label, const char* function)
+{
+    if (!InFrame())
+        return false;
+    RefuseWindowId(L, label, function);
+    return true;
+}
+
+bool TestSmallButton(lua_State* L, const std::string& label)
+{
+    return CanDraw(L, label, "ImGui_TEST_SMALLBUTTON") && ImGui::SmallButton(label.c_str());
 }
 
 void Text(const std::string& text)
@@ -203,9 +242,10 @@ void EndMainMenuBar(lua_State* L)
     Close(L, Opened::MainMenuBar, "ImGui_END_MAINMENU_BAR");
 }
 
-bool BeginMenu(const std::string& label)
+bool BeginMenu(lua_State* L, const std::string& label)
 {
-    return InFrame() && Open(Opened::Menu, ImGui::BeginMenu(label.c_str(), true));
+    return CanDraw(L, label, "ImGui_BEGIN_MENU") &&
+           Open(Opened::Menu, ImGui::BeginMenu(label.c_str(), true));
 }
 
 void EndMenu(lua_State* L)
@@ -213,9 +253,10 @@ void EndMenu(lua_State* L)
     Close(L, Opened::Menu, "ImGui_END_MENU");
 }
 
-bool MenuItem(const std::string& label, const std::string& shortcut)
+bool MenuItem(lua_State* L, const std::string& label, const std::string& shortcut)
 {
-    return InFrame() && ImGui::MenuItem(label.c_str(), shortcut.c_str(), false, true);
+    return CanDraw(L, label, "ImGui_MENUITEM") &&
+           ImGui::MenuItem(label.c_str(), shortcut.c_str(), false, true);
 }
 
 void TextColoured(const glm::vec4& colour, const std::string& text)
@@ -227,9 +268,9 @@ void TextColoured(const glm::vec4& colour, const std::string& text)
     ImGui::PopStyleColor();
 }
 
-bool Button(const std::string& label)
+bool Button(lua_State* L, const std::string& label)
 {
-    return InFrame() && ImGui::Button(label.c_str());
+    return CanDraw(L, label, "ImGui_BUTTON") && ImGui::Button(label.c_str());
 }
 
 void Image(unsigned int texture, const glm::vec2& size, const glm::vec2& uv0, const glm::vec2& uv1,
@@ -249,9 +290,10 @@ bool ImageButton(unsigned int texture, const glm::vec2& size, const glm::vec2& u
                               framePadding, ToImVec4(background), ToImVec4(tint));
 }
 
-bool TreeNode(const std::string& label)
+bool TreeNode(lua_State* L, const std::string& label)
 {
-    return InFrame() && Open(Opened::TreeNode, ImGui::TreeNode(label.c_str()));
+    return CanDraw(L, label, "ImGui_TREE_NODE") &&
+           Open(Opened::TreeNode, ImGui::TreeNode(label.c_str()));
 }
 
 void TreePop(lua_State* L)
@@ -259,21 +301,16 @@ void TreePop(lua_State* L)
     Close(L, Opened::TreeNode, "ImGui_TREE_POP");
 }
 
-void SetNextTreeNodeOpen(lua_State* L, bool open, int condition)
+void SetNextTreeNodeOpen(bool open, int condition)
 {
-    // The GUI library takes exactly one condition flag.
-    if (condition != 0 && condition != ImGuiCond_Always && condition != ImGuiCond_Once &&
-        condition != ImGuiCond_FirstUseEver && condition != ImGuiCond_Appearing)
-        RaiseScriptError(L, "ImGui_SETNEXT_TREENODE_OPEN: condition " + std::to_string(condition) +
-                                " is not an IMGUI_COND value");
     // The GUI library itself ignores the call while the current window skips its items.
     if (InFrame())
         ImGui::SetNextItemOpen(open, condition == 0 ? ImGuiCond_Always : condition);
 }
 
-bool CollapsingHeader(const std::string& label)
+bool CollapsingHeader(lua_State* L, const std::string& label)
 {
-    return InFrame() && ImGui::CollapsingHeader(label.c_str());
+    return CanDraw(L, label, "ImGui_COLLAPSING_HDR") && ImGui::CollapsingHeader(label.c_str());
 }
 
 void Separator()

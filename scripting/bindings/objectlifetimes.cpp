@@ -12,8 +12,10 @@ namespace {
 
 using Lua::Lifetime;
 
-// Every destruction, slot reuse and scene load raises the structure version, so a reference
-// confirmed at the current version needs no other look.
+// Every slot reuse and scene load raises the structure version, so a reference confirmed at the
+// current version needs no other look. A destroyed object or component stays readable in its slot
+// until the slot is handed on, so a reference lives exactly as long as its slot's generation and
+// its scene: it answers the same for its object whatever else happens meanwhile.
 
 bool CaptureObject(const void* pointer, Lifetime::Stamp& stamp)
 {
@@ -34,9 +36,8 @@ bool ConfirmObject(const Lifetime::Stamp& stamp)
     if (!scene)
         return false;
     const ObjectHolder& objects = scene->GetObjectHolder();
-    const GameObject* object = objects.Get(stamp.objectId);
-    return object && objects.GetGeneration(stamp.objectId) == stamp.generation &&
-           object->mState != kStateDestroyed;
+    return objects.Get(stamp.objectId) &&
+           objects.GetGeneration(stamp.objectId) == stamp.generation;
 }
 
 std::string DescribeObject(const Lua::TypeRecord&, const Lifetime::Stamp& stamp)
@@ -65,8 +66,7 @@ template <class T> bool ConfirmComponent(const Lifetime::Stamp& stamp)
     if (!scene)
         return false;
     ComponentHolder<T>& holder = scene->GetComponentHolder<T>();
-    return stamp.slot < holder.Size() && holder.GetGeneration(stamp.slot) == stamp.generation &&
-           holder[stamp.slot].mState != kStateDestroyed;
+    return stamp.slot < holder.Size() && holder.GetGeneration(stamp.slot) == stamp.generation;
 }
 
 std::string DescribeComponent(const Lua::TypeRecord& type, const Lifetime::Stamp& stamp)

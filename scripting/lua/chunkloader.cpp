@@ -5,6 +5,8 @@
 #include "scripting/lua/callable.h"
 #include "scripting/lua/metamethods.h"
 
+#include <sys/stat.h>
+
 namespace Vessin::Lua {
 
 namespace {
@@ -25,13 +27,21 @@ LoadResult Finish(lua_State* L, int status)
 // Its address keys the table of compiled files in the registry: path -> {text, chunk, busy}.
 const char gCompiledFilesKey = 0;
 
+bool Precompiled(std::string_view contents)
+{
+    return !contents.empty() && contents[0] == LUA_SIGNATURE[0];
+}
+
+std::string PrecompiledMessage(const std::string& name)
+{
+    return name + ": a precompiled chunk; scripts are loaded as text only";
+}
+
 // Text only: the VM runs precompiled chunks unchecked, so a damaged one could crash the engine.
 LoadResult Compile(lua_State* L, const std::string& path, const std::string& contents)
 {
-    if (!contents.empty() && contents[0] == LUA_SIGNATURE[0]) {
-        return LoadResult{CallStatus::Syntax, ProtectedFunction(),
-                          path + ": a precompiled chunk; scripts are loaded as text only"};
-    }
+    if (Precompiled(contents))
+        return LoadResult{CallStatus::Syntax, ProtectedFunction(), PrecompiledMessage(path)};
     const std::string chunkName = "@" + path;
     return Finish(L, luaL_loadbufferx(L, contents.data(), contents.size(), chunkName.c_str(), "t"));
 }
@@ -173,6 +183,184 @@ int LoadFileFunction(lua_State* L)
         return 2;
     });
     return results < 0 ? RaiseError(L, results) : results;
+}
+
+namespace {
+
+// The pieces a reader function gives, joined; raises the library's error for a piece that is not
+// a string.
+std::string ReadAllPieces(lua_State* L, int reader)
+{
+    std::string text;
+    for (;;) {
+        lua_pushvalue(L, reader);
+        lua_call(L, 0, 1);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            return text;
+        }
+        if (!lua_isstring(L, -1))
+            luaL_error(L, "reader function must return a string");
+        std::size_t length = 0;
+        const char* piece = lua_tolstring(L, -1, &length);
+        if (length == 0) {
+            lua_pop(L, 1);
+            return text;
+        }
+        text.append(piece, length);
+        lua_pop(L, 1);
+    }
+}
+
+// load(chunk [, chunkname [, mode [, env]]]) and loadstring(text [, chunkname]), text only; the
+// mode is always "t". Upvalue 1: the function's name, for the message when no chunk name is given.
+int LoadChunk(lua_State* L)
+{
+    const int results = Guarded(L, [&] {
+        lua_settop(L, 4);
+        std::string text;
+        std::string chunkName;
+        if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER) {
+            std::size_t length = 0;
+            const char* chars = lua_tolstring(L, 1, &length);
+            text.assign(chars, length);
+            chunkName = luaL_optstring(L, 2, text.c_str());
+        } else {
+            luaL_checktype(L, 1, LUA_TFUNCTION);
+            chunkName = luaL_optstring(L, 2, "=(load)");
+            text = ReadAllPieces(L, 1);
+        }
+        if (Precompiled(text)) {
+            lua_pushnil(L);
+            const std::string name =
+                lua_isstring(L, 2) ? chunkName : lua_tostring(L, lua_upvalueindex(1));
+            const std::string message = PrecompiledMessage(name);
+            lua_pushlstring(L, message.data(), message.size());
+            return 2;
+        }
+        if (luaL_loadbufferx(L, text.data(), text.size(), chunkName.c_str(), "t") != 0) {
+            lua_pushnil(L);
+            lua_insert(L, -2);
+            return 2;
+        }
+        if (lua_istable(L, 4)) {
+            lua_pushvalue(L, 4);
+            lua_setfenv(L, -2);
+        }
+        return 1;
+    });
+    return results < 0 ? RaiseError(L, results) : results;
+}
+
+// dofile(path): runs the file as loadfile loads it; its errors pass on to the caller.
+int DoFile(lua_State* L)
+{
+    const char* path = luaL_checkstring(L, 1);
+    lua_settop(L, 1);
+    const int loaded = Guarded(L, [&] {
+        const LoadResult load = LoadFile(L, path);
+        if (!load.Valid()) {
+            lua_pushlstring(L, load.message.data(), load.message.size());
+            return kRaiseError;
+        }
+        load.chunk.Function().Push(L);
+        return 1;
+    });
+    if (loaded < 0)
+        return RaiseError(L, loaded);
+    lua_call(L, 0, LUA_MULTRET);
+    return lua_gettop(L) - 1;
+}
+
+// Nothing stands at the path: the searcher tries the next one.
+bool NotFound(const std::string& path)
+{
+    struct stat info {};
+    return stat(NativePath(path).c_str(), &info) != 0;
+}
+
+// package.loaders' searcher of Lua files: each template of package.path in turn, the module's
+// dots read as folder separators. Upvalue 1: the package table.
+int SearchLuaFile(lua_State* L)
+{
+    const std::string name = luaL_checkstring(L, 1);
+    lua_getfield(L, lua_upvalueindex(1), "path");
+    if (!lua_isstring(L, -1))
+        return luaL_error(L, "'package.path' must be a string");
+    const std::string templates = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    std::string fileName = name;
+    for (char& c : fileName)
+        if (c == '.')
+            c = LUA_DIRSEP[0];
+    std::string notFound;
+    const int results = Guarded(L, [&] {
+        std::size_t start = 0;
+        while (start <= templates.size()) {
+            std::size_t end = templates.find(LUA_PATHSEP[0], start);
+            if (end == std::string::npos)
+                end = templates.size();
+            std::string path = templates.substr(start, end - start);
+            start = end + 1;
+            if (path.empty())
+                continue;
+            for (std::size_t at = path.find(LUA_PATH_MARK[0]); at != std::string::npos;
+                 at = path.find(LUA_PATH_MARK[0], at + fileName.size()))
+                path.replace(at, 1, fileName);
+            if (NotFound(path)) {
+                notFound += "\n\tno file '" + path + "'";
+                continue;
+            }
+            const LoadResult load = LoadFile(L, path);
+            if (!load.Valid()) {
+                const std::string message = "error loading module '" + name + "' from file '" +
+                                            path + "':\n\t" + load.message;
+                lua_pushlstring(L, message.data(), message.size());
+                return kRaiseWithWhere;
+            }
+            load.chunk.Function().Push(L);
+            return 1;
+        }
+        lua_pushlstring(L, notFound.data(), notFound.size());
+        return 1;
+    });
+    return results < 0 ? RaiseError(L, results) : results;
+}
+
+void SetGlobalFunction(lua_State* L, const char* name, lua_CFunction function)
+{
+    lua_pushcfunction(L, function);
+    lua_setfield(L, LUA_GLOBALSINDEX, name);
+}
+
+} // namespace
+
+void InstallTextOnlyLoaders(lua_State* L)
+{
+    for (const char* name : {"load", "loadstring"}) {
+        lua_pushstring(L, name);
+        lua_pushcclosure(L, LoadChunk, 1);
+        lua_setfield(L, LUA_GLOBALSINDEX, name);
+    }
+    SetGlobalFunction(L, "loadfile", LoadFileFunction);
+    SetGlobalFunction(L, "dofile", DoFile);
+}
+
+void InstallLuaFileSearcher(lua_State* L)
+{
+    lua_getfield(L, LUA_GLOBALSINDEX, LUA_LOADLIBNAME);
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
+    lua_getfield(L, -1, "loaders");
+    // 1 is the preload searcher; 2 the Lua files; 3 and 4 the C modules.
+    lua_pushvalue(L, -2);
+    lua_pushcclosure(L, SearchLuaFile, 1);
+    lua_rawseti(L, -2, 2);
+    for (int searcher = static_cast<int>(lua_objlen(L, -1)); searcher > 2; --searcher) {
+        lua_pushnil(L);
+        lua_rawseti(L, -2, searcher);
+    }
+    lua_pop(L, 2);
 }
 
 LoadResult LoadBuffer(lua_State* L, std::string_view code, const std::string& chunkName)

@@ -27,6 +27,17 @@ LoadResult LoadFile(lua_State* L, const std::string& path);
 // Returns the chunk, or nil and the message.
 int LoadFileFunction(lua_State* L);
 
+// Makes the base library's loaders text only, as script files are: "load", "loadstring",
+// "loadfile" and "dofile" refuse a precompiled chunk with "<name>: a precompiled chunk; scripts
+// are loaded as text only", and the files they read must be regular files. dofile needs a path
+// (it never reads the standard input). The base library must be open.
+void InstallTextOnlyLoaders(lua_State* L);
+
+// Leaves require to Lua files read as LoadFile reads them: package.loadlib and the searchers of
+// C modules go, and the searcher of Lua files along package.path loads text only. The package
+// library must be open.
+void InstallLuaFileSearcher(lua_State* L);
+
 // A file run in an environment of its own.
 struct FileRun {
     LoadResult load; // when it failed, nothing ran and no environment was made

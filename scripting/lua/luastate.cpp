@@ -1,7 +1,7 @@
 #include "scripting/lua/luastate.h"
 
-#include "engine/nestinglevel.h"
 #include "scripting/lua/chunkloader.h"
+#include "scripting/lua/coroutines.h"
 #include "scripting/lua/guardedproxy.h"
 #include "scripting/lua/metamethods.h"
 
@@ -34,36 +34,49 @@ constexpr const char* kEngineFunctions[] = {
     "rawset", "rawequal", "setfenv", "getfenv",
 };
 
-// How deep __tostring calls may nest, as deep as Lua's own C calls may.
-constexpr int kMaxToStringDepth = 200;
-int gToStringDepth = 0;
-
-// tostring, with __tostring called as a call of its own. The library's tostring hands over to the
-// metamethod as a tail call, so a __tostring that returns tostring of its own value would loop for
-// ever; counted calls end such a recursion with "C stack overflow".
-int ToString(lua_State* L)
+// tostring of a value without a __tostring metamethod, or false and the metamethod. Upvalue 1:
+// the library's tostring.
+int PlainToString(lua_State* L)
 {
     luaL_checkany(L, 1);
     lua_settop(L, 1);
-    if (!luaL_getmetafield(L, 1, "__tostring")) {
-        lua_pushvalue(L, lua_upvalueindex(1));
-        lua_insert(L, 1);
-        lua_call(L, 1, 1);
-        return 1;
+    if (luaL_getmetafield(L, 1, "__tostring")) {
+        lua_pushboolean(L, 0);
+        lua_insert(L, -2);
+        return 2;
     }
-    if (gToStringDepth >= kMaxToStringDepth)
-        return luaL_error(L, "C stack overflow");
-    const NestingLevel level(gToStringDepth);
+    lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, 1, 1);
     return 1;
 }
+
+// tostring as scripts know it, except that __tostring is called as a call of its own, not handed
+// over as a tail call: a __tostring that returns tostring of its own value then grows the stack
+// until it overflows, instead of looping for ever. Being Lua, it lets a __tostring yield, and
+// nesting goes as deep as the stack.
+constexpr const char* kToStringSource = R"(
+local tostring = ...
+return function(...)
+    local text, metamethod = tostring(...)
+    if metamethod then return (metamethod((...))) end
+    return text
+end)";
 
 void OpenLibrary(lua_State* L, lua_CFunction open, const char* name)
 {
     lua_pushcfunction(L, open);
     lua_pushstring(L, name);
     lua_call(L, 1, 0);
+}
+
+// Removes a function of a library table that scripts must not have.
+void RemoveField(lua_State* L, const char* library, const char* name)
+{
+    lua_getfield(L, LUA_GLOBALSINDEX, library);
+    lua_pushnil(L);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
 }
 
 // Removes "jit" and every "jit.<name>" key from the table on top of the stack.
@@ -169,9 +182,11 @@ void LuaState::OpenLibraries(std::initializer_list<LuaLibrary> libraries)
             break;
         case LuaLibrary::Io:
             OpenLibrary(mState, luaopen_io, LUA_IOLIBNAME);
+            RemoveField(mState, LUA_IOLIBNAME, "popen");
             break;
         case LuaLibrary::Package:
             OpenLibrary(mState, luaopen_package, LUA_LOADLIBNAME);
+            InstallLuaFileSearcher(mState);
             break;
         case LuaLibrary::Math:
             OpenLibrary(mState, luaopen_math, LUA_MATHLIBNAME);
@@ -186,9 +201,14 @@ void LuaState::OpenLibraries(std::initializer_list<LuaLibrary> libraries)
 void LuaState::OpenBaseLibrary()
 {
     OpenLibrary(mState, luaopen_base, "");
+    luaL_loadbuffer(mState, kToStringSource, std::char_traits<char>::length(kToStringSource),
+                    "=tostring");
     lua_getfield(mState, LUA_GLOBALSINDEX, "tostring");
-    lua_pushcclosure(mState, ToString, 1);
+    lua_pushcclosure(mState, PlainToString, 1);
+    lua_call(mState, 1, 1);
     lua_setfield(mState, LUA_GLOBALSINDEX, "tostring");
+    InstallTextOnlyLoaders(mState);
+    InstallBoundedCoroutines(mState);
     // Taken before any script can change the globals.
     LuaTable library = LuaTable::Create(mState);
     for (const char* name : kEngineFunctions)

@@ -1,5 +1,6 @@
 #pragma once
 #include "scripting/lua/luaref.h"
+#include "scripting/lua/quitguard.h"
 #include "scripting/lua/stack.h"
 
 #include <lua.hpp>
@@ -139,6 +140,7 @@ public:
                 return pushed;
             }
         }
+        const QuitGuard::Entry entry;
         return Finish(L, handler, lua_pcall(L, static_cast<int>(sizeof...(Args)), 0, handler));
     }
 

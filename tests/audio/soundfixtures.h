@@ -57,13 +57,40 @@ inline std::shared_ptr<const SampleData> DecodedWav(int frames, float value, int
     return data;
 }
 
-// The bytes of a file of tests/fixtures/audio.
-inline std::string FixtureBytes(const std::string& name)
+// The whole file's bytes; empty when it cannot be read.
+inline std::string FileBytes(const std::string& path)
 {
-    std::ifstream file(std::string(VESSIN_FIXTURES_DIR) + "/audio/" + name, std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
     std::stringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
+}
+
+// The bytes of a file of tests/fixtures/audio.
+inline std::string FixtureBytes(const std::string& name)
+{
+    return FileBytes(std::string(VESSIN_FIXTURES_DIR) + "/audio/" + name);
+}
+
+// The bytes of a sound the game ships, in game/resource/sounds.
+inline std::string ShippedSoundBytes(const std::string& name)
+{
+    return FileBytes(std::string(VESSIN_GAME_DIR) + "/resource/sounds/" + name);
+}
+
+// The offset of the last page of a whole OGG file: each page is its 27-byte header, its segment
+// table and the segments the table lists.
+inline std::size_t LastOggPage(const std::string& ogg)
+{
+    std::size_t last = 0;
+    for (std::size_t at = 0; at + 27 <= ogg.size();) {
+        last = at;
+        const std::size_t segments = static_cast<unsigned char>(ogg[at + 26]);
+        at += 27 + segments;
+        for (std::size_t i = 0; i < segments; ++i)
+            at += static_cast<unsigned char>(ogg[last + 27 + i]);
+    }
+    return last;
 }
 
 // Renders frameCount stereo frames into a fresh buffer.

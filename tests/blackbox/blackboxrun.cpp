@@ -132,6 +132,22 @@ int BlackBoxRun::Wait(std::chrono::seconds timeout)
     return code;
 }
 
+int BlackBoxRun::WaitForSignalDeath(std::chrono::seconds timeout)
+{
+    int signal = 0;
+    PollUntil(
+        [&] {
+            int status = 0;
+            if (mPid > 0 && waitpid(mPid, &status, WNOHANG) == mPid) {
+                mPid = -1;
+                signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+            }
+            return mPid <= 0;
+        },
+        timeout);
+    return signal;
+}
+
 std::string BlackBoxRun::RunUntilStartedThenStop()
 {
     Start();

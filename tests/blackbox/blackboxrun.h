@@ -39,6 +39,9 @@ public:
     void Signal(int signal);
     // Waits for the program to end; returns its exit code, or -1 on timeout or a signal death.
     int Wait(std::chrono::seconds timeout);
+    // Waits for the program to end; the signal that ended it, or 0 (it exited, or the timeout
+    // passed first).
+    int WaitForSignalDeath(std::chrono::seconds timeout);
     std::string Output() const;
     // Starts the game, ends it with SIGTERM once it runs and returns its output. The quit is
     // handled in a pass that takes a step, and that pass ends with the factory's update, so the

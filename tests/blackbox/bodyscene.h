@@ -14,11 +14,12 @@ struct BodySpec {
     const char* name;
     const char* script; // empty: no script
     float x, y, vx, size;
-    int bodyType; // 0 static, 2 dynamic
+    int bodyType; // 0 static, 1 kinematic, 2 dynamic
     int collider; // 0 box, 1 circle
     int collisionMode; // 1 trigger, 2 awake
     bool gravity = false;
     bool damping = false;
+    float fx = 0; // the stored "Force", which acts in the first update
 };
 
 inline std::string Vector(float x, float y)
@@ -44,7 +45,7 @@ inline std::string BodyObject(const BodySpec& spec)
         << spec.collider << R"(, "Collision Mode": )" << spec.collisionMode
         << R"(, "Mass": 1, "Inertia": 1, "Restitution": 1, "Density": 1,
             "Static Friction": 0, "Dynamic Friction": 0, "Velocity": )"
-        << Vector(spec.vx, 0) << R"(, "Force": {"x": 0, "y": 0, "z": 0},
+        << Vector(spec.vx, 0) << R"(, "Force": )" << Vector(spec.fx, 0) << R"(,
             "Angular Velocity": 0, "Torque": 0, "Gravity Scale": 1, "Linear Damping": 1,
             "Angular Damping": 1, "Radius Scale": 1, "Width Scale": 1, "Height Scale": 1}})";
     if (*spec.script)

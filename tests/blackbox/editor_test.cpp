@@ -8,10 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace Vessin {
 namespace {
@@ -33,6 +40,9 @@ constexpr int kPlayX = 751;
 constexpr int kPlayWidth = 48;
 constexpr int kConfirmSaveX = 559;
 constexpr int kConfirmSaveY = 378;
+// The script inspector's path line, under the transform, for an object with one script.
+constexpr int kScriptPathX = 1100;
+constexpr int kScriptPathY = 296;
 
 bool HasXdotool()
 {
@@ -348,6 +358,88 @@ TEST_F(EditorBlackBoxTest, AnOpenThatStopsHalfWayLeavesTheSceneSoASaveRewritesIt
     EXPECT_NE(run.Output().find("scene/halfread.scene could not be read whole: the scene stays "
                                 "as it was."),
               std::string::npos)
+        << run.Output();
+}
+
+// The editor playing a scene whose every pass waits for the next line of a pipe that a clock
+// writes five times a second, so that it draws five frames a second at most however fast the
+// machine is, with a stand-in text editor on the PATH that writes down what it was asked to open.
+class SlowEditorTest : public EditorBlackBoxTest {
+protected:
+    void SetUp() override
+    {
+        const fs::path tools = run.GameDir().parent_path() / "tools";
+        fs::create_directories(tools);
+        opened = tools / "opened.txt";
+        const fs::path code = tools / "code";
+        std::ofstream(code) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << opened.string() << "'\n";
+        fs::permissions(code, fs::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        previousPath = path ? path : "";
+        setenv("PATH", (tools.string() + ":" + previousPath).c_str(), 1);
+        run.WriteFile("resource/scene/slow.scene",
+                      OneObjectScene("Slow Object", "resource/scene/slow.lua"));
+        run.WriteFile("resource/scene/slow.lua", R"(
+function Start() Console.WriteLine("[Fixture] slow started") end
+local ticks = io.open("resource/ticks.fifo")
+function PausedUpdate(dt) if ticks then ticks:read("*l") end end
+)");
+        StartTicks(run.GameDir() / "resource/ticks.fifo");
+        EditorBlackBoxTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        EditorBlackBoxTest::TearDown();
+        if (ticker > 0) {
+            kill(ticker, SIGKILL);
+            waitpid(ticker, nullptr, 0);
+        }
+        setenv("PATH", previousPath.c_str(), 1);
+    }
+
+    void StartTicks(const fs::path& fifo)
+    {
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+        const std::string loop = "exec > '" + fifo.string() + "'; while sleep 0.2; do echo; done";
+        const char* argv[] = {"sh", "-c", loop.c_str(), nullptr};
+        ASSERT_EQ(posix_spawnp(&ticker, "sh", nullptr, nullptr, const_cast<char* const*>(argv),
+                               environ),
+                  0);
+    }
+
+    fs::path opened;
+    std::string previousPath;
+    pid_t ticker = 0;
+};
+
+// Presses and releases that come quicker than the frames all reach the GUI: a tap of Return
+// confirms the file dialog, and two quick clicks on the script's path are a double-click, which
+// opens the script in the text editor.
+TEST_F(SlowEditorTest, TapsAndDoubleClicksQuickerThanAFrameAreNotLost)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenScene("scene/slow.scene"));
+    ASSERT_NO_FATAL_FAILURE(PressF1Until(true));
+    ASSERT_TRUE(run.WaitForOutput("[Fixture] slow started", seconds(120))) << run.Output();
+    ASSERT_NO_FATAL_FAILURE(SelectRow(0));
+
+    MovePointerTo(kScriptPathX, kScriptPathY);
+    user->WaitForPasses(2);
+    Xdotool("click --repeat 2 --delay 30 1");
+    EXPECT_TRUE(PollUntil(
+        [&] { return ReadWholeFile(opened).find("resource/scene/slow.lua") != std::string::npos; },
+        EditorUser::kTimeout))
+        << "the double-click did not open the script\n"
+        << run.Output();
+
+    ASSERT_TRUE(user->PressUntil("ctrl+o", FileDialogShown)) << run.Output();
+    user->WaitForPasses(3);
+    user->Type("scene/first.scene");
+    Xdotool("key Return");
+    // Opening stops the game first.
+    EXPECT_TRUE(user->WaitFor([this](const Screenshot& shot) {
+        return !FileDialogShown(shot) && Stopped(shot) && OneObjectShown(shot);
+    })) << "the tap of Return did not confirm the dialog\n"
         << run.Output();
 }
 

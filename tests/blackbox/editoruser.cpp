@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <thread>
 
+// Last: it defines macros (Bool, Status, None) that other headers must not see.
+#include <X11/Xlib.h>
+
 namespace Vessin {
 
 namespace {
@@ -26,6 +29,54 @@ void Xdotool(const std::string& arguments)
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+namespace {
+
+// The first window below root titled name, depth first; 0 when none.
+Window FindWindowNamed(Display* display, Window root, const char* name)
+{
+    char* title = nullptr;
+    if (XFetchName(display, root, &title) && title) {
+        const bool found = std::string(title) == name;
+        XFree(title);
+        if (found)
+            return root;
+    }
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = FindWindowNamed(display, children[i], name);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+} // namespace
+
+bool CloseProgramWindow()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Vessin");
+    if (window) {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &close);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return window != 0;
+}
+
 void MovePointerTo(int x, int y)
 {
     Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
@@ -35,11 +86,17 @@ void MovePointerTo(int x, int y)
 
 Screenshot Screenshot::Take()
 {
+    return Take(kWidth, kHeight);
+}
+
+Screenshot Screenshot::Take(int width, int height)
+{
     Screenshot shot;
+    shot.mWidth = width;
     FILE* pipe = popen("import -window root -depth 8 rgb:- 2>/dev/null", "r");
     if (!pipe)
         return shot;
-    shot.mRgb.resize(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    shot.mRgb.resize(static_cast<std::size_t>(width) * height * 3);
     const std::size_t read = std::fread(shot.mRgb.data(), 1, shot.mRgb.size(), pipe);
     if (pclose(pipe) != 0 || read != shot.mRgb.size())
         shot.mRgb.clear();
@@ -48,7 +105,7 @@ Screenshot Screenshot::Take()
 
 std::array<int, 3> Screenshot::Pixel(int x, int y) const
 {
-    const unsigned char* p = &mRgb[(static_cast<std::size_t>(y) * kWidth + x) * 3];
+    const unsigned char* p = &mRgb[(static_cast<std::size_t>(y) * mWidth + x) * 3];
     return {p[0], p[1], p[2]};
 }
 
@@ -61,7 +118,7 @@ bool Screenshot::Shows(const Screenshot& other, int x, int y, int width, int hei
                        int shift) const
 {
     for (int dx = -shift; dx <= shift; ++dx) {
-        if (x + dx < 0 || x + dx + width > kWidth)
+        if (x + dx < 0 || x + dx + width > mWidth)
             continue;
         bool same = true;
         for (int row = y; same && row < y + height; ++row)

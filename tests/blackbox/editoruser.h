@@ -7,11 +7,12 @@
 
 namespace Vessin {
 
-// The whole 1280 x 720 screen as the X server shows it.
+// The whole screen as the X server shows it, 1280 x 720 unless the display was made larger.
 class Screenshot {
 public:
     // Empty when the screen could not be read.
     static Screenshot Take();
+    static Screenshot Take(int width, int height);
 
     bool Empty() const { return mRgb.empty(); }
     // Red, green and blue of the pixel.
@@ -30,10 +31,14 @@ public:
 
 private:
     std::vector<unsigned char> mRgb;
+    int mWidth = kWidth;
 };
 
 // Runs xdotool with the arguments, its output dropped; a failure fails the test.
 void Xdotool(const std::string& arguments);
+// Asks the program's window to close the way a window manager's close button does (a
+// WM_DELETE_WINDOW message); false when no window titled "Vessin" was found.
+bool CloseProgramWindow();
 // Puts the pointer at the screen position. SDL reads the global pointer from raw motion, which
 // only relative moves are sure to send, so the jump ends with a step there and back.
 void MovePointerTo(int x, int y);

@@ -44,6 +44,16 @@ std::string ShippedPng()
 }
 
 const std::string kLeaf = R"({"Name": "Leaf", "Tag": "", "Prefab": ""})";
+
+// One object more than a scene holds (8192), the first with a misspelt component.
+std::string TooManyObjects()
+{
+    std::string text = R"({"Scene": [{"Name": "Floor", "Tag": "", "Prefab": "",
+        "Components": {"RigidBody": {}}})";
+    for (int i = 0; i < 8192; ++i)
+        text += ", " + kLeaf;
+    return text + "]}";
+}
 const std::string kHugeFloat = R"({"Name": "Far", "Tag": "", "Prefab": "", "Components":
     {"Transform": {"Enabled": true, "Position": {"x": 1e308, "y": 0, "z": 0},
                    "Rotation": {"x": 0, "y": 0, "z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}}}})";
@@ -108,6 +118,10 @@ const std::vector<HostileRun> kRuns = {
       "[Prefab Resource Manager] Prefabs Found : 0\n",
       "[Graphics][Shader] Cannot open shader file : resource/shader/zero.frag.glsl\n",
       "[Resource] Error Parsing manifest : config/model.manifest\n"}},
+    {"a pipe for the engine log, which a texture that fails at start writes to",
+     {{"temp/engine.log", Kind::Pipe, ""}, {"resource/textures/broken.png", Kind::Text, "not a png"}},
+     {"TEXTURE MANAGER : Texture Load FAILED!\nTEXTURE MANAGER : Key: broken\n",
+      "[Engine][Log] temp/engine.log is not a regular file; its lines are not written.\n"}},
     {"numbers beyond range, deep nesting, a vertex stage as fragment, backslash names",
      {{"config/config.config", Kind::Text,
        R"({"WindowWidth": 1e309, "WindowHeight": 720, "isMaximized": false, "isFullScreen": false})"},
@@ -145,6 +159,16 @@ const std::vector<HostileRun> kRuns = {
       std::string(kPrefabNotLoaded) + "truncated.prefab",
       std::string(kPrefabNotLoaded) + "types.prefab",
       "[Resource] Error Parsing manifest : config/shader.manifest\n", kModelError}},
+    {"misspelt components and a scene larger than the engine holds",
+     {{"resource/scene/logo.scene", Kind::Text, TooManyObjects()},
+      {"resource/prefabs/misspelt.prefab", Kind::Text,
+       R"({"Name": "Crate", "Tag": "", "Prefab": "", "Components": {"Sprites": {}}})"}},
+     {"[Serialization][WARNING] resource/scene/logo.scene : object \"Floor\" has the unknown "
+      "component \"RigidBody\"; it is skipped.\n",
+      "[Serialization][ERROR] resource/scene/logo.scene is too large: a scene holds at most 8192 "
+      "game objects.\n",
+      "[Serialization][WARNING] |misspelt.prefab : object \"Crate\" has the unknown component "
+      "\"Sprites\"; it is skipped."}},
 };
 
 TEST(HostileFilesTest, EveryLoaderReportsItsHostileFilesAndTheRunEndsCleanly)

@@ -1,10 +1,13 @@
 #include "blackbox/blackboxrun.h"
+#include "blackbox/editoruser.h"
+#include "blackbox/privatedisplay.h"
 #include "blackbox/scriptscene.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -231,7 +234,7 @@ function Update(dt)
     Console.WriteLine(tostring(looped))
 end
 )",
-     {"SCRIPT: runtime error\n\tC stack overflow\nstack traceback:"}},
+     {"SCRIPT: runtime error\n\t", "stack overflow\nstack traceback:"}},
     {"PrefabInstantiatingItselfInAwake",
      R"(
 local started = false
@@ -262,6 +265,88 @@ end
 )",
      {"SCRIPT: runtime error",
       "hostile.lua:5: ImGui_BEGIN_MAINMENU_BAR: a main menu bar is already open"}},
+    {"CoroutineWrapRecursion",
+     R"(
+local function deeper() return coroutine.wrap(deeper)() end
+function Update(dt)
+    _G.hostileDone = true
+    deeper()
+end
+)",
+     {"SCRIPT: runtime error\n\t", "coroutines nested more than 200 deep"}},
+    {"BytecodeThroughEveryLoader",
+     // Bytecode the script builds itself, with instructions changed, is refused as text only.
+     R"(
+local dumped = string.dump(function() return 1 end)
+local damaged = dumped:sub(1, 8) .. string.rep("\255", #dumped - 8)
+function Update(dt)
+    _G.hostileDone = true
+    Console.WriteLine("H " .. select(2, loadstring(damaged)))
+    Console.WriteLine("H " .. select(2, load(function() local piece = damaged damaged = nil return piece end)))
+    local file = io.open("resource/scripts/damaged.lua", "wb") file:write(dumped) file:close()
+    Console.WriteLine("H " .. select(2, loadfile("resource/scripts/damaged.lua")))
+    Console.WriteLine("H " .. select(2, pcall(dofile, "resource/scripts/damaged.lua")))
+    package.path = "resource/scripts/?.lua"
+    Console.WriteLine("H " .. select(2, pcall(require, "damaged")))
+end
+)",
+     {"H loadstring: a precompiled chunk; scripts are loaded as text only\n",
+      "H load: a precompiled chunk; scripts are loaded as text only\n",
+      "H resource/scripts/damaged.lua: a precompiled chunk; scripts are loaded as text only\n",
+      "H resource/scripts/damaged.lua: a precompiled chunk; scripts are loaded as text only\n",
+      "H error loading module 'damaged' from file 'resource/scripts/damaged.lua':\n\t"
+      "resource/scripts/damaged.lua: a precompiled chunk; scripts are loaded as text only\n"}},
+    {"NativeCode",
+     R"(
+function Update(dt)
+    _G.hostileDone = true
+    package.cpath = "/usr/lib/x86_64-linux-gnu/lib?.so"
+    Console.WriteLine("H " .. tostring(package.loadlib) .. " " .. tostring(io.popen) .. " " ..
+                      tostring((pcall(require, "c"))))
+end
+)",
+     {"H nil nil false\n"}},
+    {"EmptyLabelAtTheTopOfAWindow",
+     R"(
+function Update(dt)
+    _G.hostileDone = true
+    ImGui_TEST_BEGIN("Labels")
+    ImGuiScope.ImGui_PUSHID("row") ImGuiWidgets.ImGui_BUTTON("") ImGuiScope.ImGui_POPID()
+    ImGuiWidgets.ImGui_BUTTON("")
+end
+)",
+     {"SCRIPT: runtime error\n\tresource/scripts/hostile.lua:6: ImGui_BUTTON: an empty label at "
+      "the top of a window"}},
+    {"WindowNamesAndConditionsTheLibraryTakes",
+     // A window name with a slash and eight hex digits, and tree-node conditions outside
+     // IMGUI_COND, as the library takes them.
+     R"(
+function Update(dt)
+    _G.hostileDone = true
+    ImGui_TEST_BEGIN("Stats/Day 20240101")
+    for _, condition in ipairs({ 3, 5, 6, 12, 16, 255 }) do
+        ImGuiWidgets.ImGui_SETNEXT_TREENODE_OPEN(true, condition)
+        if ImGuiWidgets.ImGui_TREE_NODE("node " .. condition) then ImGuiWidgets.ImGui_TREE_POP() end
+    end
+    ImGui_TEST_END()
+    Console.WriteLine("H drawn")
+end
+)",
+     {"H drawn\n", "H drawn\n"}},
+    {"ToStringNestedAndYielding",
+     // tostring through __tostring 5000 levels deep, and a __tostring that yields.
+     R"lua(
+local node = setmetatable({}, { __tostring = function() return "x" end })
+local wrap = { __tostring = function(t) return "(" .. tostring(t.child) .. ")" end }
+for i = 1, 5000 do node = setmetatable({ child = node }, wrap) end
+local yielding = setmetatable({}, { __tostring = function() return coroutine.yield("paused") end })
+function Update(dt)
+    _G.hostileDone = true
+    local resumable = coroutine.wrap(function() return "got " .. tostring(yielding) end)
+    Console.WriteLine("H " .. #tostring(node) .. " " .. resumable() .. " " .. resumable("text"))
+end
+)lua",
+     {"H 10001 paused got text\n"}},
     {"UnboundedAllocation",
      R"(
 function Update(dt)
@@ -315,6 +400,7 @@ TEST_P(HostileScriptFileTest, TheLoaderReportsItAndTheOthersGoOn)
     for (const ScriptFile& file : hostile.files) {
         if (file.pipe) {
             std::filesystem::remove(run.GameDir() / file.path);
+            std::filesystem::create_directories((run.GameDir() / file.path).parent_path());
             ASSERT_EQ(mkfifo((run.GameDir() / file.path).c_str(), 0600), 0) << file.path;
         } else {
             run.WriteFile(file.path, file.bytes);
@@ -360,9 +446,143 @@ const HostileCase kFileCases[] = {
       "resource/scripts/hostile.lua\n\tError Message : cannot open "
       "resource/scripts/hostile.lua: is not a regular file\n"},
      {{"resource/scripts/hostile.lua", "", true}}},
+    {"PipeLogAndSettings",
+     // The script error log and the audio settings file are named pipes: each is reported with
+     // its path and left alone, and nothing waits on them.
+     R"(
+function Update(dt)
+    Audio:SaveSoundConfig()
+    Audio:LoadSoundConfig()
+    local missing = nil
+    return missing.field
+end
+)",
+     {"[Serialization][ERROR] Could not save config/audio_config.json : is not a regular file\n",
+      "Audio : config/audio_config.json is not a regular file\n", "SCRIPT: runtime error\n",
+      "[Engine][Log] temp/script_errors.log is not a regular file; its lines are not written.\n"},
+     {{"temp/script_errors.log", "", true}, {"config/audio_config.json", "", true}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hostile, HostileScriptFileTest, ::testing::ValuesIn(kFileCases), CaseName);
+
+// How the quit reaches the engine while a script runs without end.
+enum class QuitBy { Term, Interrupt, WindowClose, ExitGame };
+
+struct QuitCase {
+    const char* name;
+    // Where the endless loop runs: "Start", "Update", or "AI" for an AI state's update.
+    std::string hook;
+    QuitBy quit;
+    // How the quit is named in the script's error.
+    const char* quitName;
+};
+
+void PrintTo(const QuitCase& quit, std::ostream* out)
+{
+    *out << quit.name;
+}
+
+std::string QuitCaseName(const ::testing::TestParamInfo<QuitCase>& info)
+{
+    return info.param.name;
+}
+
+// A hook that says it runs, asks the engine to quit when the case has it do so, and loops.
+std::string EndlessHook(const QuitCase& quit)
+{
+    const bool ai = quit.hook == "AI";
+    return "function " + std::string(ai ? "Update(gameObject, dt)" : quit.hook + "()") + R"(
+    Console.WriteLine("H looping")
+    )" + (quit.quit == QuitBy::ExitGame ? "Engine.ExitGame()" : "") + R"(
+    while true do end
+end
+)";
+}
+
+class HostileScriptQuitTest : public ::testing::TestWithParam<QuitCase> {};
+
+// A script that never returns is ended by the quit: with an error naming it, then the engine shuts
+// down as after any quit and exits with 0.
+TEST_P(HostileScriptQuitTest, AQuitEndsAScriptThatNeverReturns)
+{
+    const QuitCase& quit = GetParam();
+    const PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << "Xvfb could not start";
+    BlackBoxRun run;
+    if (quit.hook == "AI") {
+        run.WriteFile("resource/scripts/host.lua", "function Update(dt) end");
+        run.WriteFile("resource/scripts/loopingstate.lua", EndlessHook(quit));
+        run.WriteFile("resource/scene/logo.scene",
+                      Scene({WithComponents(SceneObject("Hostile", {"resource/scripts/host.lua"}),
+                                            AIState({{"looping", "resource/scripts/loopingstate.lua"}}))}));
+    } else {
+        run.WriteFile("resource/scripts/hostile.lua", EndlessHook(quit));
+        run.WriteFile("resource/scene/logo.scene",
+                      Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"})}));
+    }
+    run.Start();
+    ASSERT_TRUE(run.WaitForOutput("H looping\n", std::chrono::seconds(120))) << run.Output();
+    switch (quit.quit) {
+    case QuitBy::Term:
+        run.Signal(SIGTERM);
+        break;
+    case QuitBy::Interrupt:
+        run.Signal(SIGINT);
+        break;
+    case QuitBy::WindowClose:
+        ASSERT_TRUE(CloseProgramWindow()) << "no window titled Vessin";
+        break;
+    case QuitBy::ExitGame:
+        break;
+    }
+    EXPECT_EQ(run.Wait(std::chrono::seconds(120)), 0) << run.Output();
+    const std::string out = run.Output();
+    EXPECT_NE(out.find(std::string("the engine is quitting (") + quit.quitName +
+                       "); the script was still running and was ended"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Exiting Game Engine\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[Scene Manager] Shutdown\n"), std::string::npos) << out;
+    for (const char* report : {"Sanitizer", ": runtime error:", "PANIC"})
+        EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
+}
+
+const QuitCase kQuitCases[] = {
+    {"StartEndedBySigterm", "Start", QuitBy::Term, "SIGTERM"},
+    {"StartEndedBySigint", "Start", QuitBy::Interrupt, "SIGINT"},
+    {"StartEndedByAWindowClose", "Start", QuitBy::WindowClose, "the window was closed"},
+    {"UpdateEndedBySigterm", "Update", QuitBy::Term, "SIGTERM"},
+    {"UpdateEndedBySigint", "Update", QuitBy::Interrupt, "SIGINT"},
+    {"UpdateEndedByAWindowClose", "Update", QuitBy::WindowClose, "the window was closed"},
+    {"UpdateEndedByItsOwnExitGame", "Update", QuitBy::ExitGame, "Engine.ExitGame"},
+    {"AIStateUpdateEndedBySigterm", "AI", QuitBy::Term, "SIGTERM"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hostile, HostileScriptQuitTest, ::testing::ValuesIn(kQuitCases),
+                         QuitCaseName);
+
+// A script blocked where no Lua runs (here in opening a named pipe nobody writes) cannot be ended;
+// a second signal while the first still waits ends the program at once.
+TEST(HostileScriptQuitTest, ASecondSignalEndsTheProgramAtOnce)
+{
+    BlackBoxRun run;
+    ASSERT_EQ(mkfifo((run.GameDir() / "resource/blocking.fifo").c_str(), 0600), 0);
+    run.WriteFile("resource/scripts/hostile.lua", R"(
+function Update(dt)
+    Console.WriteLine("H blocking")
+    io.open("resource/blocking.fifo")
+end
+)");
+    run.WriteFile("resource/scene/logo.scene",
+                  Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"})}));
+    run.Start();
+    ASSERT_TRUE(run.WaitForOutput("H blocking\n", std::chrono::seconds(120))) << run.Output();
+    run.Signal(SIGTERM);
+    run.Signal(SIGINT);
+    // Whichever of the two came second ended it.
+    const int signal = run.WaitForSignalDeath(std::chrono::seconds(120));
+    EXPECT_TRUE(signal == SIGINT || signal == SIGTERM) << signal << "\n" << run.Output();
+}
 
 } // namespace
 } // namespace Vessin

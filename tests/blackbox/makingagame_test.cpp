@@ -1,5 +1,5 @@
-// The game maker's guide and its example game: the example runs as the guide says, and every code
-// block that the guide ties to one of the example's files agrees with that file, so the two cannot
+// The game maker's guide and its example games: the examples run as the guide says, and every
+// code block that the guide ties to one of their files agrees with that file, so the two cannot
 // drift apart.
 #include "blackbox/blackboxrun.h"
 #include "blackbox/privatedisplay.h"
@@ -24,18 +24,30 @@ using std::chrono::seconds;
 
 const fs::path kGuide = fs::path(VESSIN_SOURCE_DIR) / "docs" / "making-a-game.md";
 const fs::path kExample = fs::path(VESSIN_SOURCE_DIR) / "docs" / "example";
+const fs::path kPlatformer = fs::path(VESSIN_SOURCE_DIR) / "docs" / "platformer";
 
 // A code block of the guide under a marker line "<!-- file: PATH -->" (the block is the whole
 // file) or "<!-- part of: PATH -->" (the block is contained in the file); PATH is relative to the
-// example folder.
+// example folder. The markers "<!-- platformer file: PATH -->" and "<!-- platformer part of: PATH
+// -->" tie the platformer recipes' blocks to the platformer folder the same way.
 struct MarkedBlock {
+    fs::path folder;
     std::string path;
     bool whole = false;
     std::string text;
     int line = 0;
 };
 
-const std::pair<const char*, bool> kMarkers[] = {{"<!-- file: ", true}, {"<!-- part of: ", false}};
+struct Marker {
+    const char* prefix;
+    const fs::path* folder;
+    bool whole;
+};
+
+const Marker kMarkers[] = {{"<!-- file: ", &kExample, true},
+                           {"<!-- part of: ", &kExample, false},
+                           {"<!-- platformer file: ", &kPlatformer, true},
+                           {"<!-- platformer part of: ", &kPlatformer, false}};
 
 std::vector<MarkedBlock> MarkedBlocks(const std::string& guide)
 {
@@ -48,11 +60,12 @@ std::vector<MarkedBlock> MarkedBlocks(const std::string& guide)
     };
     while (next()) {
         MarkedBlock block;
-        for (const auto& [marker, whole] : kMarkers) {
-            const std::string prefix = marker;
+        for (const Marker& marker : kMarkers) {
+            const std::string prefix = marker.prefix;
             if (line.rfind(prefix, 0) == 0 && line.size() > prefix.size() + 4) {
+                block.folder = *marker.folder;
                 block.path = line.substr(prefix.size(), line.size() - prefix.size() - 4);
-                block.whole = whole;
+                block.whole = marker.whole;
             }
         }
         if (block.path.empty())
@@ -188,27 +201,46 @@ TEST(MakingAGameTest, GuideCodeBlocksAgreeWithTheExampleFiles)
     const std::string guide = ReadWholeFile(kGuide);
     ASSERT_FALSE(guide.empty()) << kGuide;
     const std::vector<MarkedBlock> blocks = MarkedBlocks(guide);
-    std::vector<std::string> shown;
+    std::vector<fs::path> shown;
     for (const MarkedBlock& block : blocks) {
         SCOPED_TRACE("making-a-game.md line " + std::to_string(block.line) + ": " + block.path);
         ASSERT_FALSE(block.text.empty()) << "no code block right below the marker";
-        const fs::path file = kExample / block.path;
+        const fs::path file = block.folder / block.path;
         ASSERT_TRUE(fs::is_regular_file(file)) << file;
         const std::string text = ReadWholeFile(file);
         if (block.whole)
             EXPECT_EQ(block.text, text);
         else
             EXPECT_TRUE(PartOf(text, block.path, block.text)) << block.text;
-        shown.push_back(block.path);
+        shown.push_back(file);
     }
-    // Every file of the example is shown by at least one block.
-    for (const auto& entry : fs::recursive_directory_iterator(kExample)) {
-        if (!entry.is_regular_file())
-            continue;
-        const std::string path = entry.path().lexically_relative(kExample).generic_string();
-        EXPECT_NE(std::find(shown.begin(), shown.end(), path), shown.end())
-            << path << " is in the example but not in the guide";
+    // Every file of the examples is shown by at least one block.
+    for (const fs::path& folder : {kExample, kPlatformer}) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file())
+                continue;
+            EXPECT_NE(std::find(shown.begin(), shown.end(), entry.path()), shown.end())
+                << entry.path() << " is in an example but not in the guide";
+        }
     }
+}
+
+// As the guide says: an example's files over a copy of the shipped game.
+void CopyExample(const BlackBoxRun& run, const fs::path& example)
+{
+    fs::copy(example, run.GameDir(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// No report of a bad scene, script or texture, nor of a sanitizer, nor any of the extra texts.
+void ExpectNoReport(const std::string& out, const std::vector<const char*>& extra = {})
+{
+    std::vector<const char*> reports = {"[Serialization]", "[Deserialize", "[SpriteComponent]",
+                                        "[Lua Script]",    "SCRIPT:",      "Sanitizer",
+                                        ": runtime error:"};
+    reports.insert(reports.end(), extra.begin(), extra.end());
+    for (const char* report : reports)
+        EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
 }
 
 TEST(MakingAGameTest, ExampleGameRunsAndTheBallBouncesOnThePaddle)
@@ -216,9 +248,7 @@ TEST(MakingAGameTest, ExampleGameRunsAndTheBallBouncesOnThePaddle)
     PrivateDisplay display;
     ASSERT_TRUE(display.Ready());
     BlackBoxRun run;
-    // As the guide says: the example's files over a copy of the shipped game.
-    fs::copy(kExample, run.GameDir(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    CopyExample(run, kExample);
     run.Start();
     // The ball falls straight onto the paddle, so it bounces back up and comes down again.
     EXPECT_TRUE(run.WaitForOutput("[Paddle] Bounce 2\n", seconds(120))) << run.Output();
@@ -227,10 +257,18 @@ TEST(MakingAGameTest, ExampleGameRunsAndTheBallBouncesOnThePaddle)
     const std::string out = run.Output();
     for (const char* line : {"[Paddle] Ready\n", "[Ball] Dropped\n", "[Paddle] Bounce 1\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
-    for (const char* report : {"[Serialization]", "[Deserialize", "[SpriteComponent]",
-                               "[Lua Script]", "SCRIPT:", "[Animation]", "Unable to find sound",
-                               "[Ball] Lost", "Sanitizer", ": runtime error:"})
-        EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
+    ExpectNoReport(out, {"[Animation]", "Unable to find sound", "[Ball] Lost"});
+}
+
+// The platformer recipes' files over a copy of the shipped game load and start without a report;
+// what they do is tested in tests/scripting/platformerguide_test.cpp.
+TEST(MakingAGameTest, PlatformerExampleStartsWithoutAReport)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready());
+    BlackBoxRun run;
+    CopyExample(run, kPlatformer);
+    ExpectNoReport(run.RunUntilStartedThenStop());
 }
 
 } // namespace

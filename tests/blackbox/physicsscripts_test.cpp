@@ -30,6 +30,8 @@ function Awake() name = gameObject.name end
 function Start()
     if name == "Pushed" then
         Physics.forceManager:AddForce(Force.new(gameObject:GetID(), Vector2D.new(60, 0)))
+    elseif name == "Frozen" then
+        Body().mMassData.inv_mass = 0
     end
 end
 
@@ -49,6 +51,10 @@ function onCollisionStay2D(owner, dt, m)
         Report("ended " .. tostring(Body().velocity.x == pushedAt70 and pushedAt70 >= 60))
     elseif (name == "Held" or name == "Pushed apart") and steps == 30 then
         Report("moved " .. tostring(math.abs(Pos().x + 0.4) > 0.001))
+    elseif name == "Kinematic" and steps == 2 then
+        Report(steps .. " " .. F(Body().velocity.x))
+    elseif name == "Frozen" and steps == 30 then
+        Report("moved " .. tostring(math.abs(Pos().x - 6) > 0.001))
     end
 end
 
@@ -89,6 +95,8 @@ TEST(PhysicsScriptsTest, BodiesFallCollideAndArePushedAsScriptsSee)
                             {"Apart partner", kProbePath, 0.4f, -3, 0, 1, 2, 1, 2, false, false},
                             {"Left", kProbePath, 2, 0, 2, 1, 2, 1, 2, false, false},
                             {"Right", kProbePath, 4, 0, -2, 1, 2, 1, 2, false, false},
+                            {"Kinematic", kProbePath, 4, -9, 0, 0.5f, 1, 1, 2, false, false, 60},
+                            {"Frozen", kProbePath, 6, 6, 1, 0.5f, 1, 1, 2, false, false},
                         });
     run.Start();
     ASSERT_EQ(run.Wait(seconds(120)), 0) << run.Output();
@@ -104,6 +112,10 @@ TEST(PhysicsScriptsTest, BodiesFallCollideAndArePushedAsScriptsSee)
         // Force (60, 0) on inverse mass 1: 1 per update until its second is up.
         "#Pushed 2 1.000000",
         "#Pushed ended true",
+        // A kinematic body takes its stored force and mass as a dynamic one does: the scene's
+        // force (60, 0) acts in the first update; an inverse mass a script set to 0 holds it.
+        "#Kinematic 2 1.000000",
+        "#Frozen moved false",
         // A hook that zeroes the penetration keeps correction from separating the pair.
         "#Held moved false",
         "#Pushed apart moved true",

@@ -9,7 +9,8 @@ namespace Vessin {
 // move the pointer. Build it before the run it serves, so that the program ends first.
 class PrivateDisplay {
 public:
-    PrivateDisplay();
+    // The screen as Xvfb takes it: width x height x depth.
+    explicit PrivateDisplay(const std::string& screen = "1280x720x24");
     // Stops the server and gives DISPLAY back its value from before.
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;

@@ -146,7 +146,8 @@ TEST(WorldScriptsTest, FactoryAndSceneManagerChangeTheWorldBetweenPasses)
                                                         "D queued in pass 1",
                                                         "P Update",
                                                         "P Update",
-                                                        "D removed victim true",
+                                                        "D removed victim true at 2 Victim",
+                                                        "D still Victim at 2",
                                                     }))
         << out;
     // A removed object's hooks stop at once; a timed removal of 0.05 s lands in the third factory

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <unistd.h>
 
@@ -198,6 +199,36 @@ TEST_F(ApplicationUpdateTest, ClientSizeFollowsTheWindow)
     Update();
     EXPECT_EQ(engine->mApplicationSystem->width, 1024);
     EXPECT_EQ(engine->mApplicationSystem->height, 768);
+}
+
+// The client size is asked for right after each request, not only at the next update, so a
+// script that reads "Window.width" after a request reads the window's answer.
+TEST_F(ApplicationUpdateTest, ClientSizeIsAskedAfterEveryRequest)
+{
+    ApplicationSystem& app = *engine->mApplicationSystem;
+    EXPECT_EQ(app.width, platform.screenWidth) << "the start's full-screen request";
+    const struct {
+        const char* name;
+        std::function<void()> request;
+        int width, height;
+    } requests[] = {
+        {"leaving full screen", [&] { app.SetFullScreen(false); }, 1280, 720},
+        {"toggling to full screen", [&] { app.ToggleFullScreen(); }, 1920, 1080},
+        {"toggling back", [&] { app.ToggleFullScreen(); }, 1280, 720},
+        {"maximising (the window system makes it 1600 x 900)",
+         [&] {
+             platform.clientWidth = 1600;
+             platform.clientHeight = 900;
+             app.MaximizeWindow();
+         },
+         1600, 900},
+    };
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.name);
+        r.request();
+        EXPECT_EQ(app.width, r.width);
+        EXPECT_EQ(app.height, r.height);
+    }
 }
 
 TEST_F(ApplicationUpdateTest, FullScreenSwitchesAndReportsRepeats)

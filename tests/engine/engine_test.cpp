@@ -357,27 +357,39 @@ TEST_F(InputStepsTest, PressAndReleaseReachEachConsumerInItsFirstStepOnly)
             platform.keys[code] = down ? 0x80 : 0;
         };
     };
+    // A tap goes down and up between two passes; pads are polled, so they have none.
+    auto tap = [this](int code) {
+        return [this, code] {
+            platform.PressKey(code);
+            platform.ReleaseKey(code);
+        };
+    };
     const struct {
         const char* name;
         std::function<void(bool)> set;
         std::function<std::string()> read;
+        std::function<void()> tap;
     } inputs[] = {
         {"key A", key('A'),
          [&] {
              return KeyEdges(input, 'A');
-         }},
+         },
+         tap('A')},
         {"left mouse button", key(1),
          [&] {
              return KeyEdges(input, 1);
-         }},
+         },
+         tap(1)},
         {"right mouse button", key(2),
          [&] {
              return KeyEdges(input, 2);
-         }},
+         },
+         tap(2)},
         {"pad button A", [this](bool down) { platform.pads[0].buttons = down ? 0x1000 : 0; },
          [&] {
              return PadEdges(pad, padA);
-         }},
+         },
+         nullptr},
     };
     // The per-step consumers see the edge in their first step, the held state in every one; the
     // once-per-pass hook and whatever runs after the steps see the edge too.
@@ -397,6 +409,12 @@ TEST_F(InputStepsTest, PressAndReleaseReachEachConsumerInItsFirstStepOnly)
         in.set(false);
         EXPECT_EQ(ThreeStepPass(), expected("R", ""));
         EXPECT_EQ(ThreeStepPass(), expected("", ""));
+        if (!in.tap)
+            continue;
+        // A tap is a press of the first step only, not a hold of the whole pass.
+        in.tap();
+        EXPECT_EQ(ThreeStepPass(), expected("TH", ""));
+        EXPECT_EQ(ThreeStepPass(), expected("R", ""));
     }
 }
 
@@ -413,11 +431,11 @@ TEST_F(InputStepsTest, ButtonGetsOneDownAndOneUpPerClick)
     platform.keys[1] = 0;
     ThreeStepPass();
     EXPECT_EQ(probe.mouseHooks, "Up ");
-    // A click inside one pass: down now, up in the next.
+    // A click inside one pass: down and one drag now, up in the next.
     platform.PressKey(1);
     platform.ReleaseKey(1);
     ThreeStepPass();
-    EXPECT_EQ(probe.mouseHooks, "Down Drag Drag Drag ");
+    EXPECT_EQ(probe.mouseHooks, "Down Drag ");
     ThreeStepPass();
     EXPECT_EQ(probe.mouseHooks, "Up ");
 }

@@ -243,13 +243,17 @@ TEST_F(DebugPassTest, OverflowDrawsTheFullBatchIntoTheBoundTarget)
     EXPECT_TRUE(Near(window.At(100, 100), kBlack));
 }
 
-// A manifest whose entries take the debug programs' names: they are refused, and the batches keep
-// the programs they took at start-up.
+// A manifest with the game's own "Default", which draws red, and entries that take the debug
+// programs' names: those are refused, and the batches keep the programs they took at start-up.
 class DebugPassUnderManifestTest : public DebugPassTest {
 protected:
     void SetUp() override
     {
+        folder.Write("resource/shader/red.frag.glsl",
+                     "#version 330 core\nout vec4 fragColor;\n"
+                     "void main() { fragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n");
         folder.Write("config/shader.manifest", R"({"Shader": [
+            {"Name": "Default", "VS": "default.vert.glsl", "FS": "red.frag.glsl"},
             {"Name": "DebugLine", "VS": "default.vert.glsl", "FS": "greyscale.frag.glsl"},
             {"Name": "DebugPoint", "VS": "default.vert.glsl", "FS": "greyscale.frag.glsl"},
             {"Name": "DebugTriangle", "VS": "default.vert.glsl", "FS": "greyscale.frag.glsl"}]})");
@@ -259,6 +263,8 @@ protected:
 
 TEST_F(DebugPassUnderManifestTest, EveryBatchStillDraws)
 {
+    ASSERT_EQ(graphics->mShaderManager.Find("Default")->mFragmentPath,
+              "resource/shader/red.frag.glsl");
     const glm::vec3 origin(0.0f);
     struct Case {
         const char* name;

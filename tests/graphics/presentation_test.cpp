@@ -107,6 +107,9 @@ struct LetterboxCase {
     int height;
     // The image's rectangle in the window (x, y from the bottom-left, width, height).
     int x, y, w, h;
+    // Full screen is asked for, which the test's display has no window manager to carry out: the
+    // window keeps its size, and the picture must fit that size, not the screen's.
+    bool fullScreenAsked = false;
 };
 
 void PrintTo(const LetterboxCase& c, std::ostream* out)
@@ -120,6 +123,10 @@ TEST_P(LetterboxTest, ImageKeepsSixteenByNineWithBlackBands)
 {
     const LetterboxCase c = GetParam();
     OpenWindow(c.width, c.height);
+    if (c.fullScreenAsked) {
+        engine->mApplicationSystem->SetFullScreen(true);
+        engine->mApplicationSystem->Update(Engine::kFixedStep);
+    }
     StartGraphics();
     graphics->Update(Engine::kFixedStep);
     const Image frame = ReadBackBuffer();
@@ -138,10 +145,13 @@ INSTANTIATE_TEST_SUITE_P(Windows, LetterboxTest,
                                          // 5:4: a full-width band 720 high, centred.
                                          LetterboxCase{1280, 1024, 0, 152, 1280, 720},
                                          // Wider than 16:9: a full-height band 711 wide, centred.
-                                         LetterboxCase{1280, 400, 284, 0, 711, 400}),
+                                         LetterboxCase{1280, 400, 284, 0, 711, 400},
+                                         // 4:3, smaller than the 1280 x 720 screen.
+                                         LetterboxCase{800, 600, 0, 75, 800, 450, true}),
                          [](const testing::TestParamInfo<LetterboxCase>& info) {
                              return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                                    std::to_string(info.param.height) +
+                                    (info.param.fullScreenAsked ? "_FullScreenAsked" : "");
                          });
 
 // Which view is shown, plain or pixelated, follows the editor's playing flag and usepp.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vessin {
@@ -69,10 +70,10 @@ void main()
     fragColor = vec4(colour.r, colour.g * 0.5, colour.b * 0.25, colour.a);
 }
 )";
-// The shipped default vertex stage with one text replaced.
-std::string EditedDefaultVertex(const std::string& from, const std::string& to)
+// A shipped shader file with one text replaced.
+std::string EditedShader(const std::string& file, const std::string& from, const std::string& to)
 {
-    std::string source = ReadWholeFile(ShaderDirectory + "default.vert.glsl");
+    std::string source = ReadWholeFile(ShaderDirectory + file);
     const std::size_t at = source.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     return at == std::string::npos ? source : source.replace(at, from.size(), to);
@@ -90,13 +91,19 @@ protected:
         SolidPng("white", kWhite);
         SolidPng("editor_no_texture", kWhite);
         PatternPng("pattern");
+        WriteShaders();
+        StartGraphics();
+    }
+
+    // The manifest and the shader files it names.
+    virtual void WriteShaders()
+    {
         folder.Write("config/shader.manifest", kShaderManifest);
         folder.Write("resource/shader/warm.frag.glsl", kWarmFragment);
         folder.Write("resource/shader/plain.vert.glsl",
-                     EditedDefaultVertex("#ifdef INSTANCED", "#ifdef NEVER"));
+                     EditedShader("default.vert.glsl", "#ifdef INSTANCED", "#ifdef NEVER"));
         folder.Write("resource/shader/shifted.vert.glsl",
-                     EditedDefaultVertex("location = 13", "location = 14"));
-        StartGraphics();
+                     EditedShader("default.vert.glsl", "location = 13", "location = 14"));
     }
 
     void SolidPng(const std::string& name, const Rgb& colour)
@@ -565,6 +572,67 @@ INSTANTIATE_TEST_SUITE_P(
                               {},
                               true}),
     [](const testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.name); });
+
+// A game's own "Default" that draws every sprite red, with the shipped vertex stage, whose
+// instanced form lets sprites share a call, or with "plain.vert.glsl", which has none.
+struct GameDefaultCase {
+    const char* name;
+    const char* vertexFile;
+    bool batches;
+};
+
+void PrintTo(const GameDefaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class GameDefaultTest : public RenderTest, public testing::WithParamInterface<GameDefaultCase> {
+protected:
+    void WriteShaders() override
+    {
+        RenderTest::WriteShaders();
+        folder.Write("resource/shader/red.frag.glsl",
+                     EditedShader("default.frag.glsl", "* tintColor",
+                                  "* tintColor * vec4(1.0, 0.0, 0.0, 1.0)"));
+        json manifest = json::parse(kShaderManifest);
+        manifest["Shader"].push_back(
+            {{"Name", "Default"}, {"VS", GetParam().vertexFile}, {"FS", "red.frag.glsl"}});
+        folder.Write("config/shader.manifest", manifest.dump());
+    }
+};
+
+TEST_P(GameDefaultTest, SpritesNamingDefaultDrawRedBatchedOrNotAndDebugLinesStillDraw)
+{
+    // Three white sprites in a row at x 400, 640 and 880, and a white UI sprite at y 610.
+    LoadScene({{"white", {-3, 0, 0}, {2, 2, 1}},
+               {"white", {0, 0, 0}, {2, 2, 1}},
+               {"white", {3, 0, 0}, {2, 2, 1}},
+               {"white", {0, 250, 0}, {100, 100, 1}, 0, "Default", true}});
+    graphics->mBatchSprites = false;
+    const uint64_t calls = graphics->mSpriteBatch.DrawCount();
+    const Image single = Frame();
+    EXPECT_EQ(graphics->mSpriteBatch.DrawCount(), calls);
+    graphics->mBatchSprites = true;
+    const Image batched = Frame();
+    EXPECT_EQ(graphics->mSpriteBatch.DrawCount() > calls, GetParam().batches);
+    EXPECT_TRUE(single.rgba == batched.rgba) << "one call per sprite draws other pixels";
+    const std::pair<int, int> centres[] = {{400, 360}, {640, 360}, {880, 360}, {640, 610}};
+    for (const auto& [x, y] : centres)
+        EXPECT_TRUE(Near(batched.At(x, y), kRed)) << x << ", " << y;
+
+    // A white cross through the origin covers the middle sprite in the scene view.
+    graphics->mDebugRenderer.DrawSegment({-100, 0, 0}, {100, 0, 0}, {1, 1, 1, 1});
+    graphics->mDebugRenderer.DrawSegment({0, -100, 0}, {0, 100, 0}, {1, 1, 1, 1});
+    EXPECT_TRUE(Near(Frame(false).At(640, 360), kWhite));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, GameDefaultTest,
+    testing::Values(GameDefaultCase{"Instanced", "default.vert.glsl", true},
+                    GameDefaultCase{"OneCallPerSprite", "plain.vert.glsl", false}),
+    [](const testing::TestParamInfo<GameDefaultCase>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace
 } // namespace Vessin

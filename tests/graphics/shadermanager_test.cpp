@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <map>
 #include <set>
 
 namespace Vessin {
@@ -78,27 +77,36 @@ INSTANTIATE_TEST_SUITE_P(
             {}}),
     [](const testing::TestParamInfo<ManifestCase>& info) { return std::string(info.param.name); });
 
-TEST_F(GraphicsTest, EntriesNamedAsBuiltInProgramsAreRefused)
+// A manifest entry under a built-in's name: "Default" (loaded before the manifest) takes the
+// game's program, the later built-ins replace the game's, and the debug programs, which the debug
+// batches hold from start-up, are refused.
+TEST_F(GraphicsTest, EntriesNamedAsBuiltInProgramsReplaceOrAreReplacedOrAreRefused)
 {
-    // Each built-in with its own fragment file.
-    const std::map<std::string, std::string> builtIns = {
-        {"Default", "default.frag.glsl"},
-        {"DebugLine", "dbg.fs.glsl"},
-        {"DebugPoint", "dbg.fs.glsl"},
-        {"DebugTriangle", "dbg.fs.glsl"},
-        {"Text", "text.frag.glsl"},
-        {"PP_default", "screenFS_default.frag.glsl"},
-        {"Selected", "selected.frag.glsl"},
-        {"Grayscale", "greyscale.frag.glsl"},
-        {"PP_blur", "screenFS_blur.frag.glsl"},
-        {"PP_pixelate", "screenFS_pixelate.frag.glsl"}};
+    struct Case {
+        const char* name;
+        // Null: the entry's own file.
+        const char* fragmentFile;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Default", nullptr, false},
+        {"DebugLine", "dbg.fs.glsl", true},
+        {"DebugPoint", "dbg.fs.glsl", true},
+        {"DebugTriangle", "dbg.fs.glsl", true},
+        {"Text", "text.frag.glsl", false},
+        {"PP_default", "screenFS_default.frag.glsl", false},
+        {"Selected", "selected.frag.glsl", false},
+        {"Grayscale", "greyscale.frag.glsl", false},
+        {"PP_blur", "screenFS_blur.frag.glsl", false},
+        {"PP_pixelate", "screenFS_pixelate.frag.glsl", false},
+    };
     folder.Write(
         "resource/shader/custom.frag.glsl",
         "#version 330 core\nout vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n");
     nlohmann::json entries = nlohmann::json::array();
-    for (const auto& builtIn : builtIns)
+    for (const Case& c : cases)
         entries.push_back(
-            {{"Name", builtIn.first}, {"VS", "default.vert.glsl"}, {"FS", "custom.frag.glsl"}});
+            {{"Name", c.name}, {"VS", "default.vert.glsl"}, {"FS", "custom.frag.glsl"}});
     entries.push_back({{"Name", "After"}, {"VS", "default.vert.glsl"}, {"FS", "custom.frag.glsl"}});
     folder.Write("config/shader.manifest", nlohmann::json{{"Shader", entries}}.dump());
     OpenWindow();
@@ -107,15 +115,34 @@ TEST_F(GraphicsTest, EntriesNamedAsBuiltInProgramsAreRefused)
     const std::string errors = testing::internal::GetCapturedStderr();
 
     const ShaderManager& shaders = graphics->mShaderManager;
-    for (const auto& [name, fragmentFile] : builtIns) {
-        const std::string refusal = "[Resource] config/shader.manifest : entry \"" + name +
-                                    "\" skipped, the name belongs to a built-in program\n";
-        EXPECT_NE(errors.find(refusal), std::string::npos) << name << "\n" << errors;
-        EXPECT_EQ(shaders.mShaders.at(name)->mFragmentPath, ShaderDirectory + fragmentFile);
+    for (const Case& c : cases) {
+        const std::string refusal = "[Resource] config/shader.manifest : entry \"" +
+                                    std::string(c.name) +
+                                    "\" skipped, the debug renderer draws with the built-in "
+                                    "program\n";
+        EXPECT_EQ(errors.find(refusal) != std::string::npos, c.refused) << c.name << "\n" << errors;
+        const std::string fragmentFile = c.fragmentFile ? c.fragmentFile : "custom.frag.glsl";
+        EXPECT_EQ(shaders.Find(c.name)->mFragmentPath, ShaderDirectory + fragmentFile) << c.name;
     }
     EXPECT_EQ(errors.find(kManifestError), std::string::npos) << "the manifest goes on";
     EXPECT_EQ(shaders.Find("After")->mFragmentPath, "resource/shader/custom.frag.glsl");
     EXPECT_EQ(shaders.Find("Missing"), nullptr);
+}
+
+// A game's "Default" that does not link stays listed, and the built-in one serves in its place,
+// also for the programs that fall back to "Default".
+TEST_F(GraphicsTest, BuiltInDefaultServesWhileTheGamesDoesNotLink)
+{
+    folder.Write("config/shader.manifest", R"({"Shader": [
+        {"Name": "Default", "VS": "default.vert.glsl", "FS": "missing.frag.glsl"},
+        {"Name": "Broken", "VS": "default.vert.glsl", "FS": "missing.frag.glsl"}]})");
+    Start();
+    const ShaderManager& shaders = graphics->mShaderManager;
+    EXPECT_FALSE(shaders.mShaders.at("Default")->IsLinked());
+    for (const char* name : {"Default", "Broken"}) {
+        ASSERT_NE(shaders.Find(name), nullptr) << name;
+        EXPECT_EQ(shaders.Find(name)->mFragmentPath, "resource/shader/default.frag.glsl") << name;
+    }
 }
 
 // A fragment stage is refused as a vertex shader only for code that sets gl_Position: comments

@@ -33,7 +33,7 @@ Sample At(int x, int y, Button button = Button::Up)
 {
     const bool pressed = button == Button::Pressed;
     const bool held = pressed || button == Button::Held;
-    return {x, y, pressed, held, button == Button::Released, 1280, 720, 720};
+    return {x, y, pressed, held, button == Button::Released, 1280, 720};
 }
 
 // 1280 x 720 with the object at (0, 0) of size (100, 50): hovered for 590 < x < 690 and
@@ -54,10 +54,50 @@ TEST(UISystem, HitTestIsStrictInWindowPixels)
             << c.x << ", " << c.y;
     // y upwards from the centre: an object at (100, 100) lies right of and above the centre.
     EXPECT_TRUE(UISystem::IsHovered(At(740, 260), 100.0f, 100.0f, 10.0f, 10.0f));
-    // The application's client height counts from the top when it differs from the window's.
-    Sample taller = At(640, 460);
-    taller.clientHeight = 820;
-    EXPECT_TRUE(UISystem::IsHovered(taller, 0.0f, 0.0f, 100.0f, 50.0f));
+}
+
+// At any other window size the test follows the picture: the 1280 x 720 canvas stretched over the
+// letterboxed band. The object at (200, -100) of size (100, 50) spans canvas x 150 to 250 and
+// y -125 to -75.
+TEST(UISystem, HitTestFollowsThePictureAtAnyWindowSize)
+{
+    struct Case {
+        int width, height;
+        int x, y;
+        bool hovered;
+    };
+    const std::vector<Case> cases = {
+        // 1.5 times the canvas: x 1185 to 1335, y 652.5 to 727.5.
+        {1920, 1080, 1260, 690, true},
+        {1920, 1080, 1184, 690, false},
+        {1920, 1080, 1186, 690, true},
+        {1920, 1080, 1260, 652, false},
+        {1920, 1080, 1260, 727, true},
+        {1920, 1080, 1260, 728, false},
+        // Taller: a band 562 high, 68 above the bottom: x 617.2 to 695.3, y 409.5 to 448.6.
+        {1000, 700, 656, 430, true},
+        {1000, 700, 617, 430, false},
+        {1000, 700, 618, 430, true},
+        {1000, 700, 656, 409, false},
+        {1000, 700, 656, 448, true},
+        {1000, 700, 656, 449, false},
+        // Wider: a band 711 wide, 284 from the left: x 722.8 to 778.4, y 241.7 to 269.4.
+        {1280, 400, 750, 255, true},
+        {1280, 400, 722, 255, false},
+        {1280, 400, 778, 255, true},
+        {1280, 400, 779, 255, false},
+        {1280, 400, 750, 241, false},
+        {1280, 400, 750, 242, true},
+        // No picture, nothing to hit.
+        {0, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Sample sample = At(c.x, c.y);
+        sample.width = c.width;
+        sample.height = c.height;
+        EXPECT_EQ(UISystem::IsHovered(sample, 200.0f, -100.0f, 100.0f, 50.0f), c.hovered)
+            << c.width << " x " << c.height << " at " << c.x << ", " << c.y;
+    }
 }
 
 class UISystemTest : public ::testing::Test {

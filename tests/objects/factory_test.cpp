@@ -92,23 +92,41 @@ TEST_F(FactoryTest, RequestedSceneIsAnnouncedAtOnceAndLoadedByTheNextUpdate)
     EXPECT_EQ(Live().GetObjectHolder().Size(), 3u) << "a done change does not load again";
 }
 
-TEST_F(FactoryTest, FailingSceneIsRetriedEveryUpdateUntilAnotherRequestReplacesIt)
+// A file that may yet appear or be fixed is tried again every update; one larger than the pools
+// would fail the same way each time, so it is reported once and the request dropped.
+TEST_F(FactoryTest, FailingSceneIsRetriedEveryUpdateUnlessItIsTooLarge)
 {
-    GetFactory().ChangeScene("resource/scene/missing.scene");
-    for (int i = 0; i < 2; ++i) {
-        const std::string out = Update();
-        EXPECT_EQ(
-            out.rfind("[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!\n"
-                      "File is : resource/scene/missing.scene\n",
-                      0),
-            0u)
-            << out;
-        EXPECT_EQ(GetFactory().GetRequestedScenePath(), "resource/scene/missing.scene");
-    }
-    EXPECT_FALSE(engine->mScriptSystem->scriptsRunning);
+    std::string tooLarge = R"({"Scene": [)";
+    for (uint64_t i = 0; i <= ObjectHolder::kCapacity; ++i)
+        tooLarge += std::string(i ? ", " : "") + R"({"Name": "N", "Tag": "", "Prefab": ""})";
+    folder->Write("resource/scene/large.scene", tooLarge + "]}");
+    struct Case {
+        std::string path;
+        std::string report;
+        bool retried;
+    } cases[] = {
+        {"resource/scene/missing.scene",
+         "[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!\n"
+         "File is : resource/scene/missing.scene\n",
+         true},
+        {"resource/scene/large.scene",
+         "[Serialization][ERROR] resource/scene/large.scene is too large: a scene holds at most "
+         "8192 game objects.\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        GetFactory().ChangeScene(c.path);
+        for (int i = 0; i < 2; ++i) {
+            const std::string out = Update();
+            EXPECT_EQ(out.rfind(c.report, 0) == 0, i == 0 || c.retried) << out;
+            EXPECT_EQ(GetFactory().GetRequestedScenePath(), c.retried ? c.path : "");
+        }
+        EXPECT_FALSE(engine->mScriptSystem->scriptsRunning);
 
-    GetFactory().ChangeScene("");
-    EXPECT_EQ(Update(), "") << "an empty request cancels";
+        GetFactory().ChangeScene("");
+        EXPECT_EQ(Update(), "") << "an empty request cancels";
+    }
 
     GetFactory().ChangeScene(kLevel);
     EXPECT_EQ(Update(), "");

@@ -1,3 +1,5 @@
+#include "engine/math/jsonfloat.h"
+#include "objects/poolfullerror.h"
 #include "objects/scene.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +82,27 @@ TEST_F(GameObjectJsonTest, MissingNamesWarnAndKeepTheCreatedName)
                    "[Serialization] Warning: Serialized file is old. \"Tag\" is not found!\n"
                    "[Serialization] Warning: Serialized file is old. \"Prefab\" is not found!\n");
     EXPECT_EQ(object->mName, "Game Object " + std::to_string(object->mID));
+}
+
+TEST_F(GameObjectJsonTest, UnknownComponentKeysAreNamedAndTheOthersRead)
+{
+    const JsonFloatScope file("resource/scene/level.scene");
+    GameObject* object = nullptr;
+    const std::string out = Printed([&] {
+        object = &Read({{"Name", "Floor"},
+                        {"Tag", ""},
+                        {"Prefab", ""},
+                        {"Components",
+                         {{"RigidBody", json::object()},
+                          {"Transform", Transform(1, 2)},
+                          {"transform", nullptr}}}});
+    });
+    const std::string line = "[Serialization][WARNING] resource/scene/level.scene : object "
+                             "\"Floor\" has the unknown component ";
+    EXPECT_EQ(out, line + "\"RigidBody\"; it is skipped.\n" + line + "\"transform\"; it is skipped.\n");
+    ASSERT_NE(object->GetComponentTransform(), nullptr);
+    EXPECT_EQ(object->GetComponentTransform()->position.y, 2.0f);
+    EXPECT_EQ(object->mComponents.size(), 1u);
 }
 
 TEST_F(GameObjectJsonTest, ScriptsAreWrittenUnderBehaviorsInOrderAndReadInEveryForm)
@@ -255,11 +278,15 @@ TEST_F(GameObjectJsonTest, AFullComponentPoolFailsTheRead)
     for (std::size_t i = 0; i < capacity; ++i)
         Create().AddComponent<TransformComponent>();
     ::testing::internal::CaptureStderr();
-    EXPECT_THROW(Read({{"Name", "One too many"},
-                       {"Tag", ""},
-                       {"Prefab", ""},
-                       {"Components", {{"Transform", Transform(0, 0)}}}}),
-                 std::length_error);
+    try {
+        Read({{"Name", "One too many"},
+              {"Tag", ""},
+              {"Prefab", ""},
+              {"Components", {{"Transform", Transform(0, 0)}}}});
+        ADD_FAILURE() << "the read must fail at the full pool";
+    } catch (const PoolFullError& error) {
+        EXPECT_STREQ(error.what(), "a scene holds at most 4096 \"Transform\" components");
+    }
     ::testing::internal::GetCapturedStderr();
 }
 

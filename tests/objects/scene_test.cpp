@@ -276,24 +276,48 @@ TEST_F(SceneFileTest, ObjectsReadBeforeAFailureStay)
     EXPECT_NE(scene->FindGameObject("Good"), nullptr);
 }
 
-TEST_F(SceneFileTest, MoreObjectsThanThePoolHoldsFailTheLoad)
+// The load stops at the first object or component a pool cannot hold, names the limit, and keeps
+// what fitted.
+TEST_F(SceneFileTest, MoreThanAPoolHoldsFailsTheLoadNamingTheLimit)
 {
-    json roots = json::array();
     const json transform = {{"Enabled", true},
                             {"Position", {{"x", 0}, {"y", 0}, {"z", 0}}},
                             {"Rotation", {{"x", 0}, {"y", 0}, {"z", 0}}},
                             {"Scale", {{"x", 1}, {"y", 1}, {"z", 1}}}};
-    for (std::size_t i = 0; i <= ComponentHolder<TransformComponent>::kCapacity; ++i)
-        roots.push_back({{"Name", "O"},
-                         {"Tag", ""},
-                         {"Prefab", ""},
-                         {"Components", {{"Transform", transform}}}});
-    folder.Write("big.scene", json({{"Scene", roots}}).dump());
+    struct Case {
+        const char* name;
+        uint64_t objects;
+        json components;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"objects", ObjectHolder::kCapacity + 1, nullptr,
+         "[Serialization][ERROR] big.scene is too large: a scene holds at most 8192 game "
+         "objects.\n"},
+        {"transforms", ComponentHolder<TransformComponent>::kCapacity + 1,
+         {{"Transform", transform}},
+         "[Serialization][ERROR] big.scene is too large: a scene holds at most 4096 "
+         "\"Transform\" components.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json roots = json::array();
+        for (uint64_t i = 0; i < c.objects; ++i)
+            roots.push_back(
+                {{"Name", "O"}, {"Tag", ""}, {"Prefab", ""}, {"Components", c.components}});
+        folder.Write("big.scene", json({{"Scene", roots}}).dump());
+        std::string out;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Load("big.scene", out), -1);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out, c.line);
+        EXPECT_TRUE(scene->LastLoadOverflowed());
+        EXPECT_GE(scene->GetObjectHolder().Size(), c.objects - 1) << "what fitted stays";
+    }
+    folder.Write("small.scene", R"({"Scene": [{"Name": "O", "Tag": "", "Prefab": ""}]})");
     std::string out;
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(Load("big.scene", out), -1);
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(out, "[Serialization][ERROR] Unknown Error...\n");
+    EXPECT_EQ(Load("small.scene", out), 0);
+    EXPECT_FALSE(scene->LastLoadOverflowed());
 }
 
 TEST_F(SceneFileTest, NonFiniteNumbersAreWrittenAsZeroWithAWarning)

@@ -117,7 +117,9 @@ TEST_F(PhysicsSystemTest, FreeFallMovesWithTheVelocityTheStepBeganWith)
     ExpectNear(body.velocity, {0, -2.0f * Engine::kFixedStep});
 }
 
-TEST_F(PhysicsSystemTest, ForceActsOnDynamicBodiesAndKinematicOnesMoveByTheirVelocity)
+// Integration reads the stored mass data of kinematic and dynamic bodies alike; only collisions
+// take a kinematic body's mass as infinite.
+TEST_F(PhysicsSystemTest, ForceAndTorqueActOnEveryBodyThatIntegrationMoves)
 {
     Play();
     struct Case {
@@ -130,8 +132,9 @@ TEST_F(PhysicsSystemTest, ForceActsOnDynamicBodiesAndKinematicOnesMoveByTheirVel
     } cases[] = {
         {"dynamic", Physics::DYNAMIC, 1, 1, 120, 1},
         {"dynamic of infinite mass", Physics::DYNAMIC, 0, 0, 60, 0},
-        {"kinematic", Physics::KINEMATIC, 1, 1, 60, 0},
-        {"kinematic of stored zero mass", Physics::KINEMATIC, 0, 1, 60, 0},
+        {"kinematic", Physics::KINEMATIC, 1, 1, 120, 1},
+        {"kinematic of stored zero mass", Physics::KINEMATIC, 0, 0, 60, 0},
+        {"static", Physics::STATIC, 1, 0, 60, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,9 @@
 #include <imgui.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace Vessin {
 namespace {
@@ -58,6 +61,73 @@ TEST_F(GraphicsTest, WindowEventsReachTheGuiThroughThePump)
     while (platform.PollEvent(event, false)) {
     }
     EXPECT_EQ(ImGui::GetIO().InputQueueCharacters.Size, 1);
+    platform.SetNativeEventSink(nullptr);
+}
+
+// Presses and releases that all come before one frame reach the GUI one frame each, in order:
+// a tap of Return is a press then a release, two clicks are a double-click.
+TEST_F(GraphicsTest, TapsAndDoubleClicksBetweenTwoFramesReachTheGui)
+{
+    Start();
+    std::unique_ptr<GuiHost> host = platform.CreateGuiHost();
+    ASSERT_NE(host, nullptr);
+    platform.SetNativeEventSink(host.get());
+    // The window's own messages (focus among them) go first, in a frame of their own.
+    WindowEvent event;
+    while (platform.PollEvent(event, true)) {
+    }
+    host->NewFrame();
+    host->Render();
+
+    const auto push = [](Uint32 type, const std::function<void(SDL_Event&)>& fill) {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = type;
+        fill(event);
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    };
+    const auto key = [&](bool down) {
+        push(down ? SDL_KEYDOWN : SDL_KEYUP, [down](SDL_Event& e) {
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+            e.key.keysym.sym = SDLK_RETURN;
+        });
+    };
+    const auto button = [&](bool down) {
+        push(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, [down](SDL_Event& e) {
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.clicks = 1;
+            e.button.x = 100;
+            e.button.y = 120;
+        });
+    };
+    key(true);
+    key(false);
+    for (int click = 0; click < 2; ++click) {
+        button(true);
+        button(false);
+    }
+    while (platform.PollEvent(event, true)) {
+    }
+
+    const int enter = ImGui::GetKeyIndex(ImGuiKey_Enter);
+    std::vector<std::string> frames;
+    for (int frame = 0; frame < 6; ++frame) {
+        host->NewFrame();
+        std::string seen;
+        seen += ImGui::IsKeyPressed(enter, false) ? "enter pressed " : "";
+        seen += ImGui::IsKeyReleased(enter) ? "enter released " : "";
+        seen += ImGui::IsMouseClicked(ImGuiMouseButton_Left) ? "click " : "";
+        seen += ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) ? "double " : "";
+        seen += ImGui::IsMouseReleased(ImGuiMouseButton_Left) ? "up " : "";
+        frames.push_back(seen);
+        host->Render();
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"enter pressed ", "enter released ", "click ",
+                                                "up ", "click double ", "up "}));
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 100.0f);
+    EXPECT_EQ(ImGui::GetIO().MousePos.y, 120.0f);
     platform.SetNativeEventSink(nullptr);
 }
 

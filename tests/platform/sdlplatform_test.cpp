@@ -22,6 +22,37 @@ bool HasDisplay(SdlPlatform& platform)
     return platform.GetScreenSize(width, height);
 }
 
+// Without a window manager (as on the test's display) a full-screen request leaves the window as
+// it was, while SDL believes it covers the screen: the size and the pointer come from the window
+// system.
+TEST(SdlPlatformWindow, SizeAndPointerAreTheWindowSystems)
+{
+    SdlPlatform platform;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    if (!platform.GetScreenSize(screenWidth, screenHeight))
+        GTEST_SKIP() << "no display";
+    const int x = screenWidth / 2 - 400;
+    const int y = screenHeight / 2 - 225;
+    ASSERT_TRUE(platform.CreateMainWindow("Vessin", x, y, 800, 450));
+    platform.ShowWindow();
+    ASSERT_TRUE(platform.EnterFullScreen());
+    Pump(platform);
+
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(platform.GetClientSize(width, height));
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 450);
+
+    SDL_WarpMouseGlobal(x + 60, y + 65);
+    int cursorX = 0;
+    int cursorY = 0;
+    ASSERT_TRUE(platform.GetCursorClientPosition(cursorX, cursorY));
+    EXPECT_EQ(cursorX, 60);
+    EXPECT_EQ(cursorY, 65);
+}
+
 // A virtual controller stands in for a plugged pad.
 TEST(SdlPlatformGamepads, ControllersFillSlotsInThePadApiShape)
 {

@@ -1,6 +1,8 @@
 #include "tests/scripting/luatestsupport.h"
 
+#include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 namespace Vessin::Lua::Testing {
 namespace {
@@ -64,9 +66,10 @@ TEST_F(LuaTest, TheEngineKeepsItsOwnBaseFunctions)
         EXPECT_EQ(lua.EngineLibrary().Get(name).Type(), LUA_TFUNCTION) << name;
 }
 
-// tostring answers as the library's does, but a __tostring that returns tostring of its own value
-// ends in an error instead of looping for ever, and the limit is whole again afterwards.
-TEST_F(LuaTest, ToStringEndsASelfRecursiveMetamethod)
+// tostring answers as the library's does: structures nest through __tostring as deep as the stack
+// allows and a __tostring may yield; but one that returns tostring of its own value ends in an
+// error instead of looping for ever, and the state is whole again afterwards.
+TEST_F(LuaTest, ToStringNestsAsDeepAsTheStackAndEndsASelfRecursiveMetamethod)
 {
     Ok("named = setmetatable({}, { __tostring = function() return 'named' end })"
        "looped = setmetatable({}, { __tostring = function(self) return tostring(self) end })"
@@ -77,16 +80,110 @@ TEST_F(LuaTest, ToStringEndsASelfRecursiveMetamethod)
        "    link = setmetatable({}, { __tostring = function() return tostring(inner) end })"
        "  end"
        "  return tostring(link)"
+       "end "
+       "function Nested(depth)"
+       "  local node = setmetatable({}, { __tostring = function() return 'x' end })"
+       "  local wrap = { __tostring = function(t) return '(' .. tostring(t.child) .. ')' end }"
+       "  for i = 1, depth do node = setmetatable({ child = node }, wrap) end"
+       "  return #tostring(node)"
        "end");
     EXPECT_EQ(String("tostring(12)"), "12");
     EXPECT_EQ(String("tostring(nil)"), "nil");
     EXPECT_EQ(String("tostring(named)"), "named");
-    EXPECT_EQ(String("Chain(150)"), "150");
+    for (const int depth : {150, 250, 5000}) {
+        EXPECT_EQ(String("Chain(" + std::to_string(depth) + ")"), std::to_string(depth));
+        EXPECT_EQ(Number("Nested(" + std::to_string(depth) + ")"), 2 * depth + 1);
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_NE(Run("tostring(looped)").find("C stack overflow"), std::string::npos);
-        EXPECT_EQ(String("Chain(150)"), "150");
+        EXPECT_NE(Run("tostring(looped)").find("stack overflow"), std::string::npos);
+        EXPECT_EQ(String("Chain(250)"), "250");
     }
     EXPECT_NE(Run("tostring()").find("bad argument #1 to 'tostring'"), std::string::npos);
+    Ok("yielding = setmetatable({}, { __tostring = function() return coroutine.yield('paused') end })"
+       "resumable = coroutine.wrap(function() return 'got ' .. tostring(yielding) end)");
+    EXPECT_EQ(String("resumable()"), "paused");
+    EXPECT_EQ(String("resumable('text')"), "got text");
+}
+
+// Every way a script loads code takes text only, with the message a script file gets; text loads
+// as before.
+TEST_F(LuaTest, LoadersTakeTextOnly)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("vessin_loaders_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string dir = folder.string();
+    Ok("dumped = string.dump(function() return 'ran' end)"
+       "local file = io.open('" + dir + "/binary.lua', 'wb') file:write(dumped) file:close()"
+       "file = io.open('" + dir + "/mod.lua', 'w') file:write(\"return ... .. ' loaded'\") file:close()"
+       "file = io.open('" + dir + "/values.lua', 'w') file:write('return 1, 2') file:close()"
+       "package.path = '" + dir + "/?.lua'"
+       "function Pieces(text) return function() local piece = text text = nil return piece end end");
+    const std::string kTextOnly = ": a precompiled chunk; scripts are loaded as text only";
+    struct Case {
+        std::string code;
+        std::string message;
+    };
+    const Case refused[] = {
+        {"select(2, loadstring(dumped))", "loadstring" + kTextOnly},
+        {"select(2, load(dumped))", "load" + kTextOnly},
+        {"select(2, load(dumped, '=named'))", "=named" + kTextOnly},
+        {"select(2, load(Pieces(dumped)))", "load" + kTextOnly},
+        {"select(2, loadfile('" + dir + "/binary.lua'))", dir + "/binary.lua" + kTextOnly},
+        {"select(2, pcall(dofile, '" + dir + "/binary.lua'))", dir + "/binary.lua" + kTextOnly},
+        {"select(2, pcall(require, 'binary'))",
+         "error loading module 'binary' from file '" + dir + "/binary.lua':\n\t" + dir +
+             "/binary.lua" + kTextOnly},
+    };
+    for (const Case& c : refused)
+        EXPECT_NE(String(c.code).find(c.message), std::string::npos) << c.code << ": " << String(c.code);
+
+    EXPECT_EQ(String("loadstring('return 1 + 1')() .. ''"), "2");
+    EXPECT_EQ(String("load(Pieces('return \\'pieces\\''))()"), "pieces");
+    EXPECT_EQ(String("load('return x', 'chunk', 't', { x = 'own env' })()"), "own env");
+    EXPECT_EQ(String("select(2, load('return +'))"), "[string \"return +\"]:1: unexpected symbol near '+'");
+    EXPECT_EQ(String("require('mod')"), "mod loaded");
+    EXPECT_EQ(Number("select('#', dofile('" + dir + "/values.lua'))"), 2);
+    EXPECT_NE(Run("dofile()").find("bad argument #1 to 'dofile'"), std::string::npos);
+    EXPECT_NE(String("select(2, pcall(require, 'absent'))").find("no file '" + dir + "/absent.lua'"),
+              std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+// A script cannot reach native code: no package.loadlib, no searchers of C modules, no io.popen;
+// require still finds Lua files and preloaded modules.
+TEST_F(LuaTest, NoNativeCodeReachesScripts)
+{
+    EXPECT_EQ(Type("package.loadlib"), "nil");
+    EXPECT_EQ(Type("io.popen"), "nil");
+    EXPECT_EQ(Number("#package.loaders"), 2);
+    Ok("package.cpath = '/usr/lib/x86_64-linux-gnu/lib?.so' package.path = ''"
+       "package.preload.kept = function() return 'preloaded' end");
+    EXPECT_NE(String("select(2, pcall(require, 'c'))").find("module 'c' not found"), std::string::npos);
+    EXPECT_EQ(String("require('kept')"), "preloaded");
+}
+
+// Coroutines resumed inside each other more than 200 deep fail as a resume fails; below that, and
+// across yields, they answer as the library's own.
+TEST_F(LuaTest, CoroutineNestingIsBounded)
+{
+    Ok("function Wrapped() return coroutine.wrap(Wrapped)() end "
+       "function Nest(depth) if depth == 0 then return 'bottom' end return coroutine.wrap(Nest)(depth - 1) end "
+       "generator = coroutine.wrap(function() for i = 1, 3 do coroutine.yield(i) end end)");
+    const std::string nested = "coroutines nested more than 200 deep";
+    EXPECT_NE(Run("Wrapped()").find(nested), std::string::npos);
+    EXPECT_EQ(String("Nest(200)"), "bottom");
+    EXPECT_NE(Run("Nest(201)").find(nested), std::string::npos);
+    EXPECT_EQ(String("Nest(200)"), "bottom") << "the count is whole again after the error";
+    EXPECT_EQ(Number("generator() + generator() + generator()"), 6);
+    EXPECT_NE(Run("generator() generator()").find("cannot resume dead coroutine"), std::string::npos);
+    EXPECT_EQ(String("select(3, coroutine.resume(coroutine.create(function()"
+                     " return coroutine.resume(coroutine.running()) end)))"),
+              "cannot resume running coroutine");
+    EXPECT_NE(Run("coroutine.resume(1)").find("bad argument #1 to 'resume' (coroutine expected)"),
+              std::string::npos);
+    EXPECT_EQ(Type("select(2, coroutine.resume(coroutine.create(function() error({}) end)))"),
+              "table");
 }
 
 TEST(LuaStateTest, ClosingTheStateDestroysLuaOwnedValues)

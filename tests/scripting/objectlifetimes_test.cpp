@@ -1,5 +1,6 @@
-// Script references to game objects, components and their members once the object is gone: every
-// use is a Lua error naming what died, never a read of freed or reused memory.
+// Script references to game objects, components and their members once the object is gone: a
+// removed object stays readable until its slot is handed on or its scene loaded over or destroyed;
+// from then on every use is a Lua error naming what died, never a read of freed or reused memory.
 
 #include "tests/scripting/luatestsupport.h"
 
@@ -55,7 +56,7 @@ protected:
     std::unique_ptr<Scene> scene = std::make_unique<Scene>("");
 };
 
-// What a script sees of each kept value once object 0, the kept one, is gone.
+// What a script sees of each kept value once object 0, the kept one, is gone for good.
 struct Use {
     const char* code;
     const char* error;
@@ -97,7 +98,6 @@ struct Ending {
 TEST_F(ObjectLifetimeTest, EveryUseAfterTheObjectIsGoneIsALuaErrorNamingIt)
 {
     const Ending endings[] = {
-        {"removed", [this] { scene->RemoveGameObject(0); }},
         {"slot reused by a new object",
          [this] {
              scene->RemoveGameObject(0);
@@ -124,15 +124,48 @@ TEST_F(ObjectLifetimeTest, EveryUseAfterTheObjectIsGoneIsALuaErrorNamingIt)
     }
 }
 
-TEST_F(ObjectLifetimeTest, ARemovedComponentDiesAloneAndItsReusedSlotIsNotReached)
+// A script that removes an object may still read it in the same hook (where it stood, say), and a
+// reference taken after the removal answers as one taken before, whatever else is created, until
+// the slot it names is handed on.
+TEST_F(ObjectLifetimeTest, ARemovedObjectStaysReadableUntilItsSlotsAreHandedOn)
+{
+    GameObject& kept = Make("Kept");
+    kept.GetComponentTransform()->position.x = 3;
+    Keep(kept);
+    scene->RemoveGameObject(0);
+    lua.Set("late", scene->GetObjectHolder().Get(0));
+    const char* reads = "object.name .. late.name .. position.x .. transform:GetPosition().x .. "
+                        "late.transform.localPosition.x .. body.gravityScale .. velocity.y";
+    EXPECT_EQ(String(reads), "KeptKept33310");
+    Make("Unrelated");
+    EXPECT_EQ(String(reads), "KeptKept33310") << "creating another object changed nothing";
+
+    // Once the free lists are rebuilt, the next components take the removed ones' slots.
+    scene->RebuildFreeLists();
+    Make("Taker");
+    FailsWith("return position.x", "(the Transform of game object 0 was destroyed)");
+    FailsWith("return body.gravityScale", "(the RigidBody of game object 0 was destroyed)");
+    EXPECT_EQ(String("object.name .. late.name .. tostring(late.transform)"), "KeptKeptnil")
+        << "the removed object must not reach the components now in its old slots";
+
+    // The object's own slot is handed on only after it has aged.
+    for (int pass = 0; pass <= ObjectHolder::kReuseAge; ++pass)
+        scene->GetObjectHolder().AgeFreeIds();
+    EXPECT_EQ(Make("Newcomer").GetID(), 0);
+    for (const char* use : {"return object.name", "return late.name"})
+        FailsWith(use, "the GameObject this value refers to no longer exists (game object 0 was "
+                       "destroyed)");
+}
+
+TEST_F(ObjectLifetimeTest, ARemovedComponentStaysReadableUntilItsSlotIsReused)
 {
     GameObject& kept = Make("Kept");
     Keep(kept);
     TransformComponent* removed = kept.GetComponentTransform();
     kept.RemoveComponent(TRANSFORM);
-    const char* gone = "(the Transform of game object 0 was destroyed)";
-    FailsWith("return transform.localPosition", gone);
-    FailsWith("position.y = 2", gone);
+    Ok("position.y = 2");
+    EXPECT_EQ(Number("transform.localPosition.y"), 2.0);
+    EXPECT_EQ(Type("object.transform"), "nil");
     EXPECT_EQ(String("object.name"), "Kept");
     EXPECT_EQ(Number("body.gravityScale + velocity.x"), kept.GetComponentRigidbody()->gravityScale);
 
@@ -140,6 +173,7 @@ TEST_F(ObjectLifetimeTest, ARemovedComponentDiesAloneAndItsReusedSlotIsNotReache
     scene->RebuildFreeLists();
     kept.AddComponent(TRANSFORM);
     ASSERT_EQ(kept.GetComponentTransform(), removed);
+    const char* gone = "(the Transform of game object 0 was destroyed)";
     FailsWith("position.x = 5", gone);
     FailsWith("return transform:GetPosition()", gone);
     Ok("object.transform.localPosition.x = 6");

@@ -1,5 +1,9 @@
 #include "engine/files/datafile.h"
 
+#include "engine/enginelog.h"
+#include "engine/files/atomicfile.h"
+#include "engine/files/regularfile.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,6 +94,58 @@ TEST_F(DataFileTest, ReadJsonFileReadsAndParses)
     EXPECT_EQ(value["x"][1], 2);
     EXPECT_FALSE(ReadJsonFile(mDir.string(), value, error));
     EXPECT_EQ(error, "is a folder, not a file");
+}
+
+// The writers of the game folder's files open only regular files: a named pipe, a folder or a
+// device in a file's place is left as it is, reported by its path once, and nothing waits on it.
+TEST_F(DataFileTest, WritersLeaveWhatIsNotARegularFileAlone)
+{
+    const std::string fifo = (mDir / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path folder = mDir / "folder";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path null = mDir / "null";
+    std::filesystem::create_symlink("/dev/null", null);
+
+    struct Case {
+        std::string path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {fifo, "is not a regular file"},
+        {folder.string(), "is a folder, not a file"},
+        {null.string(), "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        RegularFile file;
+        std::string error;
+        EXPECT_EQ(file.Open(c.path, RegularFile::Mode::Append, error),
+                  RegularFile::Result::NotRegular)
+            << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+        EXPECT_FALSE(WriteFileAtomically(c.path, "{}", error)) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+
+        EngineLog log(c.path);
+        testing::internal::CaptureStderr();
+        log.AppendLine("one");
+        log.WriteLine(L"two");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "[Engine][Log] " + c.path + " " + c.error + "; its lines are not written.\n")
+            << "reported once";
+    }
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    // Once a file stands there, the log writes again.
+    std::filesystem::remove(fifo);
+    EngineLog log(fifo);
+    log.AppendLine("narrow");
+    log.WriteLine(L"wide \u00e9");
+    std::string contents;
+    std::string error;
+    EXPECT_TRUE(ReadDataFile(fifo, contents, error)) << error;
+    EXPECT_EQ(contents, "narrow\nwide \xe9\n");
 }
 
 } // namespace

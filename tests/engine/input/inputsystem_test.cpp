@@ -106,11 +106,17 @@ TEST_F(InputSystemTest, ChangesBetweenPassesAreNotLost)
             Step();
         }
     }
-    // A tap reads as a press of no duration.
+    // A tap reads as a press of no duration, held in the pass's first step only; a key still
+    // down is held in every step.
     platform.PressKey('B');
     platform.ReleaseKey('B');
+    platform.PressKey('C');
     Step();
     EXPECT_EQ(input.GetKeyHeldDuration('B'), 0.0f);
+    input.SetStepOfPass(1);
+    EXPECT_EQ(KeyEdges(input, 'B'), "");
+    EXPECT_EQ(KeyEdges(input, 'C'), "H");
+    input.SetStepOfPass(0);
 }
 
 TEST_F(InputSystemTest, ChangesWithoutTheFocusAreDropped)

@@ -184,14 +184,25 @@ TEST_F(ImGuiBindingsTest, CallsTheLibraryWouldAssertOnAreLuaErrors)
         {"ImGui_TEST_BEGIN('##Menu_00')", kOwnWindow},
         {"ImGui_TEST_BEGIN('##Popup_0badcafe')", kOwnWindow},
         {"ImGui_TEST_BEGIN('##Tooltip_00')", kOwnWindow},
-        {"ImGui_TEST_BEGIN('Inspector/Details_0123ABCD')", kOwnWindow},
-        {"ImGuiWidgets.ImGui_SETNEXT_TREENODE_OPEN(true, 3)",
-         "ImGui_SETNEXT_TREENODE_OPEN: condition 3 is not an IMGUI_COND value"},
-        {"ImGuiWidgets.ImGui_SETNEXT_TREENODE_OPEN(true, -1)",
-         "ImGui_SETNEXT_TREENODE_OPEN: condition -1 is not an IMGUI_COND value"},
-        {"ImGuiWidgets.ImGui_SETNEXT_TREENODE_OPEN(false, 16)",
-         "ImGui_SETNEXT_TREENODE_OPEN: condition 16 is not an IMGUI_COND value"},
+        {"ImGui_TEST_BEGIN('##Combo_03')", kOwnWindow},
+        {"ImGui_TEST_BEGIN('Panel/Child_' .. childId)", kOwnWindow},
+        {"ImGuiWidgets.ImGui_BUTTON('')",
+         "ImGui_BUTTON: an empty label at the top of a window; give it a text, or a hidden one"},
+        {"ImGui_TEST_BEGIN('w') ImGui_TEST_SMALLBUTTON('')", "ImGui_TEST_SMALLBUTTON: an empty label"},
+        {"ImGuiWidgets.ImGui_TREE_NODE('')", "ImGui_TREE_NODE: an empty label"},
+        {"ImGuiWidgets.ImGui_COLLAPSING_HDR('')", "ImGui_COLLAPSING_HDR: an empty label"},
+        {"ImGuiMainMenu.ImGui_BEGIN_MENU('')", "ImGui_BEGIN_MENU: an empty label"},
+        {"ImGuiMainMenu.ImGui_MENUITEM('', '')", "ImGui_MENUITEM: an empty label"},
     };
+    // A child window the GUI library already made.
+    ImGui::NewFrame();
+    ImGui::Begin("Panel");
+    ImGui::BeginChild("Child");
+    lua_pushfstring(L(), "%08X", ImGui::GetCurrentWindow()->ChildId);
+    lua_setglobal(L(), "childId");
+    ImGui::EndChild();
+    ImGui::End();
+    ImGui::Render();
     for (const Case& c : cases)
         ExpectRefusedInAFrame(c.code, c.error);
     // The library's own windows and the script's keep apart in later frames too.
@@ -199,6 +210,47 @@ TEST_F(ImGuiBindingsTest, CallsTheLibraryWouldAssertOnAreLuaErrors)
           "  ImGuiMainMenu.ImGui_END_MAINMENU_BAR()"
           " end"
           " ImGui_TEST_BEGIN('Inspector/Details') ImGui_TEST_END()");
+}
+
+// Names and values the GUI library takes are passed on: windows named like the library's own but
+// not one of them, empty labels under an id of their own, and any tree-node condition.
+TEST_F(ImGuiBindingsTest, WhatTheLibraryTakesIsPassedOn)
+{
+    Frame("for _, name in ipairs({ 'Stats/Day 20240101', 'Inspector/Details_0123ABCD',"
+          "    '##Menu_bar', '##Popup_0BADCAFE', '##Tooltip_', 'Hud###hud' }) do"
+          "  ImGui_TEST_BEGIN(name) ImGui_TEST_END()"
+          " end"
+          " ImGui_TEST_BEGIN('Empty labels')"
+          " ImGuiScope.ImGui_PUSHID('row') ImGuiWidgets.ImGui_BUTTON('') ImGuiScope.ImGui_POPID()"
+          " if ImGuiWidgets.ImGui_TREE_NODE('node') then"
+          "   ImGuiWidgets.ImGui_BUTTON('') ImGuiWidgets.ImGui_TREE_POP()"
+          " end"
+          " ImGuiWidgets.ImGui_BUTTON('##hidden')"
+          " ImGui_TEST_END()");
+    EXPECT_NE(ImGui::FindWindowByName("Stats/Day 20240101"), nullptr);
+    Ok("function Node(condition)"
+       "  ImGuiWidgets.ImGui_SETNEXT_TREENODE_OPEN(true, condition)"
+       "  if ImGuiWidgets.ImGui_TREE_NODE('node ' .. condition) then ImGuiWidgets.ImGui_TREE_POP() end "
+       "end");
+    for (int frame = 0; frame < 2; ++frame)
+        Frame("for _, condition in ipairs({ 3, 5, 6, 12, 16, 255, -1, 65536 }) do Node(condition) end");
+}
+
+// A script that names a new window in every frame is stopped with an error before the GUI
+// library runs out of windows; windows that exist go on.
+TEST_F(ImGuiBindingsTest, NewWindowNamesEndBeforeTheLibraryRunsOut)
+{
+    Frame("for i = 1, 20000 do"
+          "  local ok, message = pcall(ImGui_TEST_BEGIN, 'Score ' .. i)"
+          "  if not ok then refused = message break end"
+          "  ImGui_TEST_END()"
+          " end");
+    EXPECT_EQ(GImGui->Windows.Size, 16384);
+    EXPECT_NE(String("refused").find("\" would be window 16385 of the GUI, which keeps every "
+                                     "window it made; give windows fixed names"),
+              std::string::npos)
+        << String("refused");
+    Frame("ImGui_TEST_BEGIN('Score 1') ImGui_TEST_END()");
 }
 
 TEST_F(ImGuiBindingsTest, AFailedCallLeavesTheFrameBalanced)

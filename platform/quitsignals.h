@@ -1,0 +1,21 @@
+#pragma once
+
+namespace Vessin {
+
+// SIGINT and SIGTERM as quit requests. The first one is kept until the platform hands it to the
+// engine as a quit message; a second one while the first still waits ends the process at once,
+// as the signal's default action does, so that a program that cannot answer can still be ended.
+class QuitSignals {
+public:
+    // Installs the handlers, once per process; before the window system starts, so that its
+    // library leaves the signals to them.
+    static void Install();
+    // The signal that asked to quit and was not taken yet; 0 when none waits.
+    static int Pending();
+    // The quit was handed over: a later signal asks anew.
+    static void Take();
+    // "SIGINT" or "SIGTERM".
+    static const char* Name(int signal);
+};
+
+} // namespace Vessin

@@ -1,0 +1,45 @@
+#pragma once
+#include <lua.hpp>
+
+#include <string>
+
+namespace Vessin::Lua {
+
+// Ends Lua code that goes on running after the engine was asked to quit, so that a script in an
+// endless loop cannot keep a quit from being answered. Until a quit is pending it does nothing
+// but an instruction-count hook that returns at once.
+//
+// How a quit reaches running code: the probe (which may pump the window system) is asked from the
+// VM at a steady tick of the process's CPU time; compiled code, which calls no hooks, leaves its
+// traces at those ticks (LuaJIT's profiler, in line mode, puts a check in every trace). Once a
+// quit is pending the compiler is switched off, so that the count hook sees all code, and the
+// outermost call from the engine that is still running kGraceSeconds after the hook first saw it
+// is ended with an error naming the quit. From then on every instruction of that call raises the
+// error again, so that a pcall in the script cannot swallow it; the engine's own chunk (the
+// sweep's loop, which catches each hook's failure for its component) is left to hand back.
+class QuitGuard {
+public:
+    // The name of the pending quit ("SIGTERM", "the window was closed", ...); empty while none.
+    using Probe = std::string (*)();
+
+    static constexpr double kGraceSeconds = 0.5;
+    // Instructions between two looks of the count hook at the pending quit.
+    static constexpr int kInstructions = 1000;
+
+    // On the engine's state, once its libraries are open. The exempt chunk is never ended.
+    static void Install(lua_State* L, Probe probe, const char* exemptChunk);
+    // Stops the tick and the hook and switches the compiler back on if the guard had stopped it.
+    static void Remove(lua_State* L);
+
+    // Brackets each call the engine makes into Lua: the outermost one's end is where a call that
+    // was ended hands back, and a new outermost call gets its own grace.
+    class Entry {
+    public:
+        Entry();
+        ~Entry();
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+    };
+};
+
+} // namespace Vessin::Lua
