@@ -13,23 +13,13 @@
 
 namespace Vessin {
 
-namespace {
-
-// The live scene as Save writes it.
-std::string LiveSceneText()
-{
-    return gEngine->mFactory->GetLiveScene().ToJson().dump();
-}
-
-} // namespace
-
 EditorSceneView::EditorSceneView()
     : EditorWindow("Scene",
                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoBringToFrontOnFocus |
                        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
                        ImGuiWindowFlags_NoCollapse,
                    EDITOR_WINDOW_OWN_HISTORY | EDITOR_WINDOW_NO_CLOSE, DOCK_CENTRE),
-      mSavedScene(nlohmann::json{{"Scene", nullptr}}.dump())
+      mSavedScene(nlohmann::json{{"Scene", nullptr}})
 {
 }
 
@@ -50,7 +40,7 @@ bool EditorSceneView::HasUnsavedChanges() const
         return editor.PlayedScene() != mSavedScene;
     const SceneState state = CurrentState();
     if (mCheckedState != state) {
-        mUnsaved = LiveSceneText() != mSavedScene;
+        mUnsaved = gEngine->mFactory->GetLiveScene().ToJson() != mSavedScene;
         mCheckedState = state;
     }
     return mUnsaved;
@@ -58,7 +48,7 @@ bool EditorSceneView::HasUnsavedChanges() const
 
 void EditorSceneView::TakeLiveSceneAsSaved()
 {
-    mSavedScene = LiveSceneText();
+    mSavedScene = gEngine->mFactory->GetLiveScene().ToJson();
     mCheckedState = CurrentState();
     mUnsaved = false;
 }

@@ -67,8 +67,9 @@ private:
     void TakeLiveSceneAsSaved();
 
     CommandHistory mHistory;
-    // The live scene's JSON text as its file holds it.
-    std::string mSavedScene;
+    // The live scene as its file holds it. Compared by value, not as text: a turn and its reverse
+    // may leave -0.0 where the file has 0.0, which is no change.
+    nlohmann::json mSavedScene;
     mutable SceneState mCheckedState{UINT64_MAX, 0, 0};
     mutable bool mUnsaved = false;
 };

@@ -171,7 +171,7 @@ bool EditorSystem::Play()
                   << kPlaySnapshotPath << ", so Stop could not restore it." << std::endl;
         return false;
     }
-    mPlayScene = live.ToJson().dump();
+    mPlayScene = live.ToJson();
     mPlayOrder = commandSystem.mHandles.SavedOrder();
     mPlayHandles = commandSystem.mHandles;
     mPlayLoadCount = live.GetLoadCount();

@@ -39,6 +39,16 @@ inline void RemoveScriptFromPanel(GameObject& object, const std::string& name)
     ImGui::Render();
 }
 
+// Puts the object under another (-1: none) as the game's "Transform" parent does: the parent's list
+// of children and the child's parent together.
+inline void LinkAsTheGameDoes(GameObject& child, int32_t parentId)
+{
+    if (parentId != -1)
+        if (GameObject* parent = child.mScene->GetObjectHolder().Get(parentId))
+            parent->AddChild(child.mID);
+    child.SetParent(parentId);
+}
+
 // An editor-mode engine in a folder of its own, with its command system at hand and the
 // assertion reports collected.
 class CommandFixture : public EditorFixture {

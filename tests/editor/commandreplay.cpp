@@ -339,16 +339,6 @@ std::string Difference(const json& expected, const json& actual)
     return "\n  changes from the expected scene: " + patch;
 }
 
-// Puts the object under another (-1: none) as the game's "Transform" does: the parent's list of
-// children and the child's parent together.
-void Link(GameObject& child, int32_t parentId)
-{
-    if (parentId != -1)
-        if (GameObject* parent = child.mScene->GetObjectHolder().Get(parentId))
-            parent->AddChild(child.mID);
-    child.SetParent(parentId);
-}
-
 // Where each kind of component lives in the start scene.
 void BuildStartScene(Scene& scene)
 {
@@ -357,7 +347,7 @@ void BuildStartScene(Scene& scene)
         object.mName = name;
         object.AddComponent<TransformComponent>();
         if (parent != -1)
-            Link(object, parent);
+            LinkAsTheGameDoes(object, parent);
         return &object;
     };
     const auto script = [](GameObject& object, const std::string& name) {
@@ -398,7 +388,7 @@ void BuildPrefab(Scene& prefabs)
     GameObject& hoop = *prefabs.GetObjectHolder().Get(prefabs.CreateGameObject());
     hoop.mName = "Hoop";
     hoop.AddComponent<TransformComponent>();
-    Link(hoop, barrel.mID);
+    LinkAsTheGameDoes(hoop, barrel.mID);
 }
 
 } // namespace
@@ -802,7 +792,7 @@ void CommandReplay::Game(const Op& op, std::string& words)
         return;
     words =
         "the game puts " + PathOf(*child) + " under " + (parent ? PathOf(*parent) : "no parent");
-    Link(*child, parent ? parent->mID : -1);
+    LinkAsTheGameDoes(*child, parent ? parent->mID : -1);
 }
 
 GameObject* CommandReplay::Inspected()

@@ -122,6 +122,9 @@ enum class Act {
     RemoveScript,
     // Types the value as the name of the object's last script.
     RenameScript,
+    // What a game's script does while it plays: puts the object under the one the value names, or
+    // under none when it is empty.
+    GameParent,
 };
 
 // Whether the unsaved marker is to be checked after the step, and how it must be.
@@ -322,6 +325,15 @@ const std::vector<Sequence>& Sequences()
              {Act::Save, "", "", kStart, "", Unsaved::Clear},
              {Act::Stop, "", "", kStart, "", Unsaved::Clear},
          }},
+        {"a save while playing after the game moved an object away and back leaves the marker clear",
+         {
+             // The turn there and back leaves -0.0 where the file had 0.0.
+             {Act::Play, "", "", kStart, "", Unsaved::Clear},
+             {Act::GameParent, "Lamp", "Crate", {{"Crate", 0, {{"Lamp", 5}}}, parent}},
+             {Act::GameParent, "Crate/Lamp", "", kStart},
+             {Act::Save, "", "", kStart, "", Unsaved::Clear},
+             {Act::Stop, "", "", kStart, "", Unsaved::Clear},
+         }},
     };
     return sequences;
 }
@@ -441,6 +453,11 @@ protected:
             commands.StartEdit(&name);
             name = step.value;
             commands.EndEdit();
+            break;
+        }
+        case Act::GameParent: {
+            const GameObject* parent = step.value.empty() ? nullptr : Find(step.value);
+            LinkAsTheGameDoes(*object, parent ? parent->mID : -1);
             break;
         }
         }
