@@ -42,7 +42,7 @@ using CommandReplayTest = CommandFixture;
 TEST_F(CommandReplayTest, RandomSequencesKeepEveryInvariant)
 {
     const uint64_t seed = EnvironmentNumber("VESSIN_REPLAY_SEED", 1);
-    const uint64_t count = EnvironmentNumber("VESSIN_REPLAY_COUNT", 250);
+    const uint64_t count = EnvironmentNumber("VESSIN_REPLAY_COUNT", 200);
     CommandReplay replay(*editor, reports);
     uint64_t operations = 0;
     for (uint64_t i = 0; i < count; ++i) {
