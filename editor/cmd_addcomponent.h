@@ -23,9 +23,11 @@ public:
             return;
         }
         ObjectHandles& handles = EditorCommands().mHandles;
-        GameObject* object = handles.FindOrReport(mTarget);
-        if (!object)
+        GameObject* object = handles.Find(mTarget);
+        if (!object) {
+            Missed();
             return;
+        }
         mAdded = ComponentRef::Of(handles, object->AddComponent<T>());
     }
 
@@ -37,13 +39,11 @@ public:
             return;
         }
         ObjectHandles& handles = EditorCommands().mHandles;
-        GameObject* object = handles.FindOrReport(mTarget);
-        if (!object)
-            return;
-        IComponent* added = mAdded.Find(handles);
+        GameObject* object = handles.Find(mTarget);
+        IComponent* added = object ? mAdded.Find(handles) : nullptr;
         mAdded = ComponentRef();
         if (!added) {
-            ReportMissingTarget();
+            Missed();
             return;
         }
         DetachComponent(*object, added);

@@ -43,7 +43,7 @@ template <class E> bool SameValue(const std::vector<E>& a, const std::vector<E>&
 // A change of one value in place: a field of a live object or of one of its components (named so
 // that it survives the object being rebuilt, see EditTarget), or a value outside the scene. Execute
 // and Undo are the same swap: the stored value goes in, the target's comes out. A target that is
-// gone is reported and left alone.
+// gone is reported and the run changes nothing.
 template <class T> class CMD_EditData : public ICommand {
 public:
     CMD_EditData(T* target, T storedValue) : mTarget(target), mStoredValue(std::move(storedValue))
@@ -69,7 +69,7 @@ private:
         T* target = Target();
         if (!target) {
             if (mTarget.InScene())
-                ReportMissingTarget();
+                Missed();
             return;
         }
         using std::swap;

@@ -11,13 +11,13 @@ CMD_MultCommand::~CMD_MultCommand()
 void CMD_MultCommand::Execute()
 {
     for (ICommand* command : mCommands)
-        command->Execute();
+        command->Perform();
 }
 
 void CMD_MultCommand::Undo()
 {
     for (auto it = mCommands.rbegin(); it != mCommands.rend(); ++it)
-        (*it)->Undo();
+        (*it)->TakeBack();
 }
 
 } // namespace Vessin

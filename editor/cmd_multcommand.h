@@ -9,9 +9,9 @@ namespace Vessin {
 class CMD_MultCommand : public ICommand {
 public:
     ~CMD_MultCommand() override;
-    // First to last.
+    // First to last; each as a history runs it, so one that found nothing is passed over alone.
     void Execute() override;
-    // Last to first.
+    // Last to first, likewise.
     void Undo() override;
     virtual bool IsEmpty() const { return mCommands.empty(); }
 

@@ -46,14 +46,21 @@ void CMD_PasteGameObjects::Undo()
 {
     Scene& scene = gEngine->mFactory->GetLiveScene();
     const ObjectHandles& handles = EditorCommands().mHandles;
+    bool removed = false;
+    bool missed = false;
     for (const std::vector<ObjectHandles::Handle>& clone : mClones) {
         if (clone.empty())
             continue;
-        if (const GameObject* root = handles.Find(clone.front()))
+        const GameObject* root = handles.Find(clone.front());
+        if (root)
             scene.RemoveGameObject(root->mID);
-        else
-            ReportMissingTarget();
+        removed = removed || root;
+        missed = missed || !root;
     }
+    if (missed && removed)
+        ReportMissingTarget();
+    else if (missed)
+        Missed();
 }
 
 } // namespace Vessin

@@ -22,9 +22,11 @@ public:
     void Execute() override
     {
         mComponentCopies.clear();
-        GameObject* object = EditorCommands().mHandles.FindOrReport(mTarget);
-        if (!object)
+        GameObject* object = EditorCommands().mHandles.Find(mTarget);
+        if (!object) {
+            Missed();
             return;
+        }
         if constexpr (std::is_base_of_v<IBehavior, T>)
             Keep(object->mBehaviors);
         else
@@ -35,9 +37,11 @@ public:
 
     void Undo() override
     {
-        GameObject* object = EditorCommands().mHandles.FindOrReport(mTarget);
-        if (!object)
+        GameObject* object = EditorCommands().mHandles.Find(mTarget);
+        if (!object) {
+            Missed();
             return;
+        }
         for (const T& copy : mComponentCopies)
             if (IComponent* restored = copy.Clone())
                 object->AttachComponent(restored);

@@ -53,9 +53,11 @@ void CMD_RemoveGameObject::Execute()
 {
     Scene& scene = LiveScene();
     ObjectHandles& handles = EditorCommands().mHandles;
-    GameObject* object = handles.FindOrReport(mObject);
-    if (!object)
+    GameObject* object = handles.Find(mObject);
+    if (!object) {
+        Missed();
         return;
+    }
     mSubtree = handles.Of(object->SavedSubtreeIds());
     mSnapshot = nlohmann::json::object();
     object->Serialize(mSnapshot);
@@ -75,7 +77,7 @@ void CMD_RemoveGameObject::Execute()
 void CMD_RemoveGameObject::Undo()
 {
     if (mSnapshot.is_null()) {
-        ReportMissingTarget();
+        Missed();
         return;
     }
     Scene& scene = LiveScene();

@@ -31,28 +31,6 @@ void CommandHistory::Clear()
     DeleteAll(mAsideUndo);
     DeleteAll(mAsideRedo);
     mSuspended = false;
-    mSavedPosition = kNoPosition;
-    mAsideSavedPosition = kNoPosition;
-}
-
-uint64_t CommandHistory::Position(const std::deque<ICommand*>& undoStack)
-{
-    return undoStack.empty() ? kNoPosition : undoStack.back()->mSerial;
-}
-
-bool CommandHistory::AtSavePoint() const
-{
-    if (mSuspended)
-        return Position(mAsideUndo) == mAsideSavedPosition;
-    return Position(mUndoStack) == mSavedPosition;
-}
-
-void CommandHistory::MarkSaved()
-{
-    if (mSuspended)
-        mAsideSavedPosition = kUnreachable;
-    else
-        mSavedPosition = Position(mUndoStack);
 }
 
 void CommandHistory::Suspend()
@@ -61,7 +39,6 @@ void CommandHistory::Suspend()
         return;
     mAsideUndo = std::exchange(mUndoStack, {});
     mAsideRedo = std::exchange(mRedoStack, {});
-    mAsideSavedPosition = mSavedPosition;
     mSuspended = true;
 }
 
@@ -73,7 +50,6 @@ void CommandHistory::Resume()
     DeleteAll(mRedoStack);
     mUndoStack = std::exchange(mAsideUndo, {});
     mRedoStack = std::exchange(mAsideRedo, {});
-    mSavedPosition = mAsideSavedPosition;
     mSuspended = false;
 }
 

@@ -59,21 +59,22 @@ ComponentRef ComponentRef::Of(ObjectHandles& handles, const IComponent* componen
     ref.mObject = handle;
     ref.mType = type;
     ref.mPlace = place;
-    ref.mListEpoch = handles.ListEpoch(handle);
+    ref.mRemovalsSeen = handles.RemovalCount(handle);
     return ref;
 }
 
 IComponent* ComponentRef::Find(const ObjectHandles& handles) const
 {
     const GameObject* owner = handles.Find(mObject);
-    if (!owner || handles.ListEpoch(mObject) != mListEpoch)
+    uint32_t wanted = mPlace;
+    if (!owner || !handles.PlaceNow(mObject, mType, wanted, mRemovalsSeen))
         return nullptr;
-    return WithList(*owner, mType, [this](const auto& list) -> IComponent* {
+    return WithList(*owner, mType, [this, wanted](const auto& list) -> IComponent* {
         uint32_t place = 0;
         for (IComponent* entry : list) {
             if (entry->GetType() != mType)
                 continue;
-            if (place++ == mPlace)
+            if (place++ == wanted)
                 return entry->mState == kStateDestroyed ? nullptr : entry;
         }
         return nullptr;

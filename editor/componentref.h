@@ -2,6 +2,7 @@
 #include "editor/objecthandles.h"
 #include "objects/componenttypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Vessin {
@@ -11,8 +12,8 @@ class IComponent;
 
 // A component of a live object as a command names it: the object's handle, the component's kind
 // and its place among the object's components of that kind. Rebuilding an object from a snapshot
-// or a file keeps those places, so the reference finds the rebuilt component; a change of the lists
-// made outside the commands retires it.
+// or a file keeps those places, so the reference finds the rebuilt component; a component taken
+// off outside the commands retires the references to it and moves up those behind it.
 class ComponentRef {
 public:
     ComponentRef() = default;
@@ -27,7 +28,8 @@ private:
     ObjectHandles::Handle mObject = ObjectHandles::kNone;
     COMPONENT_TYPES mType = TRANSFORM;
     uint32_t mPlace = 0;
-    uint32_t mListEpoch = 0;
+    // The object's removals outside the commands when the reference was made.
+    std::size_t mRemovalsSeen = 0;
 };
 
 // Destroys that one component and takes it off the object; the kind's mask bit is cleared when no

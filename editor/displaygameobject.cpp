@@ -156,10 +156,21 @@ void DisplayGameObject::RemoveBehaviorsAfterLoop(const GameObject& object, const
 
 void DisplayGameObject::ApplyBehaviorRemovals(GameObject& object)
 {
+    EditorCommandSystem& commands = EditorCommands();
     for (const auto& [marked, name] : mPendingBehaviorRemovals) {
         if (marked != &object)
             continue;
         std::vector<IBehavior*>& behaviors = object.mBehaviors;
+        // Each removed script's place once those before it are gone: the commands that name a
+        // script by its place no longer find a removed one, and find the others moved up.
+        std::vector<uint32_t> places;
+        uint32_t kept = 0;
+        for (const IBehavior* behavior : behaviors) {
+            if (behavior->Name == name)
+                places.push_back(kept);
+            else
+                ++kept;
+        }
         behaviors.erase(std::remove_if(behaviors.begin(), behaviors.end(),
                                        [&name = name](IBehavior* behavior) {
                                            if (behavior->Name != name)
@@ -170,10 +181,13 @@ void DisplayGameObject::ApplyBehaviorRemovals(GameObject& object)
                         behaviors.end());
         if (behaviors.empty())
             object.mComponentMask.reset(SCRIPT);
-        // The sweeps gather their hooks again, and the commands that named a script by its place
-        // in the list no longer find it.
+        // The sweeps gather their hooks again.
         StructureVersion::Bump();
-        EditorCommands().mHandles.ListsChanged(object);
+        for (uint32_t place : places)
+            commands.mHandles.ComponentRemoved(object, SCRIPT, place);
+        // Not undoable, but what the scene saves has changed.
+        if (!places.empty())
+            commands.NoteUnrecordedChange();
     }
     mPendingBehaviorRemovals.clear();
 }

@@ -65,14 +65,20 @@ void EditorCommandSystem::Undo()
 {
     if (mCurrentHistory)
         MoveNewest(mCurrentHistory->mUndoStack, mCurrentHistory->mRedoStack,
-                   [](ICommand& command) { command.Undo(); });
+                   [this](ICommand& command) {
+                       command.TakeBack();
+                       ++mChanges;
+                   });
 }
 
 void EditorCommandSystem::Redo()
 {
     if (mCurrentHistory)
         MoveNewest(mCurrentHistory->mRedoStack, mCurrentHistory->mUndoStack,
-                   [](ICommand& command) { command.Execute(); });
+                   [this](ICommand& command) {
+                       command.Perform();
+                       ++mChanges;
+                   });
 }
 
 void EditorCommandSystem::OnUndoEvent(const OnEditorUndo&)
@@ -99,6 +105,7 @@ void EditorCommandSystem::PushCommand(ICommand* command)
 {
     if (!command)
         return;
+    ++mChanges;
     // A group that could not be had leaves its commands to be recorded one by one.
     if (mIsRecording && CurrentMultCommand) {
         CurrentMultCommand->mCommands.push_back(command);
@@ -195,7 +202,7 @@ void ExecuteAndPush(EditorCommandSystem& system, Args&&... args)
     ICommand* command = new Command(std::forward<Args>(args)...);
     if (!command)
         return;
-    command->Execute();
+    command->Perform();
     system.PushCommand(command);
 }
 
@@ -283,13 +290,18 @@ void EditorCommandSystem::Paste()
     auto* paste = new CMD_PasteGameObjects(mCopyBuffer);
     if (!paste)
         return;
-    paste->Execute();
+    paste->Perform();
     // Every source is gone: there is nothing to undo.
     if (paste->ClonedNothing()) {
         delete paste;
         return;
     }
     PushCommand(paste);
+}
+
+void EditorCommandSystem::NoteUnrecordedChange()
+{
+    ++mChanges;
 }
 
 void EditorCommandSystem::ClearCopyBuffer()

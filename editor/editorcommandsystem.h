@@ -5,6 +5,7 @@
 #include "engine/memory/freelistallocator.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Vessin {
@@ -40,6 +41,12 @@ public:
     void OnRedoEvent(const OnEditorRedo& event);
     std::size_t UndoCount() const;
     std::size_t RedoCount() const;
+    // Counts what may have changed the live scene: commands recorded, undone and redone, and
+    // changes the panels make without a command. Unchanged, the scene is as it was.
+    uint64_t Changes() const { return mChanges; }
+    // A panel changed what the scene saves without recording it (the few edits that cannot be
+    // undone), so the unsaved state is looked at again.
+    void NoteUnrecordedChange();
 
     // The push rule, for a command its maker has made (and executed where it should be). Null is
     // ignored.
@@ -101,6 +108,9 @@ public:
     // The group being recorded and the pending value edit; null when there is none.
     static CMD_MultCommand* CurrentMultCommand;
     static ICommand* sEditCommand;
+
+private:
+    uint64_t mChanges = 0;
 };
 
 // The editor's command system, the one every panel and window records into.

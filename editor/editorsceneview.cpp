@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "graphics/animationsystem.h"
 #include "objects/factory.h"
+#include "objects/structureversion.h"
 
 #include <imgui.h>
 
@@ -17,7 +18,8 @@ EditorSceneView::EditorSceneView()
                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoBringToFrontOnFocus |
                        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
                        ImGuiWindowFlags_NoCollapse,
-                   EDITOR_WINDOW_OWN_HISTORY | EDITOR_WINDOW_NO_CLOSE, DOCK_CENTRE)
+                   EDITOR_WINDOW_OWN_HISTORY | EDITOR_WINDOW_NO_CLOSE, DOCK_CENTRE),
+      mSavedScene(nlohmann::json{{"Scene", nullptr}})
 {
 }
 
@@ -33,10 +35,28 @@ CommandHistory* EditorSceneView::OwnHistory()
 
 bool EditorSceneView::HasUnsavedChanges() const
 {
-    for (const CommandHistory* history : gEngine->mEditorSystem->SceneHistories())
-        if (!history->AtSavePoint())
-            return true;
-    return false;
+    const EditorSystem& editor = *gEngine->mEditorSystem;
+    if (editor.playing)
+        return editor.PlayedScene() != mSavedScene;
+    const SceneState state = CurrentState();
+    if (mCheckedState != state) {
+        mUnsaved = gEngine->mFactory->GetLiveScene().ToJson() != mSavedScene;
+        mCheckedState = state;
+    }
+    return mUnsaved;
+}
+
+void EditorSceneView::TakeLiveSceneAsSaved()
+{
+    mSavedScene = gEngine->mFactory->GetLiveScene().ToJson();
+    mCheckedState = CurrentState();
+    mUnsaved = false;
+}
+
+EditorSceneView::SceneState EditorSceneView::CurrentState()
+{
+    return {gEngine->mEditorSystem->commandSystem.Changes(), StructureVersion::Current(),
+            gEngine->mFactory->GetLiveScene().GetLoadCount()};
 }
 
 void EditorSceneView::Save()
@@ -65,8 +85,7 @@ bool EditorSceneView::Write(const std::string& path)
     }
     if (!gEngine->mFactory->GetLiveScene().Save(path))
         return false;
-    for (CommandHistory* history : editor.SceneHistories())
-        history->MarkSaved();
+    TakeLiveSceneAsSaved();
     return true;
 }
 
@@ -96,18 +115,41 @@ void EditorSceneView::OpenScene(const std::string& path)
 
 void EditorSceneView::LoadScene(const std::string& path)
 {
+    EditorSystem& editor = *gEngine->mEditorSystem;
     Scene& live = gEngine->mFactory->GetLiveScene();
     gEngine->mFactory->ClearTimedRemovals();
     const uint64_t loads = live.GetLoadCount();
-    const bool loaded = live.Load(path) == 0;
-    // A file that could not be read left the scene as it was; one that failed while being read
-    // replaced part of it, so nothing may keep pointing into it.
-    if (live.GetLoadCount() != loads)
-        gEngine->mEditorSystem->ForgetSceneReferences();
-    gEngine->mAnimationSystem->steppedOnce = false;
-    // A file that did not load must not become the target of the next save.
-    if (loaded)
+    // What goes back should the file stop half-way.
+    const nlohmann::json scene = live.ToJson();
+    const std::vector<std::pair<int32_t, uint32_t>> order =
+        editor.commandSystem.mHandles.SavedOrder();
+    if (live.Load(path) == 0) {
+        editor.ForgetSceneReferences();
         mScenePath = path;
+        TakeLiveSceneAsSaved();
+    } else if (live.GetLoadCount() != loads) {
+        // A file that could not be read at all left the scene as it was.
+        PutBack(scene, order, path);
+    }
+    gEngine->mAnimationSystem->steppedOnce = false;
+}
+
+void EditorSceneView::PutBack(const nlohmann::json& scene,
+                              const std::vector<std::pair<int32_t, uint32_t>>& order,
+                              const std::string& path)
+{
+    EditorSystem& editor = *gEngine->mEditorSystem;
+    std::cerr << "[Editor][ERROR] " << path
+              << " could not be read whole: the scene stays as it was." << std::endl;
+    if (gEngine->mFactory->GetLiveScene().Load(scene, mScenePath) == 0) {
+        editor.commandSystem.mHandles.Reloaded(order);
+        // The objects have new ids.
+        editor.ForgetSelection();
+        return;
+    }
+    // What was read belongs to no file, so no save may write it over one.
+    editor.ForgetSceneReferences();
+    mScenePath.clear();
 }
 
 bool EditorSceneView::SaveScene(const std::string& path)

@@ -171,7 +171,9 @@ bool EditorSystem::Play()
                   << kPlaySnapshotPath << ", so Stop could not restore it." << std::endl;
         return false;
     }
+    mPlayScene = live.ToJson();
     mPlayOrder = commandSystem.mHandles.SavedOrder();
+    mPlayHandles = commandSystem.mHandles;
     mPlayLoadCount = live.GetLoadCount();
     for (CommandHistory* history : SceneHistories())
         history->Suspend();
@@ -191,7 +193,10 @@ void EditorSystem::Stop()
     gEngine->mFactory->ClearTimedRemovals();
     // A scene the game asked for must not replace the restored one.
     gEngine->mFactory->CancelSceneChange();
-    // The commands recorded before Play go on naming the objects reloaded for theirs.
+    // The commands recorded before Play go on naming the objects reloaded for theirs, through the
+    // handles as Play left them.
+    commandSystem.mHandles = std::move(mPlayHandles);
+    mPlayHandles = ObjectHandles();
     if (gEngine->mFactory->GetLiveScene().Load(kPlaySnapshotPath) == 0)
         commandSystem.mHandles.Reloaded(mPlayOrder);
     else

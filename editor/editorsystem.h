@@ -7,6 +7,8 @@
 #include "editor/editorwindowsmanager.h"
 #include "editor/filedialog.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,6 +61,8 @@ public:
     void ForgetSceneReferences();
     // While playing, the game has loaded another scene in place of the one Play started from.
     bool GameReplacedScene() const;
+    // While playing, the edited scene as Play saved it, which Stop brings back.
+    const nlohmann::json& PlayedScene() const { return mPlayScene; }
     // The file dialog, then the current scene view opens or saves the chosen file.
     void AskSceneOpenPath();
     void AskSceneSavePath();
@@ -84,9 +88,13 @@ private:
     // scene view, which asks first when there are unsaved changes.
     void TakeOverSceneChange();
 
-    // What Play saved: the objects in file order, and the live scene's load count then.
+    // What Play saved: the scene, its objects in file order, and the live scene's load count then.
+    nlohmann::json mPlayScene;
     std::vector<std::pair<int32_t, uint32_t>> mPlayOrder;
     uint64_t mPlayLoadCount = 0;
+    // The handles as the commands made before Play knew them: what is done while playing (an
+    // undone delete binding handles anew) goes with the played scene.
+    ObjectHandles mPlayHandles;
     // The live scene's load count the selection was picked under.
     uint64_t mSelectionLoadCount = 0;
 };

@@ -173,6 +173,11 @@ void EditorWindowsManager::TrackFocus(EditorWindow& window)
     if (&window == mFocusedWindow || !ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows |
                                                              ImGuiFocusedFlags_NoPopupHierarchy))
         return;
+    FocusWindow(window);
+}
+
+void EditorWindowsManager::FocusWindow(EditorWindow& window)
+{
     EditorCommandSystem& commands = gEngine->mEditorSystem->commandSystem;
     HistorySlots slots{commands.mCurrentHistory, commands.mPreviousHistory,
                        &commands.mDefaultHistory};

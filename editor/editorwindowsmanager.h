@@ -64,6 +64,9 @@ public:
                               HistorySlots& slots);
     // Hands the focus to the window when it has just gained it in the GUI.
     void TrackFocus(EditorWindow& window);
+    // The window gains the focus, as a click on it gives it: the command system's histories are
+    // handed over.
+    void FocusWindow(EditorWindow& window);
     // Removes windows whose confirmation is no longer pending from the front of the queue and lets
     // the first pending one draw its confirmation.
     void DrawConfirmations();

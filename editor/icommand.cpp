@@ -1,8 +1,11 @@
 #include "editor/icommand.h"
 
 #include "editor/editorsystem.h"
+#include "editor/objecthandles.h"
 #include "engine/assertreport.h"
 #include "engine/engine.h"
+
+#include <utility>
 
 namespace Vessin {
 
@@ -19,6 +22,31 @@ FreeListAllocator* CommandArena()
 } // namespace
 
 ICommand::ICommand() : mSerial(++sMadeCommands) {}
+
+void ICommand::Perform()
+{
+    RunUnlessIdle(&ICommand::Execute);
+}
+
+void ICommand::TakeBack()
+{
+    RunUnlessIdle(&ICommand::Undo);
+}
+
+void ICommand::RunUnlessIdle(void (ICommand::*run)())
+{
+    if (std::exchange(mIdle, false))
+        return;
+    mMissed = false;
+    (this->*run)();
+    mIdle = mMissed;
+}
+
+void ICommand::Missed()
+{
+    ReportMissingTarget();
+    mMissed = true;
+}
 
 void* ICommand::operator new(std::size_t size) noexcept
 {

@@ -22,9 +22,27 @@ public:
     // True when recording the command would change nothing; only value edits can tell.
     virtual bool IsUnchanged() const { return false; }
 
+    // Execute and Undo as a history runs them. A run whose object or component is gone changes
+    // nothing, so the next run in the other direction has nothing to take back and changes
+    // nothing either: the command then stands as it did before the first of the two.
+    void Perform();
+    void TakeBack();
+
     std::string mName;
     // Tells this command from every other made in the run, also one later made at its address.
     const uint64_t mSerial;
+
+protected:
+    // For Execute and Undo when what they act on is gone: says so, and the run changes nothing.
+    void Missed();
+
+private:
+    void RunUnlessIdle(void (ICommand::*run)());
+
+    // Missed was called in the current run.
+    bool mMissed = false;
+    // The last run changed nothing.
+    bool mIdle = false;
 };
 
 } // namespace Vessin

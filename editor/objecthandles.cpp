@@ -37,7 +37,7 @@ ObjectHandles::Handle ObjectHandles::Of(const GameObject* object)
     const auto known = mByObject.find(Key(object->mID, generation));
     if (known != mByObject.end())
         return known->second;
-    mBindings.push_back({kNoObject, 0, 0});
+    mBindings.push_back({kNoObject, 0, {}});
     const Handle handle = static_cast<Handle>(mBindings.size());
     Bind(handle, object->mID, generation);
     return handle;
@@ -60,14 +60,6 @@ GameObject* ObjectHandles::Find(Handle handle) const
     GameObject* object = objects.Get(binding.id);
     if (!Alive(object) || objects.GetGeneration(binding.id) != binding.generation)
         return nullptr;
-    return object;
-}
-
-GameObject* ObjectHandles::FindOrReport(Handle handle) const
-{
-    GameObject* object = Find(handle);
-    if (!object)
-        ReportMissingTarget();
     return object;
 }
 
@@ -130,17 +122,34 @@ void ObjectHandles::Reloaded(const std::vector<std::pair<int32_t, uint32_t>>& or
     }
 }
 
-uint32_t ObjectHandles::ListEpoch(Handle handle) const
-{
-    return handle == kNone || handle > mBindings.size() ? 0 : mBindings[handle - 1].listEpoch;
-}
-
-void ObjectHandles::ListsChanged(const GameObject& object)
+void ObjectHandles::ComponentRemoved(const GameObject& object, COMPONENT_TYPES type, uint32_t place)
 {
     const auto known =
         mByObject.find(Key(object.mID, LiveScene().GetObjectHolder().GetGeneration(object.mID)));
     if (known != mByObject.end())
-        ++mBindings[known->second - 1].listEpoch;
+        mBindings[known->second - 1].removals.push_back({type, place});
+}
+
+std::size_t ObjectHandles::RemovalCount(Handle handle) const
+{
+    return handle == kNone || handle > mBindings.size() ? 0 : mBindings[handle - 1].removals.size();
+}
+
+bool ObjectHandles::PlaceNow(Handle handle, COMPONENT_TYPES type, uint32_t& place,
+                             std::size_t seen) const
+{
+    if (handle == kNone || handle > mBindings.size())
+        return false;
+    const std::vector<Removal>& removals = mBindings[handle - 1].removals;
+    for (std::size_t i = seen; i < removals.size(); ++i) {
+        if (removals[i].type != type)
+            continue;
+        if (removals[i].place == place)
+            return false;
+        if (removals[i].place < place)
+            --place;
+    }
+    return true;
 }
 
 void ObjectHandles::Clear()

@@ -1,4 +1,7 @@
 #pragma once
+#include "objects/componenttypes.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -24,8 +27,6 @@ public:
     std::vector<Handle> Of(const std::vector<int32_t>& ids);
     // The alive object the handle names, or null.
     GameObject* Find(Handle handle) const;
-    // The same; null is reported with ReportMissingTarget.
-    GameObject* FindOrReport(Handle handle) const;
     // Binds handles[i] to the object of ids[i] when both lists are as long (the same subtree
     // rebuilt); otherwise only the first to the first, the subtree's root, and the other handles
     // find nothing (all of them, for no ids).
@@ -38,19 +39,27 @@ public:
     // hold as many objects as the order, nothing is bound.
     void Reloaded(const std::vector<std::pair<int32_t, uint32_t>>& order);
 
-    // The count of changes made to the object's component lists outside the commands; a
-    // component named by its place in a list is valid only while the count stays the same.
-    uint32_t ListEpoch(Handle handle) const;
-    void ListsChanged(const GameObject& object);
+    // A component of that kind was taken off the object outside the commands, from that place
+    // among the object's components of its kind; the ones behind it move up one place.
+    void ComponentRemoved(const GameObject& object, COMPONENT_TYPES type, uint32_t place);
+    // How many such removals the object has seen.
+    std::size_t RemovalCount(Handle handle) const;
+    // Turns the place a component had when the object had seen `seen` removals into its place
+    // now; false when that component was removed since.
+    bool PlaceNow(Handle handle, COMPONENT_TYPES type, uint32_t& place, std::size_t seen) const;
 
     // Every handle finds nothing from now on.
     void Clear();
 
 private:
+    struct Removal {
+        COMPONENT_TYPES type;
+        uint32_t place;
+    };
     struct Binding {
         int32_t id;
         uint32_t generation;
-        uint32_t listEpoch;
+        std::vector<Removal> removals;
     };
 
     static uint64_t Key(int32_t id, uint32_t generation);

@@ -95,6 +95,11 @@ bool Scene::IsSavedRoot(const GameObject& object)
 
 bool Scene::Save(const std::string& path)
 {
+    return WriteJsonFile(path, ToJson());
+}
+
+nlohmann::json Scene::ToJson() const
+{
     nlohmann::json file = {{"Scene", nullptr}};
     for (const GameObject* object : mCreatedObjects) {
         if (!IsSavedRoot(*object))
@@ -103,7 +108,7 @@ bool Scene::Save(const std::string& path)
         object->Serialize(data);
         file["Scene"].push_back(std::move(data));
     }
-    return WriteJsonFile(path, std::move(file));
+    return file;
 }
 
 std::vector<int32_t> Scene::SavedObjectIds() const
@@ -156,7 +161,11 @@ int Scene::Load(const std::string& path)
         ReportFileError(path, error);
         return -1;
     }
+    return Load(file, path);
+}
 
+int Scene::Load(const nlohmann::json& file, const std::string& path)
+{
     const JsonFloatScope floatsFrom(path);
     ++mLoadCount;
     mLastLoadOverflowed = false;

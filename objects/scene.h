@@ -54,6 +54,8 @@ public:
     // Writes every active root that is not pending removal, in creation order, with its subtree.
     // The old file stays whole when the write fails; false then, after an error naming the path.
     bool Save(const std::string& path);
+    // What Save writes.
+    nlohmann::json ToJson() const;
     // The ids of the objects Save writes, in the order Load creates them again: once the file is
     // loaded, the object with id k stands for entry k.
     std::vector<int32_t> SavedObjectIds() const;
@@ -64,6 +66,8 @@ public:
     // that cannot be read or parsed leaves the scene unchanged; an error while reading leaves what
     // was read before it.
     int Load(const std::string& path);
+    // The same with the file's JSON already parsed; the path names it in the error lines.
+    int Load(const nlohmann::json& file, const std::string& path);
     // Whether the last Load stopped because the file holds more than a pool does: loading the same
     // file again cannot succeed.
     bool LastLoadOverflowed() const { return mLastLoadOverflowed; }

@@ -221,7 +221,9 @@ bool DrawSortingFields(SpriteComponent& sprite, GameObject* owner)
         changed = true;
     }
     SortingLayerTooltip();
-    ImGui::InputInt("Order In Layer", &sprite.mnOrderInLayer, 1, 100);
+    // Not undoable, but what the scene saves has changed.
+    if (ImGui::InputInt("Order In Layer", &sprite.mnOrderInLayer, 1, 100))
+        EditorCommands().NoteUnrecordedChange();
     DisplayGameObject::Tooltip("Higher number means rendered last and above others.");
     ImGui::Checkbox("Display Normals", &sprite.mDisplayNormals);
     DisplayGameObject::Tooltip("Render normals on vertices.\nDebugg Use Only.");

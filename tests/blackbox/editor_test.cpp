@@ -343,6 +343,37 @@ TEST_F(EditorBlackBoxTest, OpeningWhilePlayingStopsFirstAndSavesGoToTheOpenedFil
     EXPECT_NE(ReadWholeFile(Resource("scene/first.scene")).find("First Object"), std::string::npos);
 }
 
+TEST_F(EditorBlackBoxTest, AnOpenThatStopsHalfWayLeavesTheSceneSoASaveRewritesItsOwnFile)
+{
+    // Valid JSON whose second object's rigid body lacks its keys: the load stops after the first.
+    run.WriteFile("resource/scene/halfread.scene", R"({"Scene": [
+        {"Name": "Read Object", "Tag": "", "Prefab": "", "Components": null},
+        {"Name": "Broken Object", "Tag": "", "Prefab": "",
+         "Components": {"Rigidbody": {"Enabled": true}}}]})");
+    ASSERT_NO_FATAL_FAILURE(OpenScene("scene/first.scene"));
+    // The file as the editor writes it, so that the last save can be compared byte for byte.
+    const fs::path first = Resource("scene/first.scene");
+    const std::string fixture = ReadWholeFile(first);
+    user->Press("ctrl+s");
+    ASSERT_TRUE(PollUntil([&] { return ReadWholeFile(first) != fixture; }, EditorUser::kTimeout));
+    const std::string saved = ReadWholeFile(first);
+    const fs::file_time_type written = fs::last_write_time(first);
+
+    ASSERT_NO_FATAL_FAILURE(OpenWithKeys("scene/halfread.scene"));
+    ASSERT_TRUE(run.WaitForOutput("[Serialization][ERROR] Deserialization Error! Out of Range!"))
+        << run.Output();
+    user->Press("ctrl+s");
+    ASSERT_TRUE(
+        PollUntil([&] { return fs::last_write_time(first) != written; }, EditorUser::kTimeout))
+        << "Ctrl+S saves the scene that stayed to its own file\n"
+        << run.Output();
+    EXPECT_EQ(ReadWholeFile(first), saved) << "the first scene's file lost its objects";
+    EXPECT_NE(run.Output().find("scene/halfread.scene could not be read whole: the scene stays "
+                                "as it was."),
+              std::string::npos)
+        << run.Output();
+}
+
 // The editor playing a scene whose every pass waits for the next line of a pipe that a clock
 // writes five times a second, so that it draws five frames a second at most however fast the
 // machine is, with a stand-in text editor on the PATH that writes down what it was asked to open.

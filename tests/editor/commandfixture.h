@@ -1,6 +1,7 @@
 #pragma once
 #include "editorfixture.h"
 
+#include "editor/displaygameobject.h"
 #include "engine/assertreport.h"
 
 #include <ostream>
@@ -23,6 +24,29 @@ struct Report {
 inline std::ostream& operator<<(std::ostream& out, const Report& report)
 {
     return out << report.file << ":" << report.line << " " << report.message;
+}
+
+// Chooses "Remove Component (Cannot Undo!)" on the panel of the object's script of that name: the
+// inspector takes the script off once its loop over the panels is done. Needs a GUI context.
+inline void RemoveScriptFromPanel(GameObject& object, const std::string& name)
+{
+    DisplayGameObject::Instance().Inspect(object.mID);
+    DisplayGameObject::RemoveBehaviorsAfterLoop(object, name);
+    ImGui::NewFrame();
+    ImGui::Begin("Inspector");
+    DisplayGameObject::Instance().Display();
+    ImGui::End();
+    ImGui::Render();
+}
+
+// Puts the object under another (-1: none) as the game's "Transform" parent does: the parent's list
+// of children and the child's parent together.
+inline void LinkAsTheGameDoes(GameObject& child, int32_t parentId)
+{
+    if (parentId != -1)
+        if (GameObject* parent = child.mScene->GetObjectHolder().Get(parentId))
+            parent->AddChild(child.mID);
+    child.SetParent(parentId);
 }
 
 // An editor-mode engine in a folder of its own, with its command system at hand and the

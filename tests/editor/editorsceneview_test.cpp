@@ -80,6 +80,9 @@ TEST_F(SceneViewTest, OpenSceneReplacesTheSceneAndForgetsTheOldOne)
     engine->mAnimationSystem->steppedOnce = true;
 
     view->OpenScene("saved.scene");
+    ASSERT_TRUE(view->mConfirmationPending) << "the objects made since are in no file";
+    view->mConfirmationPending = false;
+    view->Confirmed(EditorWindow::Answer::Discard);
     EXPECT_EQ(view->mScenePath, "saved.scene");
     ASSERT_EQ(Live().GetCreatedObjects().size(), 1u);
     EXPECT_EQ(Live().GetCreatedObjects().front()->GetComponentTransform()->position,

@@ -312,7 +312,7 @@ TEST_F(ObjectCommandsTest, AScriptTakenOffOutsideTheCommandsLeavesTheirEditsNoth
     // As the script panel's "Cannot Undo" removal does: the second script is now the first.
     object.mBehaviors.front()->mState = kStateDestroyed;
     object.mBehaviors.erase(object.mBehaviors.begin());
-    Commands().mHandles.ListsChanged(object);
+    Commands().mHandles.ComponentRemoved(object, SCRIPT, 0);
 
     testing::internal::CaptureStdout();
     Commands().Undo();

@@ -43,5 +43,18 @@ TEST_F(SpriteInspectorTest, AnUnknownMeshTypedInFallsBackToTheDefaultWithItsLine
     EXPECT_EQ(engine->mEditorSystem->commandSystem.UndoCount(), 1u) << "the typing is one step";
 }
 
+TEST_F(SpriteInspectorTest, AnOrderInLayerTypedInIsNoStepButTellsTheMarkerToLookAgain)
+{
+    const EditorCommandSystem& commands = engine->mEditorSystem->commandSystem;
+    const uint64_t changes = commands.Changes();
+    // The field of the integer input, whose id scope is its label.
+    TypeInto(ItemId({"Sprite Renderer", "Order In Layer", ""}), "5");
+    EXPECT_NE(sprite->mnOrderInLayer, 0);
+    EXPECT_EQ(commands.UndoCount(), 0u) << "the order in layer stays out of the history";
+    EXPECT_GT(commands.Changes(), changes)
+        << "the sprite panel must call NoteUnrecordedChange when the order changes, or the "
+           "unsaved marker stays clear";
+}
+
 } // namespace
 } // namespace Vessin
