@@ -111,17 +111,10 @@ Spot Find(const Screenshot& shot, const Pixel& colour)
     return spot;
 }
 
-bool HasTools()
-{
-    return std::system("command -v xdotool >/dev/null 2>&1 && command -v import >/dev/null 2>&1") ==
-           0;
-}
-
 TEST(WindowFitTest, ThePictureFitsTheWindowItHasAndAClickPressesTheDrawnButton)
 {
-    if (!HasTools())
-        GTEST_SKIP()
-            << "xdotool and ImageMagick's import are needed (scripts/deps.sh installs them)";
+    if (!HasXdotool())
+        GTEST_SKIP() << "xdotool is needed (scripts/deps.sh installs it)";
     PrivateDisplay display(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) +
                            "x24");
     ASSERT_TRUE(display.Ready()) << "Xvfb could not start a display for the test";
