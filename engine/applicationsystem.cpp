@@ -115,7 +115,7 @@ void ApplicationSystem::Update(float)
     WindowEvent event;
     while (mPlatform.PollEvent(event, offerToGui))
         HandleEvent(event);
-
+    // Once after every message, size messages among them, have been handled.
     RefreshClientSize();
 
     bool focused = mPlatform.HasKeyboardFocus();
@@ -134,7 +134,6 @@ void ApplicationSystem::HandleEvent(const WindowEvent& event)
         break;
     case WindowEvent::Type::Sized:
         std::cout << "[App] WM_SIZE" << std::endl;
-        RefreshClientSize();
         break;
     case WindowEvent::Type::Minimized:
         std::cout << "[App] WM_SIZE" << std::endl;

@@ -41,8 +41,9 @@ public:
     void MaximizeWindow();
     bool HasWindow() const;
 
-    // The client size as the window has it: asked after every size or full-screen request, on
-    // size messages and in every update. The renderer draws for it.
+    // The client size as the window has it: asked after every size or full-screen request and in
+    // every update, once its messages (size messages among them) are handled. The renderer draws
+    // for it.
     int width = 0;
     int height = 0;
     bool mIsFullScreen = false;
