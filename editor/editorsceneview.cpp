@@ -35,12 +35,11 @@ CommandHistory* EditorSceneView::OwnHistory()
 
 bool EditorSceneView::HasUnsavedChanges() const
 {
-    const EditorSystem& editor = *gEngine->mEditorSystem;
-    if (editor.playing)
-        return editor.PlayedScene() != mSavedScene;
     const SceneState state = CurrentState();
     if (mCheckedState != state) {
-        mUnsaved = gEngine->mFactory->GetLiveScene().ToJson() != mSavedScene;
+        const EditorSystem& editor = *gEngine->mEditorSystem;
+        mUnsaved = editor.playing ? editor.PlayedScene() != mSavedScene
+                                  : gEngine->mFactory->GetLiveScene().ToJson() != mSavedScene;
         mCheckedState = state;
     }
     return mUnsaved;
@@ -49,14 +48,24 @@ bool EditorSceneView::HasUnsavedChanges() const
 void EditorSceneView::TakeLiveSceneAsSaved()
 {
     mSavedScene = gEngine->mFactory->GetLiveScene().ToJson();
+    // While playing, the file now holds the played scene, which the scene Play saved may differ
+    // from.
+    if (gEngine->mEditorSystem->playing) {
+        mCheckedState = kUnchecked;
+        return;
+    }
     mCheckedState = CurrentState();
     mUnsaved = false;
 }
 
 EditorSceneView::SceneState EditorSceneView::CurrentState()
 {
-    return {gEngine->mEditorSystem->commandSystem.Changes(), StructureVersion::Current(),
-            gEngine->mFactory->GetLiveScene().GetLoadCount()};
+    const EditorSystem& editor = *gEngine->mEditorSystem;
+    // While playing, the scene compared is the one Play saved: only the next Play changes it.
+    if (editor.playing)
+        return {0, 0, 0, editor.PlayCount()};
+    return {editor.commandSystem.Changes(), StructureVersion::Current(),
+            gEngine->mFactory->GetLiveScene().GetLoadCount(), 0};
 }
 
 void EditorSceneView::Save()

@@ -21,7 +21,7 @@ public:
     void Draw() override;
     // True when the scene, as Save would write it, is not what its file holds as the editor read
     // or wrote it last (the empty scene before any). While playing, the scene is the edited one
-    // Play saved. Worked out again only after something may have changed the scene.
+    // Play saved. Worked out again only after something may have changed either.
     bool HasUnsavedChanges() const override;
     // Saves the live scene to the view's scene path; refused, with a message, without one.
     void Save() override;
@@ -42,16 +42,22 @@ public:
     std::string mPendingPath;
 
 private:
-    // What may change the scene: the commands' changes, the objects' structure, the loads.
+    // What may change the scene compared with the file: the commands' changes, the objects'
+    // structure and the loads of the live scene; while playing, the Play that saved the scene
+    // (0 when not playing).
     struct SceneState {
         uint64_t changes;
         uint64_t structure;
         uint64_t loads;
+        uint64_t play;
         bool operator!=(const SceneState& other) const
         {
-            return changes != other.changes || structure != other.structure || loads != other.loads;
+            return changes != other.changes || structure != other.structure ||
+                   loads != other.loads || play != other.play;
         }
     };
+    // No scene is in this state, so the next question compares.
+    static constexpr SceneState kUnchecked{UINT64_MAX, 0, 0, 0};
 
     // Refused, with a message, while the scene on screen came from another file.
     bool Write(const std::string& path);
@@ -70,7 +76,7 @@ private:
     // The live scene as its file holds it. Compared by value, not as text: a turn and its reverse
     // may leave -0.0 where the file has 0.0, which is no change.
     nlohmann::json mSavedScene;
-    mutable SceneState mCheckedState{UINT64_MAX, 0, 0};
+    mutable SceneState mCheckedState = kUnchecked;
     mutable bool mUnsaved = false;
 };
 

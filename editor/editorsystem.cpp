@@ -9,6 +9,7 @@
 #include "editor/editorsceneview.h"
 #include "editor/editorsettings.h"
 #include "engine/engine.h"
+#include "engine/files/jsonfile.h"
 #include "engine/input/inputsystem.h"
 #include "engine/profilescope.h"
 #include "graphics/animationsystem.h"
@@ -166,12 +167,13 @@ bool EditorSystem::Play()
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(kPlaySnapshotPath).parent_path(),
                                         error);
-    if (!live.Save(kPlaySnapshotPath)) {
+    mPlayScene = live.ToJson();
+    if (!WriteJsonFile(kPlaySnapshotPath, mPlayScene)) {
         std::cerr << "[Editor][ERROR] Play refused: the scene could not be saved to "
                   << kPlaySnapshotPath << ", so Stop could not restore it." << std::endl;
         return false;
     }
-    mPlayScene = live.ToJson();
+    ++mPlays;
     mPlayOrder = commandSystem.mHandles.SavedOrder();
     mPlayHandles = commandSystem.mHandles;
     mPlayLoadCount = live.GetLoadCount();

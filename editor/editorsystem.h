@@ -63,6 +63,8 @@ public:
     bool GameReplacedScene() const;
     // While playing, the edited scene as Play saved it, which Stop brings back.
     const nlohmann::json& PlayedScene() const { return mPlayScene; }
+    // How many times Play has started; PlayedScene changes only with it.
+    uint64_t PlayCount() const { return mPlays; }
     // The file dialog, then the current scene view opens or saves the chosen file.
     void AskSceneOpenPath();
     void AskSceneSavePath();
@@ -90,6 +92,7 @@ private:
 
     // What Play saved: the scene, its objects in file order, and the live scene's load count then.
     nlohmann::json mPlayScene;
+    uint64_t mPlays = 0;
     std::vector<std::pair<int32_t, uint32_t>> mPlayOrder;
     uint64_t mPlayLoadCount = 0;
     // The handles as the commands made before Play knew them: what is done while playing (an
