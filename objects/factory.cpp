@@ -151,6 +151,9 @@ int32_t Factory::Instantiate(const std::string& prefabName)
         behavior.Awake();
     });
     ForEachBehavior(copy->mBehaviors, [](IBehavior& behavior) { behavior.Start(); });
+    // As the start pass would have, so that the step drives the copy's machine like a placed one.
+    if (mEngine && mEngine->mScriptSystem)
+        mEngine->mScriptSystem->SetUpAIState(*copy);
     return copy->mID;
 }
 

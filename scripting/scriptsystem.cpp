@@ -186,29 +186,30 @@ void ScriptSystem::StartScripts()
         ForEachSnapshotObject(objects, started, [](GameObject& object) {
             ForEachBehavior(object.mBehaviors, [](IBehavior& behavior) { behavior.Start(); });
         });
-        // Step 3: the AI state machines of objects whose first script loaded.
-        ForEachSnapshotObject(objects, started, [this](GameObject& object) {
-            if (!object.mComponentMask.test(SCRIPT) || !object.GetComponent<AIStateComponent>())
-                return;
-            LuaScriptComponent* script = object.GetComponentScript();
-            if (script && script->IsLoaded())
-                SetUpAIState(object, *script);
-        });
+        // Step 3: the AI state machines.
+        ForEachSnapshotObject(objects, started,
+                              [this](GameObject& object) { SetUpAIState(object); });
         CloseScriptGui();
     }
     scriptsRunning = true;
 }
 
-void ScriptSystem::SetUpAIState(GameObject& object, LuaScriptComponent& script)
+void ScriptSystem::SetUpAIState(GameObject& object)
 {
-    LoadAIState(script);
+    if (!object.mComponentMask.test(SCRIPT) || !object.GetComponent<AIStateComponent>())
+        return;
+    LuaScriptComponent* script = object.GetComponentScript();
+    if (!script || !script->IsLoaded())
+        return;
+    LoadAIState(*script);
+    // Looked up again: the engine's AI script has run since.
     const AIStateComponent* states = object.GetComponent<AIStateComponent>();
-    if (!states || !script.hooks.AI_STATE_Add.IsBound())
+    if (!states || !script->hooks.AI_STATE_Add.IsBound())
         return;
     // A copy: the machine's own calls must not see the list change under them.
     for (const StatePair& state : std::vector<StatePair>(states->state_map))
-        script.CheckAICallResult(
-            CallWithBalancedGui(script.hooks.AI_STATE_Add, &object, state.first, state.second));
+        script->CheckAICallResult(
+            CallWithBalancedGui(script->hooks.AI_STATE_Add, &object, state.first, state.second));
 }
 
 void ScriptSystem::LoadAIState(LuaScriptComponent& script)

@@ -54,6 +54,10 @@ public:
     // Runs the engine's AI script in the script's environment and binds the three AI functions
     // from it. A failed load or run is reported and recorded and leaves them unbound.
     void LoadAIState(LuaScriptComponent& script);
+    // The AI state machine of an object with an AI state component whose first script is loaded:
+    // the engine's AI script loaded into that script, then every state handed to it in order. Any
+    // other object is left as it is. The start pass and Instantiate set machines up through here.
+    void SetUpAIState(GameObject& object);
 
     // Where script failures are logged, beside the engine's own log.
     EngineLog& GetScriptErrorLog() { return mScriptErrorLog; }
@@ -67,9 +71,6 @@ public:
 private:
     // The world the sweeps walk; null while there is none.
     static Scene* LiveScene();
-    // Loads the AI script into the object's first script, then hands it every state in order.
-    void SetUpAIState(GameObject& object, LuaScriptComponent& script);
-
     Lua::LuaRef mMathTable;
     Lua::LuaRef mConsoleTable;
     EngineLog mScriptErrorLog{"temp/script_errors.log"};

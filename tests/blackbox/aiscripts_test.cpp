@@ -146,6 +146,94 @@ function Update(g, dt) Console.WriteLine("S2 Update " .. AI_STATE_Current()) end
         << out;
 }
 
+// Spawns two Enemy copies and a Squad (an enemy with children) in its second step, and moves
+// Enemy A and the Squad to their second state in its fifth, through their own scripts'
+// environments; ends the game two steps later.
+const char* const kSpawner = R"(
+local steps = 0
+local changed = {}
+local function Spawn(id, name)
+    local object = Factory:GetGameObject(id)
+    object.name = name
+    return object
+end
+function Update()
+    steps = steps + 1
+    if steps == 2 then
+        changed[1] = Spawn(Factory:Instantiate("Enemy"), "Enemy A")
+        Spawn(Factory:Instantiate("Enemy.prefab"), "Enemy B")
+        changed[2] = Spawn(Factory:Instantiate("Squad", Vector3.new(3, 0, 0), Quaternion.new()),
+                           "Squad")
+    elseif steps == 5 then
+        for _, enemy in ipairs(changed) do
+            local change = enemy:GetComponentScript():GetEnvironment().AI_STATE_Change
+            Console.WriteLine("C " .. enemy.name .. " " .. tostring(pcall(change, enemy, "Chase")))
+        end
+    elseif steps == 7 then
+        Engine.ExitGame()
+    end
+end
+)";
+
+TEST(AIScriptsTest, AnInstantiatedPrefabRunsItsStateMachineFromTheNextStep)
+{
+    BlackBoxRun run;
+    run.WriteFile("resource/scripts/enemy.lua", "Speed = 2\n");
+    run.WriteFile("resource/scripts/idle.lua", R"(
+function Enter(g, previous)
+    Console.WriteLine("E " .. g.name .. " enters Idle " .. tostring(previous))
+end
+function Exit(g, nextName)
+    Console.WriteLine("E " .. g.name .. " leaves Idle for " .. nextName)
+end
+)");
+    run.WriteFile("resource/scripts/chase.lua", R"(
+local first = true
+function Enter(g, previous)
+    local child = g:GetChild(0)
+    Console.WriteLine("E " .. g.name .. " enters Chase " .. previous .. " at speed " .. Speed ..
+                      (child and " with " .. child.name or ""))
+end
+function Update(g)
+    if first then Console.WriteLine("E " .. g.name .. " chases") end
+    first = false
+end
+)");
+    run.WriteFile("resource/scripts/spawner.lua", kSpawner);
+    const std::string states =
+        AIState({{"Idle", "resource/scripts/idle.lua"}, {"Chase", "resource/scripts/chase.lua"}});
+    const std::string enemy =
+        WithComponents(SceneObject("Enemy", {"resource/scripts/enemy.lua"}), states);
+    run.WriteFile("resource/prefabs/Enemy.prefab", enemy);
+    std::string squad =
+        WithComponents(SceneObject("Squad", {"resource/scripts/enemy.lua"}), states);
+    squad.insert(squad.rfind('}'), R"(, "Children": [)" + SceneObject("Gun", {}) + ", " +
+                                       SceneObject("Shield", {}) + "]");
+    run.WriteFile("resource/prefabs/Squad.prefab", squad);
+    run.WriteFile("resource/scene/logo.scene",
+                  Scene({SceneObject("Spawner", {"resource/scripts/spawner.lua"})}));
+    const std::string out = RunScripts(run);
+    for (const std::string& name : {"Enemy A", "Squad"}) {
+        const std::string with = name == "Squad" ? " with Gun" : "";
+        EXPECT_EQ(LinesStartingWith(out, {"E " + name + " ", "C " + name + " "}),
+                  (std::vector<std::string>{
+                      "E " + name + " enters Idle nil",
+                      "E " + name + " leaves Idle for Chase",
+                      "E " + name + " enters Chase Idle at speed 2" + with,
+                      "C " + name + " true",
+                      "E " + name + " chases",
+                  }))
+            << "A spawned object must get its AI state machine when Instantiate starts its "
+               "scripts, as the start pass gives it to a placed one\n"
+            << out;
+    }
+    EXPECT_EQ(LinesStartingWith(out, {"E Enemy B "}),
+              (std::vector<std::string>{"E Enemy B enters Idle nil"}))
+        << "Each copy must run a machine of its own\n"
+        << out;
+    EXPECT_EQ(out.find("SCRIPT:"), std::string::npos) << out;
+}
+
 TEST(AIScriptsTest, WaypointsReportWhatTheyCreateAndCannotFind)
 {
     BlackBoxRun run;
