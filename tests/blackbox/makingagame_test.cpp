@@ -23,11 +23,13 @@ using nlohmann::json;
 const fs::path kGuide = fs::path(VESSIN_SOURCE_DIR) / "docs" / "making-a-game.md";
 const fs::path kExample = fs::path(VESSIN_SOURCE_DIR) / "docs" / "example";
 const fs::path kPlatformer = fs::path(VESSIN_SOURCE_DIR) / "docs" / "platformer";
+const fs::path kTopDown = fs::path(VESSIN_SOURCE_DIR) / "docs" / "topdown";
 
 // A code block of the guide under a marker line "<!-- file: PATH -->" (the block is the whole
 // file) or "<!-- part of: PATH -->" (the block is contained in the file); PATH is relative to the
 // example folder. The markers "<!-- platformer file: PATH -->" and "<!-- platformer part of: PATH
-// -->" tie the platformer recipes' blocks to the platformer folder the same way.
+// -->" tie the platformer recipes' blocks to the platformer folder the same way, and "topdown"
+// in place of "platformer" the top-down recipes' blocks to theirs.
 struct MarkedBlock {
     fs::path folder;
     std::string path;
@@ -45,7 +47,9 @@ struct Marker {
 const Marker kMarkers[] = {{"<!-- file: ", &kExample, true},
                            {"<!-- part of: ", &kExample, false},
                            {"<!-- platformer file: ", &kPlatformer, true},
-                           {"<!-- platformer part of: ", &kPlatformer, false}};
+                           {"<!-- platformer part of: ", &kPlatformer, false},
+                           {"<!-- topdown file: ", &kTopDown, true},
+                           {"<!-- topdown part of: ", &kTopDown, false}};
 
 std::vector<MarkedBlock> MarkedBlocks(const std::string& guide)
 {
@@ -213,7 +217,7 @@ TEST(MakingAGameTest, GuideCodeBlocksAgreeWithTheExampleFiles)
         shown.push_back(file);
     }
     // Every file of the examples is shown by at least one block.
-    for (const fs::path& folder : {kExample, kPlatformer}) {
+    for (const fs::path& folder : {kExample, kPlatformer, kTopDown}) {
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             if (!entry.is_regular_file())
                 continue;
@@ -241,18 +245,24 @@ void ExpectNoReport(const std::string& out, const std::vector<const char*>& extr
         EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
 }
 
+// Runs the game until it prints the line, then ends it as a user would; the whole output.
+std::string RunUntilThenStop(BlackBoxRun& run, const std::string& line)
+{
+    run.Start();
+    EXPECT_TRUE(run.WaitForOutput(line)) << run.Output();
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
+    return run.Output();
+}
+
 TEST(MakingAGameTest, ExampleGameRunsAndTheBallBouncesOnThePaddle)
 {
     PrivateDisplay display;
     ASSERT_TRUE(display.Ready());
     BlackBoxRun run;
     CopyExample(run, kExample);
-    run.Start();
     // The ball falls straight onto the paddle, so it bounces back up and comes down again.
-    EXPECT_TRUE(run.WaitForOutput("[Paddle] Bounce 2\n")) << run.Output();
-    run.Signal(SIGTERM);
-    EXPECT_EQ(run.Wait(), 0) << run.Output();
-    const std::string out = run.Output();
+    const std::string out = RunUntilThenStop(run, "[Paddle] Bounce 2\n");
     for (const char* line : {"[Paddle] Ready\n", "[Ball] Dropped\n", "[Paddle] Bounce 1\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     ExpectNoReport(out, {"[Animation]", "Unable to find sound", "[Ball] Lost"});
@@ -267,6 +277,18 @@ TEST(MakingAGameTest, PlatformerExampleStartsWithoutAReport)
     BlackBoxRun run;
     CopyExample(run, kPlatformer);
     ExpectNoReport(run.RunUntilStartedThenStop());
+}
+
+// The top-down recipes' files over a copy of the shipped game: enemies come from their prefab
+// without a report; what they and the player do is tested in
+// tests/scripting/topdownguide_test.cpp.
+TEST(MakingAGameTest, TopDownExampleSpawnsEnemiesWithoutAReport)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready());
+    BlackBoxRun run;
+    CopyExample(run, kTopDown);
+    ExpectNoReport(RunUntilThenStop(run, "[Spawner] Enemy 2\n"));
 }
 
 } // namespace

@@ -2,10 +2,8 @@
 // fake platform: the player jumps only while standing, rides the moving platform and faces the
 // way it runs, whether each pass of the frame loop takes one step or many (all physics steps of a
 // pass come before its script steps).
-#include "engine/enginefixture.h"
-#include "objects/scenetestfolder.h"
+#include "scripting/guideexample.h"
 
-#include "engine/timesystem.h"
 #include "objects/factory.h"
 #include "objects/gameobject.h"
 #include "objects/transformcomponent.h"
@@ -14,14 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace Vessin {
 namespace {
-
-namespace fs = std::filesystem;
 
 // INPUT_KEY codes of the keys the player script reads.
 constexpr int kSpace = 32;
@@ -52,52 +46,20 @@ nlohmann::json Coin()
     return coin;
 }
 
-// The example game with a coin added, started in game mode; the parameter is the number of
-// steps every pass takes.
-class PlatformerGuideTest : public EngineFixture, public ::testing::WithParamInterface<int> {
+// The example game with a coin added, started in game mode.
+class PlatformerGuideTest : public GuideExampleTest {
 protected:
     void SetUp() override
     {
-        folder = std::make_unique<SceneTestFolder>();
-        fs::copy(fs::path(VESSIN_SOURCE_DIR) / "docs" / "platformer", folder->Path(),
-                 fs::copy_options::recursive);
+        CopyExample("platformer");
         const std::string scenePath = "resource/scene/logo.scene";
         nlohmann::json scene = nlohmann::json::parse(ReadWholeFile(scenePath));
         scene["Scene"].push_back(Coin());
         folder->Write(scenePath, scene.dump(2));
-        ::testing::internal::CaptureStdout();
-        EngineFixture::SetUp();
-        // The first pass loads the start scene and starts its scripts; then the player lands.
-        Pass();
+        StartExample();
+        // Then the player lands.
         RunFor(1.5f);
         ASSERT_NEAR(Position().y, kStandingY, 0.1f) << "the player has landed on the ground";
-    }
-
-    void TearDown() override
-    {
-        EngineFixture::TearDown();
-        const std::string output = ::testing::internal::GetCapturedStdout();
-        for (const char* report : {"SCRIPT:", "[Lua Script]", "[Serialization]"})
-            EXPECT_EQ(output.find(report), std::string::npos) << output;
-        folder.reset();
-    }
-
-    // One pass of the frame loop that takes the test's number of steps.
-    void Pass()
-    {
-        engine->mAccumulator = 0.0f;
-        const float seconds = (static_cast<float>(GetParam()) + 0.5f) * Engine::kFixedStep;
-        engine->mTimeSystem->mMeasuredSeconds = seconds;
-        engine->mTimeSystem->mFrameSeconds = seconds;
-        engine->RunPass();
-    }
-
-    // Passes until at least the given time has been simulated.
-    void RunFor(float seconds)
-    {
-        const int steps = static_cast<int>(std::ceil(seconds / Engine::kFixedStep));
-        for (int done = 0; done < steps; done += GetParam())
-            Pass();
     }
 
     // A key pressed and released within one pass: it reads as pressed in that pass.
@@ -119,8 +81,6 @@ protected:
         return Named(name).GetComponentTransform()->position;
     }
     Math::Vector2D& Velocity() { return Named("Player").GetComponentRigidbody()->velocity; }
-
-    std::unique_ptr<SceneTestFolder> folder;
 };
 
 TEST_P(PlatformerGuideTest, JumpsOnlyWhileStanding)
@@ -198,9 +158,7 @@ TEST_P(PlatformerGuideTest, FacesTheWayItRunsAndStillStands)
 }
 
 INSTANTIATE_TEST_SUITE_P(StepsPerPass, PlatformerGuideTest, ::testing::Values(1, 8),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::to_string(info.param) + "Steps";
-                         });
+                         StepsPerPassName);
 
 } // namespace
 } // namespace Vessin
