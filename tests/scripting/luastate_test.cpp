@@ -1,4 +1,6 @@
-#include "tests/scripting/luatestsupport.h"
+#include "tests/scripting/gamefoldertest.h"
+
+#include "scripting/lua/coroutines.h"
 
 #include <filesystem>
 #include <thread>
@@ -105,14 +107,14 @@ TEST_F(LuaTest, ToStringNestsAsDeepAsTheStackAndEndsASelfRecursiveMetamethod)
     EXPECT_EQ(String("resumable('text')"), "got text");
 }
 
+class LoaderTest : public GameFolderLuaTest {};
+
 // Every way a script loads code takes text only, with the message a script file gets; text loads
 // as before.
-TEST_F(LuaTest, LoadersTakeTextOnly)
+TEST_F(LoaderTest, LoadersTakeTextOnly)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("vessin_loaders_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string dir = folder.string();
+    const std::string dir = "scripts";
+    std::filesystem::create_directories(dir);
     Ok("dumped = string.dump(function() return 'ran' end)"
        "local file = io.open('" + dir + "/binary.lua', 'wb') file:write(dumped) file:close()"
        "file = io.open('" + dir + "/mod.lua', 'w') file:write(\"return ... .. ' loaded'\") file:close()"
@@ -147,7 +149,6 @@ TEST_F(LuaTest, LoadersTakeTextOnly)
     EXPECT_NE(Run("dofile()").find("bad argument #1 to 'dofile'"), std::string::npos);
     EXPECT_NE(String("select(2, pcall(require, 'absent'))").find("no file '" + dir + "/absent.lua'"),
               std::string::npos);
-    std::filesystem::remove_all(folder);
 }
 
 // A script cannot reach native code: no package.loadlib, no searchers of C modules, no io.popen;
