@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vessin {
 namespace {
@@ -96,8 +98,8 @@ TEST_F(DataFileTest, ReadJsonFileReadsAndParses)
     EXPECT_EQ(error, "is a folder, not a file");
 }
 
-// The writers of the game folder's files open only regular files: a named pipe, a folder or a
-// device in a file's place is left as it is, reported by its path once, and nothing waits on it.
+// The writers of the game folder's data files and saves open only regular files: a named pipe, a
+// folder or a device in a file's place is refused and left as it is, and nothing waits on it.
 TEST_F(DataFileTest, WritersLeaveWhatIsNotARegularFileAlone)
 {
     const std::string fifo = (mDir / "pipe").string();
@@ -125,27 +127,59 @@ TEST_F(DataFileTest, WritersLeaveWhatIsNotARegularFileAlone)
         EXPECT_EQ(error, c.error) << c.path;
         EXPECT_FALSE(WriteFileAtomically(c.path, "{}", error)) << c.path;
         EXPECT_EQ(error, c.error) << c.path;
+    }
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
 
+// A log writes to whatever opens: a file, /dev/null, a named pipe with a reader. One that cannot
+// be opened (a named pipe without a reader, a folder) is reported once by its path, and nothing
+// waits on it; once a file stands there, the log writes again.
+TEST_F(DataFileTest, LogsWriteToWhateverOpensAndNeverWait)
+{
+    const std::string fifo = (mDir / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path folder = mDir / "folder";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path null = mDir / "null";
+    std::filesystem::create_symlink("/dev/null", null);
+
+    struct Case {
+        std::string path;
+        std::string report;
+    };
+    const Case cases[] = {
+        {fifo, "[Engine][Log] " + fifo +
+                   " is a named pipe without a reader; its lines are not written.\n"},
+        {folder.string(),
+         "[Engine][Log] " + folder.string() + " is a folder, not a file; its lines are not written.\n"},
+        {null.string(), ""},
+    };
+    for (const Case& c : cases) {
         EngineLog log(c.path);
         testing::internal::CaptureStderr();
         log.AppendLine("one");
         log.WriteLine(L"two");
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "[Engine][Log] " + c.path + " " + c.error + "; its lines are not written.\n")
-            << "reported once";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report) << "reported once: " << c.path;
     }
-    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
 
-    // Once a file stands there, the log writes again.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EngineLog piped(fifo);
+    piped.AppendLine("narrow");
+    piped.WriteLine(L"wide \u00e9");
+    char received[64] = {};
+    EXPECT_EQ(read(reader, received, sizeof received), 14);
+    EXPECT_STREQ(received, "narrow\nwide \xe9\n");
+    close(reader);
+
     std::filesystem::remove(fifo);
     EngineLog log(fifo);
     log.AppendLine("narrow");
-    log.WriteLine(L"wide \u00e9");
     std::string contents;
     std::string error;
     EXPECT_TRUE(ReadDataFile(fifo, contents, error)) << error;
-    EXPECT_EQ(contents, "narrow\nwide \xe9\n");
+    EXPECT_EQ(contents, "narrow\n");
 }
 
 } // namespace
