@@ -273,7 +273,7 @@ function Update(dt)
     deeper()
 end
 )",
-     {"SCRIPT: runtime error\n\t", "coroutines nested more than 200 deep"}},
+     {"SCRIPT: runtime error\n\t", "coroutines nested more than 10000 deep"}},
     {"BytecodeThroughEveryLoader",
      // Bytecode the script builds itself, with instructions changed, is refused as text only.
      R"(

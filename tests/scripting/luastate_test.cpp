@@ -164,18 +164,19 @@ TEST_F(LuaTest, NoNativeCodeReachesScripts)
     EXPECT_EQ(String("require('kept')"), "preloaded");
 }
 
-// Coroutines resumed inside each other more than 200 deep fail as a resume fails; below that, and
-// across yields, they answer as the library's own.
+// Coroutines resumed inside each other more than kMaxCoroutineNesting deep fail as a resume fails;
+// below that, and across yields, they answer as the library's own.
 TEST_F(LuaTest, CoroutineNestingIsBounded)
 {
     Ok("function Wrapped() return coroutine.wrap(Wrapped)() end "
        "function Nest(depth) if depth == 0 then return 'bottom' end return coroutine.wrap(Nest)(depth - 1) end "
        "generator = coroutine.wrap(function() for i = 1, 3 do coroutine.yield(i) end end)");
-    const std::string nested = "coroutines nested more than 200 deep";
+    const std::string bound = std::to_string(kMaxCoroutineNesting);
+    const std::string nested = "coroutines nested more than " + bound + " deep";
     EXPECT_NE(Run("Wrapped()").find(nested), std::string::npos);
-    EXPECT_EQ(String("Nest(200)"), "bottom");
-    EXPECT_NE(Run("Nest(201)").find(nested), std::string::npos);
-    EXPECT_EQ(String("Nest(200)"), "bottom") << "the count is whole again after the error";
+    EXPECT_EQ(String("Nest(" + bound + ")"), "bottom");
+    EXPECT_NE(Run("Nest(" + bound + " + 1)").find(nested), std::string::npos);
+    EXPECT_EQ(String("Nest(" + bound + ")"), "bottom") << "the count is whole again after the error";
     EXPECT_EQ(Number("generator() + generator() + generator()"), 6);
     EXPECT_NE(Run("generator() generator()").find("cannot resume dead coroutine"), std::string::npos);
     EXPECT_EQ(String("select(3, coroutine.resume(coroutine.create(function()"
