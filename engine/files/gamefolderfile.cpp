@@ -105,8 +105,8 @@ GameFolderFile::Result GameFolderFile::OpenResolved(const std::string& target, A
 {
     // Non-blocking, so that a named pipe is refused at once; O_NOFOLLOW, so that a link put in
     // the file's place since it was resolved is not followed.
-    const int fd = open(target.c_str(), OpenFlags(access) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
-                                            O_NOCTTY, 0666);
+    const int fd = open(target.c_str(),
+                        OpenFlags(access) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
         const int reason = errno;
         if (reason == ELOOP)

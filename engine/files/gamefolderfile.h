@@ -11,15 +11,15 @@ namespace Vessin {
 class GameFolderFile {
 public:
     enum class Access {
-        Read,   // the file must exist
+        Read, // the file must exist
         Update, // read and write; the file must exist
-        Write   // creates the file when missing
+        Write // creates the file when missing
     };
     enum class Result {
         Opened,
-        Outside,    // absolute, or leads out of the game folder
+        Outside, // absolute, or leads out of the game folder
         NotRegular, // a folder, a pipe, a device
-        Failed      // missing, no permission, ...: the system's reason
+        Failed // missing, no permission, ...: the system's reason
     };
 
     GameFolderFile() = default;

@@ -18,7 +18,7 @@ constexpr int kAccessOfMode = -1;
 
 struct NamedFileFunction {
     const char* name;
-    int access;          // an Access, or kAccessOfMode
+    int access; // an Access, or kAccessOfMode
     bool returnsFailure; // nil and the message, rather than a bad-argument error
 };
 
@@ -87,11 +87,9 @@ int NamedFile(lua_State* L)
 {
     if (!lua_isstring(L, 1))
         return CallLibrary(L);
-    const NamedFileFunction& function =
-        kNamedFileFunctions[lua_tointeger(L, lua_upvalueindex(2))];
-    const Access access = function.access == kAccessOfMode
-                              ? AccessOfMode(luaL_optstring(L, 2, "r"))
-                              : static_cast<Access>(function.access);
+    const NamedFileFunction& function = kNamedFileFunctions[lua_tointeger(L, lua_upvalueindex(2))];
+    const Access access = function.access == kAccessOfMode ? AccessOfMode(luaL_optstring(L, 2, "r"))
+                                                           : static_cast<Access>(function.access);
     const int results =
         Guarded(L, [&] { return CallWithFileInFolder(L, access, function.returnsFailure); });
     return results < 0 ? RaiseError(L, results) : results;

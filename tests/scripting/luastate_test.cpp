@@ -176,7 +176,8 @@ TEST_F(LuaTest, CoroutineNestingIsBounded)
     EXPECT_NE(Run("Wrapped()").find(nested), std::string::npos);
     EXPECT_EQ(String("Nest(" + bound + ")"), "bottom");
     EXPECT_NE(Run("Nest(" + bound + " + 1)").find(nested), std::string::npos);
-    EXPECT_EQ(String("Nest(" + bound + ")"), "bottom") << "the count is whole again after the error";
+    EXPECT_EQ(String("Nest(" + bound + ")"), "bottom")
+        << "the count is whole again after the error";
     EXPECT_EQ(Number("generator() + generator() + generator()"), 6);
     EXPECT_NE(Run("generator() generator()").find("cannot resume dead coroutine"), std::string::npos);
     EXPECT_EQ(String("select(3, coroutine.resume(coroutine.create(function()"

@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 // The same text with every "P" replaced by the path.
 std::string WithPath(std::string code, const std::string& path)
 {
-    for (std::size_t at = code.find('P'); at != std::string::npos; at = code.find('P', at + path.size()))
+    for (std::size_t at = code.find('P'); at != std::string::npos;
+         at = code.find('P', at + path.size()))
         code.replace(at, 1, path);
     return code;
 }
@@ -79,7 +80,8 @@ TEST_F(ScriptSandboxTest, FileFunctionsReachOnlyTheGameFolder)
         const std::string refused = path + ": outside the game folder";
         for (const char* function : kFunctions) {
             const std::string code = WithPath(function, path);
-            EXPECT_NE(String(code).find(refused), std::string::npos) << code << ": " << String(code);
+            EXPECT_NE(String(code).find(refused), std::string::npos)
+                << code << ": " << String(code);
         }
         Ok(WithPath("package.path = 'P'", path));
         EXPECT_NE(String("select(2, pcall(require, 'secret'))").find(refused), std::string::npos)

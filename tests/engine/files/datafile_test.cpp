@@ -33,6 +33,21 @@ protected:
         return path;
     }
 
+    // A named pipe, a folder and a link to /dev/null in the test's folder.
+    struct NotRegularFiles {
+        std::string fifo;
+        std::filesystem::path folder;
+        std::filesystem::path null;
+    };
+    NotRegularFiles MakeNotRegularFiles() const
+    {
+        NotRegularFiles made{(mDir / "pipe").string(), mDir / "folder", mDir / "null"};
+        EXPECT_EQ(mkfifo(made.fifo.c_str(), 0600), 0) << made.fifo;
+        std::filesystem::create_directories(made.folder);
+        std::filesystem::create_symlink("/dev/null", made.null);
+        return made;
+    }
+
     std::filesystem::path mDir;
 };
 
@@ -102,21 +117,16 @@ TEST_F(DataFileTest, ReadJsonFileReadsAndParses)
 // folder or a device in a file's place is refused and left as it is, and nothing waits on it.
 TEST_F(DataFileTest, WritersLeaveWhatIsNotARegularFileAlone)
 {
-    const std::string fifo = (mDir / "pipe").string();
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::filesystem::path folder = mDir / "folder";
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path null = mDir / "null";
-    std::filesystem::create_symlink("/dev/null", null);
+    const NotRegularFiles made = MakeNotRegularFiles();
 
     struct Case {
         std::string path;
         const char* error;
     };
     const Case cases[] = {
-        {fifo, "is not a regular file"},
-        {folder.string(), "is a folder, not a file"},
-        {null.string(), "is not a regular file"},
+        {made.fifo, "is not a regular file"},
+        {made.folder.string(), "is a folder, not a file"},
+        {made.null.string(), "is not a regular file"},
     };
     for (const Case& c : cases) {
         RegularFile file;
@@ -128,8 +138,8 @@ TEST_F(DataFileTest, WritersLeaveWhatIsNotARegularFileAlone)
         EXPECT_FALSE(WriteFileAtomically(c.path, "{}", error)) << c.path;
         EXPECT_EQ(error, c.error) << c.path;
     }
-    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(std::filesystem::status(made.fifo).type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(std::filesystem::is_directory(made.folder));
 }
 
 // A log writes to whatever opens: a file, /dev/null, a named pipe with a reader. One that cannot
@@ -137,23 +147,18 @@ TEST_F(DataFileTest, WritersLeaveWhatIsNotARegularFileAlone)
 // waits on it; once a file stands there, the log writes again.
 TEST_F(DataFileTest, LogsWriteToWhateverOpensAndNeverWait)
 {
-    const std::string fifo = (mDir / "pipe").string();
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::filesystem::path folder = mDir / "folder";
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path null = mDir / "null";
-    std::filesystem::create_symlink("/dev/null", null);
+    const NotRegularFiles made = MakeNotRegularFiles();
 
     struct Case {
         std::string path;
         std::string report;
     };
     const Case cases[] = {
-        {fifo, "[Engine][Log] " + fifo +
-                   " is a named pipe without a reader; its lines are not written.\n"},
-        {folder.string(),
-         "[Engine][Log] " + folder.string() + " is a folder, not a file; its lines are not written.\n"},
-        {null.string(), ""},
+        {made.fifo, "[Engine][Log] " + made.fifo +
+                        " is a named pipe without a reader; its lines are not written.\n"},
+        {made.folder.string(), "[Engine][Log] " + made.folder.string() +
+                                   " is a folder, not a file; its lines are not written.\n"},
+        {made.null.string(), ""},
     };
     for (const Case& c : cases) {
         EngineLog log(c.path);
@@ -163,9 +168,9 @@ TEST_F(DataFileTest, LogsWriteToWhateverOpensAndNeverWait)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report) << "reported once: " << c.path;
     }
 
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    const int reader = open(made.fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    EngineLog piped(fifo);
+    EngineLog piped(made.fifo);
     piped.AppendLine("narrow");
     piped.WriteLine(L"wide \u00e9");
     char received[64] = {};
@@ -173,12 +178,12 @@ TEST_F(DataFileTest, LogsWriteToWhateverOpensAndNeverWait)
     EXPECT_STREQ(received, "narrow\nwide \xe9\n");
     close(reader);
 
-    std::filesystem::remove(fifo);
-    EngineLog log(fifo);
+    std::filesystem::remove(made.fifo);
+    EngineLog log(made.fifo);
     log.AppendLine("narrow");
     std::string contents;
     std::string error;
-    EXPECT_TRUE(ReadDataFile(fifo, contents, error)) << error;
+    EXPECT_TRUE(ReadDataFile(made.fifo, contents, error)) << error;
     EXPECT_EQ(contents, "narrow\n");
 }
 
