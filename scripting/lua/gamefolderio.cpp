@@ -29,9 +29,10 @@ const NamedFileFunction kNamedFileFunctions[] = {
     {"output", static_cast<int>(Access::Write), false},
 };
 
+// As the C library reads a mode: its first letter, and a '+' anywhere after it.
 Access AccessOfMode(const char* mode)
 {
-    if (std::strpbrk(mode, "wa"))
+    if (mode[0] == 'w' || mode[0] == 'a')
         return Access::Write;
     return std::strchr(mode, '+') ? Access::Update : Access::Read;
 }
