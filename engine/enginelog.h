@@ -3,9 +3,11 @@
 
 namespace Vessin {
 
-// Appends lines to one log file, opening and closing it for every write. A log that cannot be
-// opened drops the line; one whose path is not a regular file (a named pipe, a folder) is never
-// waited on: that is reported once, with the path, and its lines are dropped until it is a file.
+// Appends lines to one log file, opening and closing it for every write. Whatever opens is written
+// to: a file, a terminal, /dev/stdout, a named pipe with a reader. A log that cannot be opened
+// drops the line; one that exists and cannot be opened (a folder, a named pipe without a reader,
+// which is never waited on) is reported once, with the path, and its lines are dropped until it
+// opens again.
 class EngineLog {
 public:
     EngineLog() = default;

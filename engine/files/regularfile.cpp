@@ -8,14 +8,10 @@
 
 namespace Vessin {
 
-namespace {
-
-std::string KindError(mode_t mode)
+std::string NotARegularFileKind(unsigned int mode)
 {
     return S_ISDIR(mode) ? "is a folder, not a file" : "is not a regular file";
 }
-
-} // namespace
 
 RegularFile::~RegularFile()
 {
@@ -45,7 +41,7 @@ RegularFile::Result RegularFile::Open(const std::string& path, Mode mode, std::s
         return Result::Failed;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = KindError(info.st_mode);
+        error = NotARegularFileKind(info.st_mode);
         close(fd);
         return Result::NotRegular;
     }
@@ -92,7 +88,7 @@ std::string NotARegularFile(const std::string& path)
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
         return std::string();
-    return KindError(info.st_mode);
+    return NotARegularFileKind(info.st_mode);
 }
 
 } // namespace Vessin

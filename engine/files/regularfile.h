@@ -51,4 +51,8 @@ bool WriteAllTo(int fd, std::string_view bytes);
 // as the error text RegularFile gives; empty when the path is a regular file or is missing.
 std::string NotARegularFile(const std::string& path);
 
+// The error text RegularFile gives for something of this kind (st_mode) that is not a regular
+// file.
+std::string NotARegularFileKind(unsigned int mode);
+
 } // namespace Vessin

@@ -68,9 +68,15 @@ OpenedItems gOpened;
 // The name the GUI library gives its main menu bar's window.
 constexpr const char* kMainMenuBarWindow = "##MainMenuBar";
 
-// The GUI library keeps every window it ever made and fails past 32,767 of them; a script that
-// names a new window in every frame (a title holding a changing value) gets an error at half that.
-constexpr int kMaxWindows = 16384;
+// The GUI library keeps every top-level window it ever made, numbered in a 16-bit focus order, and
+// fails when it makes window 32,769. A script that names a new window in every frame (a title
+// holding a changing value) gets an error a little before, so that the library's own windows
+// (menus, popups, tooltips, the editor's panels) still have room.
+constexpr int kLibraryWindowLimit = 32768;
+constexpr int kMaxWindows = kLibraryWindowLimit - 256;
+
+// Menus and combo lists are numbered by popup depth, tooltips by their count in a frame.
+constexpr int kNumberedLibraryWindows = 100;
 
 bool InFrame()
 {
@@ -136,27 +142,52 @@ ImTextureID ToTextureId(unsigned int texture)
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
 }
 
-// Whether the text after the prefix is a number the GUI library printed with at least two
-// digits ("%02d"), or exactly eight lower-case hex digits ("%08x").
-bool Numbered(const std::string& name, const std::string& prefix, bool hex)
+// The ids of the windows the GUI library names itself: the main menu bar, its menus
+// ("##Menu_00"), tooltips ("##Tooltip_00") and combo lists ("##Combo_00"), sorted.
+const std::vector<ImGuiID>& NumberedLibraryWindowIds()
 {
-    if (name.rfind(prefix, 0) != 0)
-        return false;
-    const std::string rest = name.substr(prefix.size());
-    const char* digits = hex ? "0123456789abcdef" : "0123456789";
-    return rest.find_first_not_of(digits) == std::string::npos &&
-           (hex ? rest.size() == 8 : rest.size() >= 2);
+    static const std::vector<ImGuiID> ids = [] {
+        std::vector<ImGuiID> all{ImHashStr(kMainMenuBarWindow)};
+        for (const char* format : {"##Menu_%02d", "##Tooltip_%02d", "##Combo_%02d"}) {
+            for (int number = 0; number < kNumberedLibraryWindows; ++number) {
+                char name[32];
+                ImFormatString(name, sizeof name, format, number);
+                all.push_back(ImHashStr(name));
+            }
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    }();
+    return ids;
 }
 
-// The names the GUI library gives its own windows: the main menu bar, its menus ("##Menu_00"),
-// popups ("##Popup_0badcafe"), tooltips ("##Tooltip_00") and combo lists ("##Combo_00"). A script
-// window of such a name would be taken for one of them, or they for it, and their ends would not
-// match. Child windows ("Parent/Name_0123ABCD") are told by the window that exists.
-bool LibraryWindowName(const std::string& name)
+// Whether the name spells a popup's window name: "##Popup_" and the popup's id in eight lower-case
+// hex digits.
+bool PopupWindowName(const std::string& name)
 {
-    return name == kMainMenuBarWindow || Numbered(name, "##Menu_", false) ||
-           Numbered(name, "##Popup_", true) || Numbered(name, "##Tooltip_", false) ||
-           Numbered(name, "##Combo_", false);
+    const std::string prefix = "##Popup_";
+    return name.size() == prefix.size() + 8 && name.rfind(prefix, 0) == 0 &&
+           name.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
+}
+
+// Whether a window of this id would be taken for one of the GUI library's own, or they for it, so
+// that their ends would not match. A window is known by the hash of its name, so a name of other
+// text can share the id of "##MainMenuBar". Popups ("##Popup_0badcafe") are named by the popup's
+// id, and child windows by their parent: those that are open or exist are told by their ids.
+bool LibraryWindowId(ImGuiID id)
+{
+    const std::vector<ImGuiID>& numbered = NumberedLibraryWindowIds();
+    if (std::binary_search(numbered.begin(), numbered.end(), id))
+        return true;
+    for (const ImGuiPopupData& popup : GImGui->OpenPopupStack) {
+        char name[32];
+        ImFormatString(name, sizeof name, "##Popup_%08x", popup.PopupId);
+        if (ImHashStr(name) == id)
+            return true;
+    }
+    const ImGuiWindow* existing = ImGui::FindWindowByID(id);
+    return existing && (existing->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Popup |
+                                           ImGuiWindowFlags_Tooltip));
 }
 
 bool TestBegin(lua_State* L, const std::string& name)
@@ -164,13 +195,11 @@ bool TestBegin(lua_State* L, const std::string& name)
     // The GUI library refuses an empty window name.
     if (!InFrame() || name.empty())
         return false;
-    const ImGuiWindow* existing = ImGui::FindWindowByName(name.c_str());
-    if (LibraryWindowName(name) ||
-        (existing && (existing->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Popup |
-                                         ImGuiWindowFlags_Tooltip))))
+    const ImGuiID id = ImHashStr(name.c_str());
+    if (LibraryWindowId(id) || PopupWindowName(name))
         RaiseScriptError(L,
                          "ImGui_TEST_BEGIN: \"" + name + "\" names one of the GUI's own windows");
-    if (!existing && GImGui->Windows.Size >= kMaxWindows)
+    if (!ImGui::FindWindowByID(id) && GImGui->WindowsFocusOrder.Size >= kMaxWindows)
         RaiseScriptError(L, "ImGui_TEST_BEGIN: \"" + name + "\" would be window " +
                                 std::to_string(kMaxWindows + 1) +
                                 " of the GUI, which keeps every window it made; give windows "

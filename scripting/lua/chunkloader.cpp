@@ -2,10 +2,11 @@
 
 #include "engine/files/datafile.h"
 #include "engine/files/filepath.h"
+#include "engine/files/gamefolderfile.h"
 #include "scripting/lua/callable.h"
 #include "scripting/lua/metamethods.h"
 
-#include <sys/stat.h>
+#include <cerrno>
 
 namespace Vessin::Lua {
 
@@ -46,15 +47,26 @@ LoadResult Compile(lua_State* L, const std::string& path, const std::string& con
     return Finish(L, luaL_loadbufferx(L, contents.data(), contents.size(), chunkName.c_str(), "t"));
 }
 
-// Read as a data file, so a folder, a pipe or a device fails at once instead of blocking.
-bool ReadScript(const std::string& path, std::string& contents, LoadResult& failure)
+LoadResult CannotOpen(const std::string& path, const std::string& error)
+{
+    return LoadResult{CallStatus::File, ProtectedFunction(), "cannot open " + path + ": " + error};
+}
+
+// Read as a data file, so a folder, a pipe or a device fails at once instead of blocking. The
+// file read is `opened`; messages name `path`.
+bool ReadScriptAt(const std::string& path, const std::string& opened, std::string& contents,
+                  LoadResult& failure)
 {
     std::string error;
-    if (ReadDataFile(NativePath(path), contents, error))
+    if (ReadDataFile(opened, contents, error))
         return true;
-    failure.status = CallStatus::File;
-    failure.message = "cannot open " + path + ": " + error;
+    failure = CannotOpen(path, error);
     return false;
+}
+
+bool ReadScript(const std::string& path, std::string& contents, LoadResult& failure)
+{
+    return ReadScriptAt(path, NativePath(path), contents, failure);
 }
 
 // Pushes the entry of the path in the table of compiled files, creating both when missing.
@@ -169,11 +181,31 @@ FileRun RunFileInNewEnvironment(lua_State* L, const std::string& path)
     return result;
 }
 
+LoadResult LoadGameFile(lua_State* L, const std::string& path)
+{
+    GameFolderFile file;
+    std::string error;
+    switch (file.Open(NativePath(path), GameFolderFile::Access::Read, error)) {
+    case GameFolderFile::Result::Opened:
+        break;
+    case GameFolderFile::Result::Outside:
+        return LoadResult{CallStatus::File, ProtectedFunction(), path + ": " + error};
+    case GameFolderFile::Result::NotRegular:
+    case GameFolderFile::Result::Failed:
+        return CannotOpen(path, error);
+    }
+    std::string contents;
+    LoadResult failure;
+    if (!ReadScriptAt(path, file.DescriptorPath(), contents, failure))
+        return failure;
+    return Compile(L, path, contents);
+}
+
 int LoadFileFunction(lua_State* L)
 {
     const char* path = luaL_checkstring(L, 1);
     const int results = Guarded(L, [&] {
-        const LoadResult load = LoadFile(L, path);
+        const LoadResult load = LoadGameFile(L, path);
         if (load.Valid()) {
             load.chunk.Function().Push(L);
             return 1;
@@ -258,7 +290,7 @@ int DoFile(lua_State* L)
     const char* path = luaL_checkstring(L, 1);
     lua_settop(L, 1);
     const int loaded = Guarded(L, [&] {
-        const LoadResult load = LoadFile(L, path);
+        const LoadResult load = LoadGameFile(L, path);
         if (!load.Valid()) {
             lua_pushlstring(L, load.message.data(), load.message.size());
             return kRaiseError;
@@ -272,11 +304,20 @@ int DoFile(lua_State* L)
     return lua_gettop(L) - 1;
 }
 
-// Nothing stands at the path: the searcher tries the next one.
-bool NotFound(const std::string& path)
+// Why the searcher passes the path by, or empty when it loads it: nothing stands there, or it
+// lies outside the game folder.
+std::string PassedBy(const std::string& path)
 {
-    struct stat info {};
-    return stat(NativePath(path).c_str(), &info) != 0;
+    GameFolderFile file;
+    std::string error;
+    const GameFolderFile::Result opened =
+        file.Open(NativePath(path), GameFolderFile::Access::Read, error);
+    if (opened == GameFolderFile::Result::Outside)
+        return "\n\t" + path + ": " + error;
+    if (opened == GameFolderFile::Result::Failed &&
+        (file.SystemError() == ENOENT || file.SystemError() == ENOTDIR))
+        return "\n\tno file '" + path + "'";
+    return std::string();
 }
 
 // package.loaders' searcher of Lua files: each template of package.path in turn, the module's
@@ -307,11 +348,12 @@ int SearchLuaFile(lua_State* L)
             for (std::size_t at = path.find(LUA_PATH_MARK[0]); at != std::string::npos;
                  at = path.find(LUA_PATH_MARK[0], at + fileName.size()))
                 path.replace(at, 1, fileName);
-            if (NotFound(path)) {
-                notFound += "\n\tno file '" + path + "'";
+            const std::string passedBy = PassedBy(path);
+            if (!passedBy.empty()) {
+                notFound += passedBy;
                 continue;
             }
-            const LoadResult load = LoadFile(L, path);
+            const LoadResult load = LoadGameFile(L, path);
             if (!load.Valid()) {
                 const std::string message = "error loading module '" + name + "' from file '" +
                                             path + "':\n\t" + load.message;

@@ -23,19 +23,24 @@ struct LoadResult {
 // ends with status "file".
 LoadResult LoadFile(lua_State* L, const std::string& path);
 
-// A lua_CFunction: loadfile(path) through LoadFile, so never blocking on a pipe or a device.
+// A file a script names, compiled as LoadFile compiles it, but only from inside the game folder
+// (GameFolderFile): one outside fails with status "file" and "<path>: outside the game folder".
+LoadResult LoadGameFile(lua_State* L, const std::string& path);
+
+// A lua_CFunction: loadfile(path) through LoadGameFile, so never blocking on a pipe or a device.
 // Returns the chunk, or nil and the message.
 int LoadFileFunction(lua_State* L);
 
 // Makes the base library's loaders text only, as script files are: "load", "loadstring",
 // "loadfile" and "dofile" refuse a precompiled chunk with "<name>: a precompiled chunk; scripts
-// are loaded as text only", and the files they read must be regular files. dofile needs a path
-// (it never reads the standard input). The base library must be open.
+// are loaded as text only", and the files they read must be regular files inside the game folder.
+// dofile needs a path (it never reads the standard input). The base library must be open.
 void InstallTextOnlyLoaders(lua_State* L);
 
-// Leaves require to Lua files read as LoadFile reads them: package.loadlib and the searchers of
-// C modules go, and the searcher of Lua files along package.path loads text only. The package
-// library must be open.
+// Leaves require to Lua files read as LoadGameFile reads them: package.loadlib and the searchers
+// of C modules go, and the searcher of Lua files along package.path loads text only and passes by
+// a path outside the game folder, saying so in the not-found message. The package library must be
+// open.
 void InstallLuaFileSearcher(lua_State* L);
 
 // A file run in an environment of its own.

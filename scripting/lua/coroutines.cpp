@@ -2,11 +2,18 @@
 
 #include "engine/nestinglevel.h"
 
+#include <string_view>
+
 namespace Vessin::Lua {
 
 namespace {
 
 int gResumeDepth = 0;
+
+void PushNestingError(lua_State* L)
+{
+    lua_pushfstring(L, "coroutines nested more than %d deep", kMaxCoroutineNesting);
+}
 
 // Why the coroutine cannot be resumed from L, or null when it can.
 const char* NotResumable(lua_State* L, lua_State* co)
@@ -33,7 +40,7 @@ int ResumeNested(lua_State* L, lua_State* co, int arguments)
         return -1;
     }
     if (gResumeDepth >= kMaxCoroutineNesting) {
-        lua_pushfstring(L, "coroutines nested more than %d deep", kMaxCoroutineNesting);
+        PushNestingError(L);
         return -1;
     }
     if (!lua_checkstack(co, arguments)) {
@@ -74,14 +81,27 @@ int Resume(lua_State* L)
     return results + 1;
 }
 
-// Upvalue 1: the coroutine.
+// Whether the error on top is the nesting bound's, already given its position by an inner level:
+// it passes on unchanged, so that unwinding thousands of levels neither grows the message nor
+// copies it at every level.
+bool PositionedNestingError(lua_State* L)
+{
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    const std::string_view message(text, length);
+    const std::string_view bound(lua_tostring(L, lua_upvalueindex(2)));
+    return message.size() > bound.size() &&
+           message.compare(message.size() - bound.size(), bound.size(), bound) == 0;
+}
+
+// Upvalue 1: the coroutine; upvalue 2: the nesting bound's message.
 int CallWrapped(lua_State* L)
 {
     lua_State* co = lua_tothread(L, lua_upvalueindex(1));
     const int results = ResumeNested(L, co, lua_gettop(L));
     if (results >= 0)
         return results;
-    if (lua_type(L, -1) == LUA_TSTRING) {
+    if (lua_type(L, -1) == LUA_TSTRING && !PositionedNestingError(L)) {
         luaL_where(L, 1);
         lua_insert(L, -2);
         lua_concat(L, 2);
@@ -95,7 +115,8 @@ int Wrap(lua_State* L)
     lua_State* co = lua_newthread(L);
     lua_pushvalue(L, 1);
     lua_xmove(L, co, 1);
-    lua_pushcclosure(L, CallWrapped, 1);
+    PushNestingError(L);
+    lua_pushcclosure(L, CallWrapped, 2);
     return 1;
 }
 

@@ -2,15 +2,17 @@
 
 #include "scripting/lua/chunkloader.h"
 #include "scripting/lua/coroutines.h"
+#include "scripting/lua/gamefolderio.h"
 #include "scripting/lua/guardedproxy.h"
 #include "scripting/lua/metamethods.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <iostream>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace Vessin::Lua {
 
@@ -79,24 +81,46 @@ void RemoveField(lua_State* L, const char* library, const char* name)
     lua_pop(L, 1);
 }
 
-// Removes "jit" and every "jit.<name>" key from the table on top of the stack.
-void RemoveJitModules(lua_State* L)
+// Its address keys the FFI's module table in the registry.
+const char gHiddenFfiKey = 0;
+
+// What package.loaded and package.preload may hold once the libraries are open: the libraries
+// the engine opens, and table helpers that touch nothing but tables. Everything else LuaJIT puts
+// there reaches native code or raw pointers (the FFI, "string.buffer", "thread.exdata", the
+// compiler's modules) and is dropped.
+constexpr const char* kLoadedModules[] = {"_G",           LUA_COLIBNAME,   LUA_STRLIBNAME,
+                                          LUA_IOLIBNAME,  LUA_LOADLIBNAME, LUA_MATHLIBNAME,
+                                          LUA_TABLIBNAME};
+constexpr const char* kPreloadedModules[] = {"table.new",     "table.clear", "table.clone",
+                                             "table.isarray", "table.nkeys", "table.isempty"};
+
+// Removes from the registry's table every key not named in the list.
+template <std::size_t N>
+void KeepOnly(lua_State* L, const char* table, const char* const (&names)[N])
 {
-    std::vector<std::string> names;
+    lua_getfield(L, LUA_REGISTRYINDEX, table);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
         lua_pop(L, 1);
-        if (lua_type(L, -1) == LUA_TSTRING) {
-            std::string name = lua_tostring(L, -1);
-            if (name == LUA_JITLIBNAME || name.rfind(LUA_JITLIBNAME ".", 0) == 0) {
-                names.push_back(std::move(name));
-            }
+        const char* key = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+        if (!key || std::none_of(std::begin(names), std::end(names),
+                                 [&](const char* name) { return std::strcmp(name, key) == 0; })) {
+            lua_pushvalue(L, -1);
+            lua_pushnil(L);
+            lua_rawset(L, -4);
         }
     }
-    for (const std::string& name : names) {
-        lua_pushnil(L);
-        lua_setfield(L, -2, name.c_str());
-    }
+    lua_pop(L, 1);
+}
+
+void HideNativeModules(lua_State* L)
+{
+    KeepOnly(L, "_LOADED", kLoadedModules);
+    KeepOnly(L, "_PRELOAD", kPreloadedModules);
 }
 
 } // namespace
@@ -112,6 +136,17 @@ LuaState::LuaState() : mState(luaL_newstate())
     mBudget.used = static_cast<std::size_t>(lua_gc(mState, LUA_GCCOUNT, 0)) * 1024 +
                    static_cast<std::size_t>(lua_gc(mState, LUA_GCCOUNTB, 0));
     lua_setallocf(mState, &LuaState::AllocateWithin, &mBudget);
+    // LuaJIT loads its FFI on demand, and registers it as a module, for a chunk that holds a
+    // 64-bit or complex number literal (1LL, 2i). Loaded once here and dropped from the modules,
+    // it is never loaded again and no script can find it. Its table stays in the registry under a
+    // key no script can name: the FFI's state refers to tables that only it keeps alive.
+    luaL_findtable(mState, LUA_REGISTRYINDEX, "_LOADED", 16);
+    lua_pop(mState, 1);
+    lua_pushcfunction(mState, luaopen_ffi);
+    lua_pushstring(mState, LUA_FFILIBNAME);
+    lua_call(mState, 1, 1);
+    SetKeyed(mState, gHiddenFfiKey);
+    HideNativeModules(mState);
     PrepareProtectedCalls(mState);
     mTypes = std::make_unique<TypeRegistry>(mState);
 }
@@ -149,15 +184,7 @@ void LuaState::EnableHiddenCompiler()
     lua_pop(mState, 2);
     lua_pushnil(mState);
     lua_setfield(mState, LUA_GLOBALSINDEX, LUA_JITLIBNAME);
-    // The library registers "jit" and "jit.opt" as loaded, and "jit.util" and "jit.profile" as
-    // preloadable.
-    for (const char* table : {"_LOADED", "_PRELOAD"}) {
-        lua_getfield(mState, LUA_REGISTRYINDEX, table);
-        if (lua_istable(mState, -1)) {
-            RemoveJitModules(mState);
-        }
-        lua_pop(mState, 1);
-    }
+    HideNativeModules(mState);
 }
 
 LuaState& LuaState::Global()
@@ -183,6 +210,7 @@ void LuaState::OpenLibraries(std::initializer_list<LuaLibrary> libraries)
         case LuaLibrary::Io:
             OpenLibrary(mState, luaopen_io, LUA_IOLIBNAME);
             RemoveField(mState, LUA_IOLIBNAME, "popen");
+            InstallGameFolderIo(mState);
             break;
         case LuaLibrary::Package:
             OpenLibrary(mState, luaopen_package, LUA_LOADLIBNAME);
@@ -196,6 +224,7 @@ void LuaState::OpenLibraries(std::initializer_list<LuaLibrary> libraries)
             break;
         }
     }
+    HideNativeModules(mState);
 }
 
 void LuaState::OpenBaseLibrary()

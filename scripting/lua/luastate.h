@@ -48,8 +48,10 @@ public:
     // Opens the libraries one by one, in the order given; the base library once, where Base or
     // Coroutine first appears. Opening it takes the engine's own references to its functions
     // (EngineLibrary) and guards newproxy's finalizers. What would let a script crash or leave
-    // the engine is changed: the loaders are text only, coroutine nesting is bounded, and
-    // package.loadlib, the searchers of C modules and io.popen are gone.
+    // the engine is changed: the loaders are text only, coroutine nesting is bounded,
+    // package.loadlib, the searchers of C modules and io.popen are gone, files are reached only
+    // inside the game folder, and package.loaded and package.preload hold only the libraries
+    // opened and table helpers (nothing that reaches the FFI, the compiler or raw pointers).
     void OpenLibraries(std::initializer_list<LuaLibrary> libraries);
 
     // The base functions the engine relies on (kEngineFunctions in luastate.cpp), as they were

@@ -69,7 +69,9 @@ void BlackBoxRun::Start(const std::vector<std::string>& arguments)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    int out = open(mOutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // Appending, so that what the program writes through a path of its own to /dev/stdout (a log
+    // linked there) lands after its output, not over it.
+    int out = open(mOutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
     mPid = fork();
     if (mPid == 0) {
         dup2(out, STDOUT_FILENO);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -375,8 +376,9 @@ TEST_F(EditorBlackBoxTest, AnOpenThatStopsHalfWayLeavesTheSceneSoASaveRewritesIt
 }
 
 // The editor playing a scene whose every pass waits for the next line of a pipe that a clock
-// writes five times a second, so that it draws five frames a second at most however fast the
-// machine is, with a stand-in text editor on the PATH that writes down what it was asked to open.
+// writes five times a second (the program's standard input), so that it draws five frames a
+// second at most however fast the machine is, with a stand-in text editor on the PATH that writes
+// down what it was asked to open.
 class SlowEditorTest : public EditorBlackBoxTest {
 protected:
     void SetUp() override
@@ -394,11 +396,19 @@ protected:
                       OneObjectScene("Slow Object", "resource/scene/slow.lua"));
         run.WriteFile("resource/scene/slow.lua", R"(
 function Start() Console.WriteLine("[Fixture] slow started") end
-local ticks = io.open("resource/ticks.fifo")
-function PausedUpdate(dt) if ticks then ticks:read("*l") end end
+function PausedUpdate(dt) io.read("*l") end
 )");
-        StartTicks(run.GameDir() / "resource/ticks.fifo");
+        const fs::path fifo = run.GameDir() / "resource/ticks.fifo";
+        StartTicks(fifo);
+        // The program takes its standard input from this process when it starts.
+        const int input = dup(STDIN_FILENO);
+        const int ticks = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(ticks, 0) << fifo;
+        dup2(ticks, STDIN_FILENO);
+        close(ticks);
         EditorBlackBoxTest::SetUp();
+        dup2(input, STDIN_FILENO);
+        close(input);
     }
 
     void TearDown() override

@@ -273,7 +273,7 @@ function Update(dt)
     deeper()
 end
 )",
-     {"SCRIPT: runtime error\n\t", "coroutines nested more than 200 deep"}},
+     {"SCRIPT: runtime error\n\t", "coroutines nested more than 10000 deep"}},
     {"BytecodeThroughEveryLoader",
      // Bytecode the script builds itself, with instructions changed, is refused as text only.
      R"(
@@ -459,7 +459,8 @@ end
 )",
      {"[Serialization][ERROR] Could not save config/audio_config.json : is not a regular file\n",
       "Audio : config/audio_config.json is not a regular file\n", "SCRIPT: runtime error\n",
-      "[Engine][Log] temp/script_errors.log is not a regular file; its lines are not written.\n"},
+      "[Engine][Log] temp/script_errors.log is a named pipe without a reader; its lines are not "
+      "written.\n"},
      {{"temp/script_errors.log", "", true}, {"config/audio_config.json", "", true}}},
 };
 

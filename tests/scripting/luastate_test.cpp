@@ -1,4 +1,6 @@
-#include "tests/scripting/luatestsupport.h"
+#include "tests/scripting/gamefoldertest.h"
+
+#include "scripting/lua/coroutines.h"
 
 #include <filesystem>
 #include <thread>
@@ -105,14 +107,14 @@ TEST_F(LuaTest, ToStringNestsAsDeepAsTheStackAndEndsASelfRecursiveMetamethod)
     EXPECT_EQ(String("resumable('text')"), "got text");
 }
 
+class LoaderTest : public GameFolderLuaTest {};
+
 // Every way a script loads code takes text only, with the message a script file gets; text loads
 // as before.
-TEST_F(LuaTest, LoadersTakeTextOnly)
+TEST_F(LoaderTest, LoadersTakeTextOnly)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("vessin_loaders_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string dir = folder.string();
+    const std::string dir = "scripts";
+    std::filesystem::create_directories(dir);
     Ok("dumped = string.dump(function() return 'ran' end)"
        "local file = io.open('" + dir + "/binary.lua', 'wb') file:write(dumped) file:close()"
        "file = io.open('" + dir + "/mod.lua', 'w') file:write(\"return ... .. ' loaded'\") file:close()"
@@ -147,7 +149,6 @@ TEST_F(LuaTest, LoadersTakeTextOnly)
     EXPECT_NE(Run("dofile()").find("bad argument #1 to 'dofile'"), std::string::npos);
     EXPECT_NE(String("select(2, pcall(require, 'absent'))").find("no file '" + dir + "/absent.lua'"),
               std::string::npos);
-    std::filesystem::remove_all(folder);
 }
 
 // A script cannot reach native code: no package.loadlib, no searchers of C modules, no io.popen;
@@ -163,18 +164,20 @@ TEST_F(LuaTest, NoNativeCodeReachesScripts)
     EXPECT_EQ(String("require('kept')"), "preloaded");
 }
 
-// Coroutines resumed inside each other more than 200 deep fail as a resume fails; below that, and
-// across yields, they answer as the library's own.
+// Coroutines resumed inside each other more than kMaxCoroutineNesting deep fail as a resume fails;
+// below that, and across yields, they answer as the library's own.
 TEST_F(LuaTest, CoroutineNestingIsBounded)
 {
     Ok("function Wrapped() return coroutine.wrap(Wrapped)() end "
        "function Nest(depth) if depth == 0 then return 'bottom' end return coroutine.wrap(Nest)(depth - 1) end "
        "generator = coroutine.wrap(function() for i = 1, 3 do coroutine.yield(i) end end)");
-    const std::string nested = "coroutines nested more than 200 deep";
+    const std::string bound = std::to_string(kMaxCoroutineNesting);
+    const std::string nested = "coroutines nested more than " + bound + " deep";
     EXPECT_NE(Run("Wrapped()").find(nested), std::string::npos);
-    EXPECT_EQ(String("Nest(200)"), "bottom");
-    EXPECT_NE(Run("Nest(201)").find(nested), std::string::npos);
-    EXPECT_EQ(String("Nest(200)"), "bottom") << "the count is whole again after the error";
+    EXPECT_EQ(String("Nest(" + bound + ")"), "bottom");
+    EXPECT_NE(Run("Nest(" + bound + " + 1)").find(nested), std::string::npos);
+    EXPECT_EQ(String("Nest(" + bound + ")"), "bottom")
+        << "the count is whole again after the error";
     EXPECT_EQ(Number("generator() + generator() + generator()"), 6);
     EXPECT_NE(Run("generator() generator()").find("cannot resume dead coroutine"), std::string::npos);
     EXPECT_EQ(String("select(3, coroutine.resume(coroutine.create(function()"

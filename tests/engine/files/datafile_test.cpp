@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vessin {
 namespace {
@@ -29,6 +31,21 @@ protected:
         const std::string path = (mDir / name).string();
         std::ofstream(path, std::ios::binary) << text;
         return path;
+    }
+
+    // A named pipe, a folder and a link to /dev/null in the test's folder.
+    struct NotRegularFiles {
+        std::string fifo;
+        std::filesystem::path folder;
+        std::filesystem::path null;
+    };
+    NotRegularFiles MakeNotRegularFiles() const
+    {
+        NotRegularFiles made{(mDir / "pipe").string(), mDir / "folder", mDir / "null"};
+        EXPECT_EQ(mkfifo(made.fifo.c_str(), 0600), 0) << made.fifo;
+        std::filesystem::create_directories(made.folder);
+        std::filesystem::create_symlink("/dev/null", made.null);
+        return made;
     }
 
     std::filesystem::path mDir;
@@ -96,25 +113,20 @@ TEST_F(DataFileTest, ReadJsonFileReadsAndParses)
     EXPECT_EQ(error, "is a folder, not a file");
 }
 
-// The writers of the game folder's files open only regular files: a named pipe, a folder or a
-// device in a file's place is left as it is, reported by its path once, and nothing waits on it.
+// The writers of the game folder's data files and saves open only regular files: a named pipe, a
+// folder or a device in a file's place is refused and left as it is, and nothing waits on it.
 TEST_F(DataFileTest, WritersLeaveWhatIsNotARegularFileAlone)
 {
-    const std::string fifo = (mDir / "pipe").string();
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::filesystem::path folder = mDir / "folder";
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path null = mDir / "null";
-    std::filesystem::create_symlink("/dev/null", null);
+    const NotRegularFiles made = MakeNotRegularFiles();
 
     struct Case {
         std::string path;
         const char* error;
     };
     const Case cases[] = {
-        {fifo, "is not a regular file"},
-        {folder.string(), "is a folder, not a file"},
-        {null.string(), "is not a regular file"},
+        {made.fifo, "is not a regular file"},
+        {made.folder.string(), "is a folder, not a file"},
+        {made.null.string(), "is not a regular file"},
     };
     for (const Case& c : cases) {
         RegularFile file;
@@ -125,27 +137,54 @@ TEST_F(DataFileTest, WritersLeaveWhatIsNotARegularFileAlone)
         EXPECT_EQ(error, c.error) << c.path;
         EXPECT_FALSE(WriteFileAtomically(c.path, "{}", error)) << c.path;
         EXPECT_EQ(error, c.error) << c.path;
+    }
+    EXPECT_EQ(std::filesystem::status(made.fifo).type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(std::filesystem::is_directory(made.folder));
+}
 
+// A log writes to whatever opens: a file, /dev/null, a named pipe with a reader. One that cannot
+// be opened (a named pipe without a reader, a folder) is reported once by its path, and nothing
+// waits on it; once a file stands there, the log writes again.
+TEST_F(DataFileTest, LogsWriteToWhateverOpensAndNeverWait)
+{
+    const NotRegularFiles made = MakeNotRegularFiles();
+
+    struct Case {
+        std::string path;
+        std::string report;
+    };
+    const Case cases[] = {
+        {made.fifo, "[Engine][Log] " + made.fifo +
+                        " is a named pipe without a reader; its lines are not written.\n"},
+        {made.folder.string(), "[Engine][Log] " + made.folder.string() +
+                                   " is a folder, not a file; its lines are not written.\n"},
+        {made.null.string(), ""},
+    };
+    for (const Case& c : cases) {
         EngineLog log(c.path);
         testing::internal::CaptureStderr();
         log.AppendLine("one");
         log.WriteLine(L"two");
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "[Engine][Log] " + c.path + " " + c.error + "; its lines are not written.\n")
-            << "reported once";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report) << "reported once: " << c.path;
     }
-    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
 
-    // Once a file stands there, the log writes again.
-    std::filesystem::remove(fifo);
-    EngineLog log(fifo);
+    const int reader = open(made.fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EngineLog piped(made.fifo);
+    piped.AppendLine("narrow");
+    piped.WriteLine(L"wide \u00e9");
+    char received[64] = {};
+    EXPECT_EQ(read(reader, received, sizeof received), 14);
+    EXPECT_STREQ(received, "narrow\nwide \xe9\n");
+    close(reader);
+
+    std::filesystem::remove(made.fifo);
+    EngineLog log(made.fifo);
     log.AppendLine("narrow");
-    log.WriteLine(L"wide \u00e9");
     std::string contents;
     std::string error;
-    EXPECT_TRUE(ReadDataFile(fifo, contents, error)) << error;
-    EXPECT_EQ(contents, "narrow\nwide \xe9\n");
+    EXPECT_TRUE(ReadDataFile(made.fifo, contents, error)) << error;
+    EXPECT_EQ(contents, "narrow\n");
 }
 
 } // namespace

@@ -181,6 +181,8 @@ TEST_F(ImGuiBindingsTest, CallsTheLibraryWouldAssertOnAreLuaErrors)
          " ImGuiScope.ImGui_PUSHID('id') ImGuiMainMenu.ImGui_BEGIN_MAINMENU_BAR()",
          "ImGui_BEGIN_MAINMENU_BAR: a main menu bar is already open"},
         {"ImGui_TEST_BEGIN('##MainMenuBar')", kOwnWindow},
+        // Another text of the same id as the main menu bar's.
+        {"ImGui_TEST_BEGIN('probe1be0c')", kOwnWindow},
         {"ImGui_TEST_BEGIN('##Menu_00')", kOwnWindow},
         {"ImGui_TEST_BEGIN('##Popup_0badcafe')", kOwnWindow},
         {"ImGui_TEST_BEGIN('##Tooltip_00')", kOwnWindow},
@@ -236,17 +238,22 @@ TEST_F(ImGuiBindingsTest, WhatTheLibraryTakesIsPassedOn)
         Frame("for _, condition in ipairs({ 3, 5, 6, 12, 16, 255, -1, 65536 }) do Node(condition) end");
 }
 
-// A script that names a new window in every frame is stopped with an error before the GUI
-// library runs out of windows; windows that exist go on.
+// A script that names a new window in every frame is stopped with an error a little before the
+// GUI library runs out of windows (it fails making window 32,769), leaving room for its own; windows
+// that exist go on, and the library's own windows are still made.
 TEST_F(ImGuiBindingsTest, NewWindowNamesEndBeforeTheLibraryRunsOut)
 {
-    Frame("for i = 1, 20000 do"
+    Frame("for i = 1, 40000 do"
           "  local ok, message = pcall(ImGui_TEST_BEGIN, 'Score ' .. i)"
           "  if not ok then refused = message break end"
           "  ImGui_TEST_END()"
           " end");
-    EXPECT_EQ(GImGui->Windows.Size, 16384);
-    EXPECT_NE(String("refused").find("\" would be window 16385 of the GUI, which keeps every "
+    EXPECT_EQ(GImGui->WindowsFocusOrder.Size, 32512);
+    Frame("if ImGuiMainMenu.ImGui_BEGIN_MAINMENU_BAR() then"
+          "  if ImGuiMainMenu.ImGui_BEGIN_MENU('File') then ImGuiMainMenu.ImGui_END_MENU() end"
+          "  ImGuiMainMenu.ImGui_END_MAINMENU_BAR()"
+          " end");
+    EXPECT_NE(String("refused").find("\" would be window 32513 of the GUI, which keeps every "
                                      "window it made; give windows fixed names"),
               std::string::npos)
         << String("refused");

@@ -1,0 +1,138 @@
+// What a script can reach: no native code, and files only inside the game folder.
+#include "tests/scripting/gamefoldertest.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+namespace Vessin::Lua::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The same text with every "P" replaced by the path.
+std::string WithPath(std::string code, const std::string& path)
+{
+    for (std::size_t at = code.find('P'); at != std::string::npos;
+         at = code.find('P', at + path.size()))
+        code.replace(at, 1, path);
+    return code;
+}
+
+class ScriptSandboxTest : public GameFolderLuaTest {
+protected:
+    ScriptSandboxTest()
+    {
+        WriteText("inside.lua", "return 'inside'");
+        WriteText("resource/scripts/mod.lua", "return 'module'");
+        WriteText("../outside/secret.lua", "return 'secret'");
+        fs::create_symlink(Outside(), "outlink");
+        fs::create_symlink(Outside() / "secret.lua", "outfile.lua");
+        fs::create_symlink("../..", "resource/up");
+        fs::create_symlink("/proc", "proc");
+        fs::create_symlink("/proc/self/mem", "mem");
+        fs::create_symlink("inside.lua", "inlink.lua");
+        mkfifo("pipe.lua", 0600);
+    }
+};
+
+// Every module a script can require, everything those offer called with ordinary arguments, and
+// everything reachable from the globals, with the engine's hidden compiler on: no FFI, no cdata,
+// no compiler, debug or native loader.
+TEST_F(ScriptSandboxTest, NothingAScriptReachesLeadsToNativeCode)
+{
+    lua.EnableHiddenCompiler();
+    Ok(ReadWholeFile(fs::path(VESSIN_FIXTURES_DIR) / "scripts" / "reachable.lua"));
+    EXPECT_EQ(String("ReachableFindings()"), "")
+        << "leave out of package.loaded and package.preload what the findings name";
+    // The way in that was found: string.buffer loaded the FFI and registered it.
+    EXPECT_FALSE(Bool("pcall(require, 'string.buffer')"));
+    EXPECT_EQ(Type("loadstring('return 1LL')() and package.loaded.ffi"), "nil");
+    EXPECT_FALSE(Bool("pcall(require, 'ffi')"));
+    EXPECT_EQ(Type("require('table.new')(4, 0)"), "table") << "the table helpers stay";
+}
+
+// Every function that takes a file name refuses one outside the game folder, however it gets out,
+// as it reports any failure; nothing outside is read, written or created.
+TEST_F(ScriptSandboxTest, FileFunctionsReachOnlyTheGameFolder)
+{
+    const std::string secret = (Outside() / "secret.lua").string();
+    const char* const kFunctions[] = {
+        "select(2, io.open('P'))",          "select(2, io.open('P', 'w'))",
+        "select(2, io.open('P', 'r+b'))",   "select(2, io.open('P', 'a'))",
+        "select(2, pcall(io.lines, 'P'))",  "select(2, pcall(io.input, 'P'))",
+        "select(2, pcall(io.output, 'P'))", "select(2, loadfile('P'))",
+        "select(2, pcall(dofile, 'P'))",
+    };
+    const std::string kPaths[] = {
+        secret,
+        "../outside/secret.lua",
+        "resource/../../outside/secret.lua",
+        "outlink/secret.lua",
+        "outfile.lua",
+        "resource/up/outside/secret.lua",
+        "/proc/self/mem",
+        "proc/self/mem",
+        "mem",
+    };
+    for (const std::string& path : kPaths) {
+        const std::string refused = path + ": outside the game folder";
+        for (const char* function : kFunctions) {
+            const std::string code = WithPath(function, path);
+            EXPECT_NE(String(code).find(refused), std::string::npos)
+                << code << ": " << String(code);
+        }
+        Ok(WithPath("package.path = 'P'", path));
+        EXPECT_NE(String("select(2, pcall(require, 'secret'))").find(refused), std::string::npos)
+            << path << ": " << String("select(2, pcall(require, 'secret'))");
+    }
+    EXPECT_EQ(ReadWholeFile(secret), "return 'secret'") << "nothing outside was written";
+    EXPECT_EQ(std::distance(fs::directory_iterator(Outside()), fs::directory_iterator()), 1)
+        << "nothing outside was created";
+}
+
+// Inside the game folder the functions work as the library's own, through links that stay inside
+// and ".." that comes back; what is not a regular file is refused without waiting.
+TEST_F(ScriptSandboxTest, FilesInsideTheGameFolderWork)
+{
+    struct Case {
+        const char* code;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"io.open('inside.lua'):read('*a')", "return 'inside'"},
+        {"io.open('./inlink.lua'):read('*a')", "return 'inside'"},
+        {"io.open('resource/../inside.lua', 'rb'):read('*a')", "return 'inside'"},
+        {"(function() local f = io.open('highscore.txt', 'w') f:write(1200) f:close()"
+         " f = io.open('highscore.txt', 'a') f:write(' 30') f:close()"
+         " return io.open('highscore.txt'):read('*a') end)()",
+         "1200 30"},
+        {"(function() local f = io.open('highscore.txt', 'r+') f:write('99') f:close()"
+         " return io.open('highscore.txt'):read('*a') end)()",
+         "9900 30"},
+        {"io.lines('inside.lua')()", "return 'inside'"},
+        {"(function() io.input('inside.lua') return io.read('*a') end)()", "return 'inside'"},
+        {"(function() io.output('resource/out.txt') io.write('written') io.close()"
+         " return io.open('resource/out.txt'):read('*a') end)()",
+         "written"},
+        {"loadfile('inlink.lua')()", "inside"},
+        {"dofile('resource/scripts/../../inside.lua')", "inside"},
+        {"(function() package.path = 'resource/scripts/?.lua' return require('mod') end)()",
+         "module"},
+        {"select(2, io.open('missing.txt'))", "missing.txt: No such file or directory"},
+        {"select(2, io.open('missing.txt', 'rw'))", "missing.txt: No such file or directory"},
+        {"select(2, io.open('pipe.lua'))", "pipe.lua: is not a regular file"},
+        {"select(2, io.open('pipe.lua', 'w'))", "pipe.lua: is not a regular file"},
+        {"select(2, io.open('resource', 'w'))", "resource: is a folder, not a file"},
+        {"select(2, pcall(function() local lines = io.lines('resource/') end)):match('bad.*')",
+         "bad argument #1 to 'lines' (resource/: is a folder, not a file)"},
+        {"select(2, loadfile('pipe.lua'))", "cannot open pipe.lua: is not a regular file"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(String(c.code), c.result) << c.code;
+    EXPECT_EQ(Number("select(3, io.open('missing.txt'))"), ENOENT) << "as the library reports it";
+}
+
+} // namespace
+} // namespace Vessin::Lua::Testing
