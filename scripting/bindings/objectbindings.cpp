@@ -1,6 +1,7 @@
 #include "scripting/bindings/objectbindings.h"
 
 #include "engine/engine.h"
+#include "engine/files/gamefolderfile.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector2d.h"
 #include "engine/math/vector3.h"
@@ -20,6 +21,7 @@
 #include "scripting/luascriptcomponent.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 
@@ -126,6 +128,17 @@ auto TurnAbout(float x, float y, float z)
     };
 }
 
+// A script changes only to scenes of its own game folder, as its file functions reach only that
+// folder; a file that is missing or no regular file is left to the scene loader's reports.
+void ChangeSceneInsideTheGameFolder(SceneManager& manager, const std::string& path)
+{
+    GameFolderFile file;
+    std::string error;
+    if (file.Open(path, GameFolderFile::Access::Read, error) == GameFolderFile::Result::Outside)
+        throw std::runtime_error(path + ": " + error);
+    manager.ChangeScene(path);
+}
+
 } // namespace
 
 void RegisterLuaGameObject(Lua::LuaState& lua)
@@ -226,7 +239,7 @@ void RegisterLuaTransform(Lua::LuaState& lua)
 
 void RegisterLuaSceneManager(Lua::LuaState& lua)
 {
-    lua.NewUsertype<SceneManager>("SceneManager", "ChangeScene", &SceneManager::ChangeScene,
+    lua.NewUsertype<SceneManager>("SceneManager", "ChangeScene", &ChangeSceneInsideTheGameFolder,
                                   "PauseScene", &SceneManager::PauseScene, "UnpauseScene",
                                   &SceneManager::UnpauseScene);
     lua.SetInstance("SceneManager", gEngine ? gEngine->mSceneManager : nullptr);

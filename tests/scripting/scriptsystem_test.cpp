@@ -8,6 +8,7 @@
 #include "scripting/lua/luastate.h"
 #include "scripting/scriptsystem.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -207,6 +208,42 @@ TEST_F(ScriptSystemTest, SceneChangeRequestedWhileStartingStaysPending)
     ::testing::internal::GetCapturedStdout();
     EXPECT_NE(engine->mFactory->FindGameObjectByName("Second"), nullptr);
     EXPECT_EQ(engine->mFactory->GetRequestedScenePath(), "");
+}
+
+// A script reaches scenes of its own game folder only, however the path leads out; a scene
+// inside is still requested.
+TEST_F(ScriptSystemTest, ScriptsChangeOnlyToScenesInsideTheGameFolder)
+{
+    SceneTestFolder outside;
+    outside.Write("other.scene", R"({"Scene": [{"Name": "Other"}]})");
+    const std::string otherScene = (outside.Path() / "other.scene").string();
+    SceneTestFolder folder;
+    std::filesystem::create_symlink(otherScene, folder.Path() / "link.scene");
+    folder.Write("inside.scene", R"({"Scene": [{"Name": "Inside"}]})");
+    const std::string up = "../" + outside.Path().filename().string() + "/other.scene";
+    const struct {
+        std::string path;
+        bool refused;
+    } cases[] = {{otherScene, true}, {up, true}, {"link.scene", true}, {"inside.scene", false}};
+    for (const auto& c : cases) {
+        folder.Write("probe.lua",
+                     "function Awake() local ok, error = pcall(SceneManager.ChangeScene, "
+                     "SceneManager, '" +
+                         c.path + "') Console.WriteLine(tostring(error)) end");
+        folder.Write(
+            "probe.scene",
+            R"({"Scene": [{"Name": "Probe", "Behaviors": {"Script": {"Script": "probe.lua"}}}]})");
+        engine->mFactory->ChangeScene("probe.scene");
+        ::testing::internal::CaptureStdout();
+        engine->mFactory->Update(Engine::kFixedStep);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        if (c.refused) {
+            EXPECT_NE(out.find(c.path + ": outside the game folder"), std::string::npos) << out;
+            EXPECT_EQ(engine->mFactory->GetRequestedScenePath(), "") << c.path;
+        } else {
+            EXPECT_EQ(engine->mFactory->GetRequestedScenePath(), c.path) << out;
+        }
+    }
 }
 
 } // namespace
