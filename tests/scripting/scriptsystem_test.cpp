@@ -224,7 +224,8 @@ TEST_F(ScriptSystemTest, ScriptsChangeOnlyToScenesInsideTheGameFolder)
     const struct {
         std::string path;
         bool refused;
-    } cases[] = {{otherScene, true}, {up, true}, {"link.scene", true}, {"inside.scene", false}};
+    } cases[] = {
+        {otherScene, true}, {up, true}, {"link.scene", true}, {"inside.scene", false}, {"", false}};
     for (const auto& c : cases) {
         folder.Write("probe.lua",
                      "function Awake() local ok, error = pcall(SceneManager.ChangeScene, "
@@ -241,6 +242,7 @@ TEST_F(ScriptSystemTest, ScriptsChangeOnlyToScenesInsideTheGameFolder)
             EXPECT_NE(out.find(c.path + ": outside the game folder"), std::string::npos) << out;
             EXPECT_EQ(engine->mFactory->GetRequestedScenePath(), "") << c.path;
         } else {
+            EXPECT_EQ(out.find("outside the game folder"), std::string::npos) << out;
             EXPECT_EQ(engine->mFactory->GetRequestedScenePath(), c.path) << out;
         }
     }
