@@ -66,20 +66,28 @@ void EditorSceneView::CatchUp() const
     mFileState.Touched(objects);
 }
 
-void EditorSceneView::TakeFile(const nlohmann::json& file, bool written)
+void EditorSceneView::TakeRead()
 {
-    const Scene& live = gEngine->mFactory->GetLiveScene();
-    mFileState.TakeFile(file, written, live);
-    gEngine->mEditorSystem->commandSystem.TakeSceneChanges();
-    mSeenLoads = live.GetLoadCount();
+    mFileState.TakeRead(gEngine->mFactory->GetLiveScene());
+    TakeLoads();
+}
+
+void EditorSceneView::TakeWritten(const nlohmann::json& file)
+{
+    mFileState.TakeWritten(file, gEngine->mFactory->GetLiveScene());
+    TakeLoads();
 }
 
 void EditorSceneView::TakeReloaded(std::vector<SceneFileState::Entry> loaded) const
 {
-    const Scene& live = gEngine->mFactory->GetLiveScene();
-    mFileState.TakeReloaded(std::move(loaded), live);
+    mFileState.TakeReloaded(std::move(loaded), gEngine->mFactory->GetLiveScene());
+    TakeLoads();
+}
+
+void EditorSceneView::TakeLoads() const
+{
     gEngine->mEditorSystem->commandSystem.TakeSceneChanges();
-    mSeenLoads = live.GetLoadCount();
+    mSeenLoads = gEngine->mFactory->GetLiveScene().GetLoadCount();
 }
 
 const std::vector<SceneFileState::Entry>& EditorSceneView::PlayedEntries() const
@@ -119,7 +127,7 @@ bool EditorSceneView::Write(const std::string& path)
     const nlohmann::json scene = gEngine->mFactory->GetLiveScene().ToJson();
     if (!WriteJsonFile(path, scene))
         return false;
-    TakeFile(scene, true);
+    TakeWritten(scene);
     return true;
 }
 
@@ -169,7 +177,7 @@ void EditorSceneView::LoadScene(const std::string& path)
     if (live.Load(file, path) == 0) {
         editor.ForgetSceneReferences();
         mScenePath = path;
-        TakeFile(file, false);
+        TakeRead();
     } else {
         PutBack(scene, order, path);
     }

@@ -56,10 +56,13 @@ private:
                  const std::vector<std::pair<int32_t, uint32_t>>& order, const std::string& path);
     // Brings the comparison up to what changed the live scene since it was last asked.
     void CatchUp() const;
-    // The live scene was just loaded from, or written to, the file's JSON, or loaded again from
-    // JSON whose objects stand as these do: the changes noted so far are in it.
-    void TakeFile(const nlohmann::json& file, bool written);
+    // The live scene was just read from its file, written to it as this JSON, or loaded again
+    // from JSON whose objects stand as these do: the changes noted so far are in it.
+    void TakeRead();
+    void TakeWritten(const nlohmann::json& file);
     void TakeReloaded(std::vector<SceneFileState::Entry> loaded) const;
+    // After one of those: what the command system noted is in the comparison.
+    void TakeLoads() const;
     // The scene Play saved, object by object.
     const std::vector<SceneFileState::Entry>& PlayedEntries() const;
 

@@ -228,11 +228,18 @@ SceneFileState::Digest SceneFileState::DigestOf(const GameObject& object)
     return OwnDigest(data, false);
 }
 
-void SceneFileState::TakeFile(const nlohmann::json& file, bool written, const Scene& live)
+void SceneFileState::TakeWritten(const nlohmann::json& file, const Scene& live)
 {
-    mFile = FileEntries(file, written);
-    // Only a written file differs from the JSON it was written from, where a number was not finite.
-    TakeReloaded(written ? FileEntries(file, false) : mFile, live);
+    mFile = FileEntries(file, true);
+    // The file differs from the JSON it was written from where a number was not finite.
+    TakeReloaded(FileEntries(file, false), live);
+}
+
+void SceneFileState::TakeRead(const Scene& live)
+{
+    Recompute(live);
+    mFile = LiveEntries();
+    Recount();
 }
 
 void SceneFileState::TakeFileOnly(std::vector<Entry> file)

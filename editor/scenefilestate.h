@@ -41,10 +41,11 @@ public:
     // the writer puts in its place.
     static std::vector<Entry> FileEntries(const nlohmann::json& file, bool written);
 
-    // The file now holds this JSON, and the live scene's objects stand for its objects one for one
-    // (it was just read from the file or written to it). When the counts differ, every object is
-    // written out again.
-    void TakeFile(const nlohmann::json& file, bool written, const Scene& live);
+    // The live scene was just written to the file as this JSON.
+    void TakeWritten(const nlohmann::json& file, const Scene& live);
+    // The live scene was just read from the file, which holds what it writes: a file may spell
+    // what the engine reads otherwise (a missing key that has a default, say).
+    void TakeRead(const Scene& live);
     // Only the file changed; the live scene stays as it was.
     void TakeFileOnly(std::vector<Entry> file);
     // The live scene was loaded again from JSON of these entries (the scene Play saved, or the

@@ -54,7 +54,7 @@ protected:
 
 // A file as a hand or another tool may spell it: 120 roots, every third with two children;
 // positions spelled as whole numbers ("1") and as decimals the engine reads into other floats
-// ("0.1").
+// ("0.1"); every tenth root without the "Tag" that the engine writes.
 nlohmann::json ManyObjects()
 {
     const auto transform = [](double x) {
@@ -73,6 +73,8 @@ nlohmann::json ManyObjects()
     for (int i = 0; i < 120; ++i) {
         const std::string name = "Object " + std::to_string(i);
         nlohmann::json root = object(name, i % 2 ? 0.1 : 1);
+        if (i % 10 == 5)
+            root.erase("Tag");
         if (i % 3 == 0)
             for (int c = 0; c < 2; ++c)
                 root["Children"].push_back(object(name + "." + std::to_string(c), 0.1 * c));
@@ -240,7 +242,9 @@ TEST_F(SceneViewTest, TheMarkerTellsTheTruthWhenACommandTouchesOneObjectOfMany)
           {[&] { view->Save(); }, false},
           {[&] { DragX("Object 80", 1.0f); }, true}}},
         {"a Play and a Stop",
-         {{[&] { DragX("Object 90", 7.0f); }, true},
+         {{[&] { ASSERT_TRUE(editor->Play()); }, false},
+          {[&] { editor->Stop(); }, false},
+          {[&] { DragX("Object 90", 7.0f); }, true},
           {[&] { ASSERT_TRUE(editor->Play()); }, true},
           {[&] { editor->Stop(); }, true},
           {[&] { commands.Undo(); }, false}}},
