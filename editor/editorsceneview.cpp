@@ -90,6 +90,13 @@ void EditorSceneView::TakeLoads() const
     mSeenLoads = gEngine->mFactory->GetLiveScene().GetLoadCount();
 }
 
+void EditorSceneView::PlaySaved()
+{
+    CatchUp();
+    mPlayedEntries = mFileState.LiveEntries();
+    mPlayedFor = gEngine->mEditorSystem->PlayCount();
+}
+
 const std::vector<SceneFileState::Entry>& EditorSceneView::PlayedEntries() const
 {
     const EditorSystem& editor = *gEngine->mEditorSystem;

@@ -38,6 +38,9 @@ public:
     void OpenScene(const std::string& path);
     // Saves the scene as Save does to the path, which becomes the view's once written; true then.
     bool SaveScene(const std::string& path);
+    // Play has just saved the live scene as it is: its objects are the played scene's, known
+    // without writing them out again.
+    void PlaySaved();
 
     std::string mScenePath;
     bool mPendingOpen = false;

@@ -174,6 +174,8 @@ bool EditorSystem::Play()
         return false;
     }
     ++mPlays;
+    for (EditorSceneView* view : sceneViews.views)
+        view->PlaySaved();
     mPlayOrder = commandSystem.mHandles.SavedOrder();
     mPlayHandles = commandSystem.mHandles;
     for (CommandHistory* history : SceneHistories())
