@@ -49,6 +49,12 @@ public:
         DetachComponent(*object, added);
     }
 
+    bool NameObjects(std::vector<ObjectHandles::Handle>& objects) const override
+    {
+        objects.push_back(mTarget);
+        return true;
+    }
+
     // The object; kNone when the command was made without one.
     ObjectHandles::Handle mTarget;
     // What the latest Execute added.

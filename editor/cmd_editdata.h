@@ -52,6 +52,10 @@ public:
 
     void Execute() override { Swap(); }
     void Undo() override { Swap(); }
+    bool NameObjects(std::vector<ObjectHandles::Handle>& objects) const override
+    {
+        return mTarget.NameObject(objects);
+    }
     bool IsUnchanged() const override
     {
         const T* target = Target();

@@ -8,6 +8,14 @@ CMD_MultCommand::~CMD_MultCommand()
         delete command;
 }
 
+bool CMD_MultCommand::NameObjects(std::vector<ObjectHandles::Handle>& objects) const
+{
+    bool named = true;
+    for (const ICommand* command : mCommands)
+        named = command->NameObjects(objects) && named;
+    return named;
+}
+
 void CMD_MultCommand::Execute()
 {
     for (ICommand* command : mCommands)

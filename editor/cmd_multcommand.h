@@ -14,6 +14,7 @@ public:
     // Last to first, likewise.
     void Undo() override;
     virtual bool IsEmpty() const { return mCommands.empty(); }
+    bool NameObjects(std::vector<ObjectHandles::Handle>& objects) const override;
 
     // Owned, in recording order.
     std::vector<ICommand*> mCommands;

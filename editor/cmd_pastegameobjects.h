@@ -16,6 +16,8 @@ public:
     // Sources that are no longer alive are skipped.
     void Execute() override;
     void Undo() override;
+    // The clones are all it changes.
+    bool NameObjects(std::vector<ObjectHandles::Handle>&) const override { return true; }
     // The latest Execute made no clone.
     bool ClonedNothing() const;
 

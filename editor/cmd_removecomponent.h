@@ -47,6 +47,12 @@ public:
                 object->AttachComponent(restored);
     }
 
+    bool NameObjects(std::vector<ObjectHandles::Handle>& objects) const override
+    {
+        objects.push_back(mTarget);
+        return true;
+    }
+
     ObjectHandles::Handle mTarget;
     // The removed components as they were, in list order; refreshed by every Execute.
     std::vector<T> mComponentCopies;

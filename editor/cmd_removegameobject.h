@@ -20,6 +20,8 @@ public:
 
     void Execute() override;
     void Undo() override;
+    // The objects it removes and builds again are all it changes.
+    bool NameObjects(std::vector<ObjectHandles::Handle>&) const override { return true; }
 
     ObjectHandles::Handle mObject = ObjectHandles::kNone;
     // The object as the latest Execute removed it; null before and after an Undo.

@@ -23,6 +23,7 @@ public:
     // The alive component named, or null.
     IComponent* Find(const ObjectHandles& handles) const;
     bool Empty() const { return mObject == ObjectHandles::kNone; }
+    ObjectHandles::Handle Object() const { return mObject; }
 
 private:
     ObjectHandles::Handle mObject = ObjectHandles::kNone;

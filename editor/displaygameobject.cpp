@@ -187,7 +187,7 @@ void DisplayGameObject::ApplyBehaviorRemovals(GameObject& object)
             commands.mHandles.ComponentRemoved(object, SCRIPT, place);
         // Not undoable, but what the scene saves has changed.
         if (!places.empty())
-            commands.NoteUnrecordedChange();
+            commands.NoteUnrecordedChange(&object);
     }
     mPendingBehaviorRemovals.clear();
 }

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/events/eventmanager.h"
 #include "objects/factory.h"
+#include "objects/structureversion.h"
 #include "physics/physicsenums.h"
 
 #include <bitset>
@@ -22,7 +23,8 @@ namespace Vessin {
 CMD_MultCommand* EditorCommandSystem::CurrentMultCommand = nullptr;
 ICommand* EditorCommandSystem::sEditCommand = nullptr;
 
-EditorCommandSystem::EditorCommandSystem() : mCurrentHistory(&mDefaultHistory)
+EditorCommandSystem::EditorCommandSystem()
+    : mCurrentHistory(&mDefaultHistory), mStructureSeen(StructureVersion::Current())
 {
     mCommandArena.Init(kArenaSize);
 }
@@ -66,8 +68,8 @@ void EditorCommandSystem::Undo()
     if (mCurrentHistory)
         MoveNewest(mCurrentHistory->mUndoStack, mCurrentHistory->mRedoStack,
                    [this](ICommand& command) {
-                       command.TakeBack();
-                       ++mChanges;
+                       RunTracked(command, &ICommand::TakeBack);
+                       NoteNamed(command);
                    });
 }
 
@@ -76,8 +78,8 @@ void EditorCommandSystem::Redo()
     if (mCurrentHistory)
         MoveNewest(mCurrentHistory->mRedoStack, mCurrentHistory->mUndoStack,
                    [this](ICommand& command) {
-                       command.Perform();
-                       ++mChanges;
+                       RunTracked(command, &ICommand::Perform);
+                       NoteNamed(command);
                    });
 }
 
@@ -105,7 +107,7 @@ void EditorCommandSystem::PushCommand(ICommand* command)
 {
     if (!command)
         return;
-    ++mChanges;
+    NoteNamed(*command);
     // A group that could not be had leaves its commands to be recorded one by one.
     if (mIsRecording && CurrentMultCommand) {
         CurrentMultCommand->mCommands.push_back(command);
@@ -194,16 +196,44 @@ void EditorCommandSystem::CancelEdit()
     sEditCommand = nullptr;
 }
 
+void EditorCommandSystem::PerformAndPush(ICommand* command)
+{
+    if (!command)
+        return;
+    RunTracked(*command, &ICommand::Perform);
+    PushCommand(command);
+}
+
+void EditorCommandSystem::RunTracked(ICommand& command, void (ICommand::*run)())
+{
+    const uint64_t before = StructureVersion::Current();
+    mSceneChanges.unnamed = mSceneChanges.unnamed || before != mStructureSeen;
+    (command.*run)();
+    mStructureSeen = StructureVersion::Current();
+    mSceneChanges.restructured = mSceneChanges.restructured || mStructureSeen != before;
+}
+
+void EditorCommandSystem::NoteNamed(const ICommand& command)
+{
+    ++mChanges;
+    if (!command.NameObjects(mSceneChanges.objects))
+        mSceneChanges.unnamed = true;
+}
+
+EditorCommandSystem::SceneChanges EditorCommandSystem::TakeSceneChanges()
+{
+    if (StructureVersion::Current() != mStructureSeen)
+        mSceneChanges.unnamed = true;
+    mStructureSeen = StructureVersion::Current();
+    return std::exchange(mSceneChanges, SceneChanges());
+}
+
 namespace {
 // Makes the command, executes it and records it; nothing when the arena has no room.
 template <class Command, class... Args>
 void ExecuteAndPush(EditorCommandSystem& system, Args&&... args)
 {
-    ICommand* command = new Command(std::forward<Args>(args)...);
-    if (!command)
-        return;
-    command->Perform();
-    system.PushCommand(command);
+    system.PerformAndPush(new Command(std::forward<Args>(args)...));
 }
 
 Scene& LiveScene()
@@ -290,7 +320,7 @@ void EditorCommandSystem::Paste()
     auto* paste = new CMD_PasteGameObjects(mCopyBuffer);
     if (!paste)
         return;
-    paste->Perform();
+    RunTracked(*paste, &ICommand::Perform);
     // Every source is gone: there is nothing to undo.
     if (paste->ClonedNothing()) {
         delete paste;
@@ -299,9 +329,14 @@ void EditorCommandSystem::Paste()
     PushCommand(paste);
 }
 
-void EditorCommandSystem::NoteUnrecordedChange()
+void EditorCommandSystem::NoteUnrecordedChange(const GameObject* object)
 {
     ++mChanges;
+    const ObjectHandles::Handle handle = mHandles.Of(object);
+    if (handle == ObjectHandles::kNone)
+        mSceneChanges.unnamed = true;
+    else
+        mSceneChanges.objects.push_back(handle);
 }
 
 void EditorCommandSystem::ClearCopyBuffer()

@@ -44,13 +44,25 @@ public:
     // Counts what may have changed the live scene: commands recorded, undone and redone, and
     // changes the panels make without a command. Unchanged, the scene is as it was.
     uint64_t Changes() const { return mChanges; }
-    // A panel changed what the scene saves without recording it (the few edits that cannot be
-    // undone), so the unsaved state is looked at again.
-    void NoteUnrecordedChange();
+    // A panel changed what the object saves without recording it (the few edits that cannot be
+    // undone), so the unsaved state is looked at again; null when the object is not known.
+    void NoteUnrecordedChange(const GameObject* object);
+
+    // What may have changed the live scene since the last call: the objects the commands named,
+    // whether commands made or removed objects, and whether anything changed that no command
+    // named (objects made or removed outside the commands included).
+    struct SceneChanges {
+        std::vector<ObjectHandles::Handle> objects;
+        bool restructured = false;
+        bool unnamed = false;
+    };
+    SceneChanges TakeSceneChanges();
 
     // The push rule, for a command its maker has made (and executed where it should be). Null is
     // ignored.
     void PushCommand(ICommand* command);
+    // Executes the command, then the push rule. Null is ignored.
+    void PerformAndPush(ICommand* command);
 
     // A bracket around several command-making calls, which become one undo step. A second
     // StartRecord is reported and keeps the open group. EndRecord is true when a group was
@@ -110,7 +122,15 @@ public:
     static ICommand* sEditCommand;
 
 private:
+    // Runs the command, noting whether it made or removed objects, and whether something outside
+    // the commands did since the last command.
+    void RunTracked(ICommand& command, void (ICommand::*run)());
+    void NoteNamed(const ICommand& command);
+
     uint64_t mChanges = 0;
+    SceneChanges mSceneChanges;
+    // The objects' structure as the last command or TakeSceneChanges left it.
+    uint64_t mStructureSeen;
 };
 
 // The editor's command system, the one every panel and window records into.

@@ -3,9 +3,10 @@
 #include "editor/editorsystem.h"
 #include "engine/assertreport.h"
 #include "engine/engine.h"
+#include "engine/files/datafile.h"
+#include "engine/files/jsonfile.h"
 #include "graphics/animationsystem.h"
 #include "objects/factory.h"
-#include "objects/structureversion.h"
 
 #include <imgui.h>
 
@@ -18,8 +19,7 @@ EditorSceneView::EditorSceneView()
                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoBringToFrontOnFocus |
                        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
                        ImGuiWindowFlags_NoCollapse,
-                   EDITOR_WINDOW_OWN_HISTORY | EDITOR_WINDOW_NO_CLOSE, DOCK_CENTRE),
-      mSavedScene(nlohmann::json{{"Scene", nullptr}})
+                   EDITOR_WINDOW_OWN_HISTORY | EDITOR_WINDOW_NO_CLOSE, DOCK_CENTRE)
 {
 }
 
@@ -35,37 +35,76 @@ CommandHistory* EditorSceneView::OwnHistory()
 
 bool EditorSceneView::HasUnsavedChanges() const
 {
-    const SceneState state = CurrentState();
-    if (mCheckedState != state) {
-        const EditorSystem& editor = *gEngine->mEditorSystem;
-        mUnsaved = editor.playing ? editor.PlayedScene() != mSavedScene
-                                  : gEngine->mFactory->GetLiveScene().ToJson() != mSavedScene;
-        mCheckedState = state;
-    }
-    return mUnsaved;
+    if (gEngine->mEditorSystem->playing)
+        return mFileState.DiffersFromFile(PlayedEntries());
+    CatchUp();
+    return mFileState.Differs();
 }
 
-void EditorSceneView::TakeLiveSceneAsSaved()
+void EditorSceneView::CatchUp() const
 {
-    mSavedScene = gEngine->mFactory->GetLiveScene().ToJson();
-    // While playing, the file now holds the played scene, which the scene Play saved may differ
-    // from.
-    if (gEngine->mEditorSystem->playing) {
-        mCheckedState = kUnchecked;
+    EditorSystem& editor = *gEngine->mEditorSystem;
+    const Scene& live = gEngine->mFactory->GetLiveScene();
+    EditorCommandSystem::SceneChanges changes = editor.commandSystem.TakeSceneChanges();
+    if (live.GetLoadCount() != mSeenLoads) {
+        // Stop put back the scene Play saved; any other load is looked at whole.
+        if (live.GetLoadCount() == editor.RestoredLoadCount())
+            mFileState.TakeReloaded(PlayedEntries(), live);
+        else
+            changes.unnamed = true;
+        mSeenLoads = live.GetLoadCount();
+    }
+    if (changes.unnamed) {
+        mFileState.Recompute(live);
         return;
     }
-    mCheckedState = CurrentState();
-    mUnsaved = false;
+    if (changes.restructured)
+        mFileState.Restructured(live);
+    std::vector<const GameObject*> objects;
+    for (ObjectHandles::Handle handle : changes.objects)
+        objects.push_back(editor.commandSystem.mHandles.Find(handle));
+    mFileState.Touched(objects);
 }
 
-EditorSceneView::SceneState EditorSceneView::CurrentState()
+void EditorSceneView::TakeRead()
+{
+    mFileState.TakeRead(gEngine->mFactory->GetLiveScene());
+    TakeLoads();
+}
+
+void EditorSceneView::TakeWritten(const nlohmann::json& file)
+{
+    mFileState.TakeWritten(file, gEngine->mFactory->GetLiveScene());
+    TakeLoads();
+}
+
+void EditorSceneView::TakeReloaded(std::vector<SceneFileState::Entry> loaded) const
+{
+    mFileState.TakeReloaded(std::move(loaded), gEngine->mFactory->GetLiveScene());
+    TakeLoads();
+}
+
+void EditorSceneView::TakeLoads() const
+{
+    gEngine->mEditorSystem->commandSystem.TakeSceneChanges();
+    mSeenLoads = gEngine->mFactory->GetLiveScene().GetLoadCount();
+}
+
+void EditorSceneView::PlaySaved()
+{
+    CatchUp();
+    mPlayedEntries = mFileState.LiveEntries();
+    mPlayedFor = gEngine->mEditorSystem->PlayCount();
+}
+
+const std::vector<SceneFileState::Entry>& EditorSceneView::PlayedEntries() const
 {
     const EditorSystem& editor = *gEngine->mEditorSystem;
-    // While playing, the scene compared is the one Play saved: only the next Play changes it.
-    if (editor.playing)
-        return {0, 0, 0, editor.PlayCount()};
-    return {editor.commandSystem.Changes(), StructureVersion::Current(),
-            gEngine->mFactory->GetLiveScene().GetLoadCount(), 0};
+    if (mPlayedFor != editor.PlayCount()) {
+        mPlayedEntries = SceneFileState::FileEntries(editor.PlayedScene(), false);
+        mPlayedFor = editor.PlayCount();
+    }
+    return mPlayedEntries;
 }
 
 void EditorSceneView::Save()
@@ -85,16 +124,17 @@ bool EditorSceneView::WriteScenePath()
 
 bool EditorSceneView::Write(const std::string& path)
 {
-    EditorSystem& editor = *gEngine->mEditorSystem;
-    if (editor.GameReplacedScene()) {
-        std::cerr << "[Editor][ERROR] The game has loaded another scene: stop it before saving, "
-                     "so that "
-                  << path << " is not written with that scene." << std::endl;
-        return false;
+    const EditorSystem& editor = *gEngine->mEditorSystem;
+    if (editor.playing) {
+        if (!WriteJsonFile(path, editor.PlayedScene()))
+            return false;
+        mFileState.TakeFileOnly(SceneFileState::FileEntries(editor.PlayedScene(), true));
+        return true;
     }
-    if (!gEngine->mFactory->GetLiveScene().Save(path))
+    const nlohmann::json scene = gEngine->mFactory->GetLiveScene().ToJson();
+    if (!WriteJsonFile(path, scene))
         return false;
-    TakeLiveSceneAsSaved();
+    TakeWritten(scene);
     return true;
 }
 
@@ -127,20 +167,27 @@ void EditorSceneView::LoadScene(const std::string& path)
     EditorSystem& editor = *gEngine->mEditorSystem;
     Scene& live = gEngine->mFactory->GetLiveScene();
     gEngine->mFactory->ClearTimedRemovals();
-    const uint64_t loads = live.GetLoadCount();
+    gEngine->mAnimationSystem->steppedOnce = false;
+    nlohmann::json file;
+    std::string error;
+    // A file that cannot be read at all leaves the scene as it was, with the loader's lines.
+    if (!ReadJsonFile(path, file, error)) {
+        std::cout << "[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!\n"
+                  << "File is : " << path << "\n\tException Message:\n\t" << error << std::endl;
+        return;
+    }
     // What goes back should the file stop half-way.
+    CatchUp();
     const nlohmann::json scene = live.ToJson();
     const std::vector<std::pair<int32_t, uint32_t>> order =
         editor.commandSystem.mHandles.SavedOrder();
-    if (live.Load(path) == 0) {
+    if (live.Load(file, path) == 0) {
         editor.ForgetSceneReferences();
         mScenePath = path;
-        TakeLiveSceneAsSaved();
-    } else if (live.GetLoadCount() != loads) {
-        // A file that could not be read at all left the scene as it was.
+        TakeRead();
+    } else {
         PutBack(scene, order, path);
     }
-    gEngine->mAnimationSystem->steppedOnce = false;
 }
 
 void EditorSceneView::PutBack(const nlohmann::json& scene,
@@ -154,6 +201,7 @@ void EditorSceneView::PutBack(const nlohmann::json& scene,
         editor.commandSystem.mHandles.Reloaded(order);
         // The objects have new ids.
         editor.ForgetSelection();
+        TakeReloaded(mFileState.LiveEntries());
         return;
     }
     // What was read belongs to no file, so no save may write it over one.

@@ -1,6 +1,7 @@
 #pragma once
 #include "editor/commandhistory.h"
 #include "editor/editorwindow.h"
+#include "editor/scenefilestate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,9 +22,10 @@ public:
     void Draw() override;
     // True when the scene, as Save would write it, is not what its file holds as the editor read
     // or wrote it last (the empty scene before any). While playing, the scene is the edited one
-    // Play saved. Worked out again only after something may have changed either.
+    // Play saved. Only the objects that changed since it was last asked are written out again.
     bool HasUnsavedChanges() const override;
-    // Saves the live scene to the view's scene path; refused, with a message, without one.
+    // Saves the scene to the view's scene path (while playing, the scene Play saved); refused,
+    // with a message, without one.
     void Save() override;
     // A deferred open goes on once the changes were saved or discarded; a cancel drops it.
     void Confirmed(Answer answer) override;
@@ -34,32 +36,19 @@ public:
     // cleared and the live scene is loaded from the file, whose path the view takes. A file that
     // does not load leaves the scene, its path and its histories as they were.
     void OpenScene(const std::string& path);
-    // Saves the live scene to the path, which becomes the view's once written; true then.
+    // Saves the scene as Save does to the path, which becomes the view's once written; true then.
     bool SaveScene(const std::string& path);
+    // Play has just saved the live scene as it is: its objects are the played scene's, known
+    // without writing them out again.
+    void PlaySaved();
 
     std::string mScenePath;
     bool mPendingOpen = false;
     std::string mPendingPath;
 
 private:
-    // What may change the scene compared with the file: the commands' changes, the objects'
-    // structure and the loads of the live scene; while playing, the Play that saved the scene
-    // (0 when not playing).
-    struct SceneState {
-        uint64_t changes;
-        uint64_t structure;
-        uint64_t loads;
-        uint64_t play;
-        bool operator!=(const SceneState& other) const
-        {
-            return changes != other.changes || structure != other.structure ||
-                   loads != other.loads || play != other.play;
-        }
-    };
-    // No scene is in this state, so the next question compares.
-    static constexpr SceneState kUnchecked{UINT64_MAX, 0, 0, 0};
-
-    // Refused, with a message, while the scene on screen came from another file.
+    // Saves the scene to the path: while playing, the scene Play saved, since Stop throws the
+    // game's changes away.
     bool Write(const std::string& path);
     // Refused, with a message, while the view has no path.
     bool WriteScenePath();
@@ -68,16 +57,27 @@ private:
     // commands name its objects again.
     void PutBack(const nlohmann::json& scene,
                  const std::vector<std::pair<int32_t, uint32_t>>& order, const std::string& path);
-    static SceneState CurrentState();
-    // The file now holds the live scene.
-    void TakeLiveSceneAsSaved();
+    // Brings the comparison up to what changed the live scene since it was last asked.
+    void CatchUp() const;
+    // The live scene was just read from its file, written to it as this JSON, or loaded again
+    // from JSON whose objects stand as these do: the changes noted so far are in it.
+    void TakeRead();
+    void TakeWritten(const nlohmann::json& file);
+    void TakeReloaded(std::vector<SceneFileState::Entry> loaded) const;
+    // After one of those: what the command system noted is in the comparison.
+    void TakeLoads() const;
+    // The scene Play saved, object by object.
+    const std::vector<SceneFileState::Entry>& PlayedEntries() const;
 
     CommandHistory mHistory;
-    // The live scene as its file holds it. Compared by value, not as text: a turn and its reverse
-    // may leave -0.0 where the file has 0.0, which is no change.
-    nlohmann::json mSavedScene;
-    mutable SceneState mCheckedState = kUnchecked;
-    mutable bool mUnsaved = false;
+    // The file's objects and the live scene's, compared by value, not as text: a turn and its
+    // reverse may leave -0.0 where the file has 0.0, which is no change.
+    mutable SceneFileState mFileState;
+    // The live scene's load count the comparison knows.
+    mutable uint64_t mSeenLoads = 0;
+    mutable std::vector<SceneFileState::Entry> mPlayedEntries;
+    // The Play whose scene mPlayedEntries are of.
+    mutable uint64_t mPlayedFor = 0;
 };
 
 } // namespace Vessin

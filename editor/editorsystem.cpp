@@ -174,9 +174,10 @@ bool EditorSystem::Play()
         return false;
     }
     ++mPlays;
+    for (EditorSceneView* view : sceneViews.views)
+        view->PlaySaved();
     mPlayOrder = commandSystem.mHandles.SavedOrder();
     mPlayHandles = commandSystem.mHandles;
-    mPlayLoadCount = live.GetLoadCount();
     for (CommandHistory* history : SceneHistories())
         history->Suspend();
     gEngine->mScriptSystem->StartScripts();
@@ -199,10 +200,15 @@ void EditorSystem::Stop()
     // handles as Play left them.
     commandSystem.mHandles = std::move(mPlayHandles);
     mPlayHandles = ObjectHandles();
-    if (gEngine->mFactory->GetLiveScene().Load(kPlaySnapshotPath) == 0)
+    Scene& live = gEngine->mFactory->GetLiveScene();
+    if (live.Load(kPlaySnapshotPath) == 0) {
         commandSystem.mHandles.Reloaded(mPlayOrder);
-    else
+        mRestoredLoadCount = live.GetLoadCount();
+        // What the game and the commands did while playing is gone with the played scene.
+        commandSystem.TakeSceneChanges();
+    } else {
         commandSystem.mHandles.Clear();
+    }
     gEngine->mAnimationSystem->steppedOnce = false;
     CameraSystem& cameras = gEngine->mGraphicsSystem->mCameraSystem;
     cameras.mActiveCamera = &cameras.mEditorCamera;
@@ -259,11 +265,6 @@ void EditorSystem::ForgetSceneReferences()
     commandSystem.ClearSceneReferences();
     for (CommandHistory* history : SceneHistories())
         history->Clear();
-}
-
-bool EditorSystem::GameReplacedScene() const
-{
-    return playing && gEngine->mFactory->GetLiveScene().GetLoadCount() != mPlayLoadCount;
 }
 
 void EditorSystem::DropGoneFromSelection()

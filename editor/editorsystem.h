@@ -59,12 +59,12 @@ public:
     void ForgetSelection();
     // After another scene was opened: that, every undo history and every object handle.
     void ForgetSceneReferences();
-    // While playing, the game has loaded another scene in place of the one Play started from.
-    bool GameReplacedScene() const;
     // While playing, the edited scene as Play saved it, which Stop brings back.
     const nlohmann::json& PlayedScene() const { return mPlayScene; }
     // How many times Play has started; PlayedScene changes only with it.
     uint64_t PlayCount() const { return mPlays; }
+    // The live scene's load count once Stop put back the scene Play saved; 0 before.
+    uint64_t RestoredLoadCount() const { return mRestoredLoadCount; }
     // The file dialog, then the current scene view opens or saves the chosen file.
     void AskSceneOpenPath();
     void AskSceneSavePath();
@@ -90,11 +90,11 @@ private:
     // scene view, which asks first when there are unsaved changes.
     void TakeOverSceneChange();
 
-    // What Play saved: the scene, its objects in file order, and the live scene's load count then.
+    // What Play saved: the scene and its objects in file order.
     nlohmann::json mPlayScene;
     uint64_t mPlays = 0;
     std::vector<std::pair<int32_t, uint32_t>> mPlayOrder;
-    uint64_t mPlayLoadCount = 0;
+    uint64_t mRestoredLoadCount = 0;
     // The handles as the commands made before Play knew them: what is done while playing (an
     // undone delete binding handles anew) goes with the played scene.
     ObjectHandles mPlayHandles;

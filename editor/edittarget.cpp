@@ -64,6 +64,23 @@ EditTarget::EditTarget(void* address) : mAddress(address)
     });
 }
 
+bool EditTarget::NameObject(std::vector<ObjectHandles::Handle>& objects) const
+{
+    switch (mKind) {
+    case Kind::Address:
+        return false;
+    case Kind::ObjectField:
+        objects.push_back(mObject);
+        return true;
+    case Kind::ComponentField:
+        objects.push_back(mComponent.Object());
+        return true;
+    case Kind::Gone:
+        return true;
+    }
+    return false;
+}
+
 void* EditTarget::Find() const
 {
     switch (mKind) {

@@ -3,6 +3,7 @@
 #include "editor/objecthandles.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace Vessin {
 
@@ -19,6 +20,9 @@ public:
     // True when the value was named in the scene rather than by its address: a null Find then
     // means it is gone.
     bool InScene() const { return mKind != Kind::Address; }
+    // Adds the object the value belongs to; false for a value named by its address, which may
+    // belong to anything.
+    bool NameObject(std::vector<ObjectHandles::Handle>& objects) const;
 
 private:
     enum class Kind { Address, ObjectField, ComponentField, Gone };

@@ -1,7 +1,10 @@
 #pragma once
+#include "editor/objecthandles.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Vessin {
 
@@ -21,6 +24,14 @@ public:
     virtual std::string GetName() const { return mName; }
     // True when recording the command would change nothing; only value edits can tell.
     virtual bool IsUnchanged() const { return false; }
+    // Adds the objects of the live scene whose own values the command changes, for the unsaved
+    // test; false when it cannot name them all, and the test looks at every object. Objects it
+    // makes or removes need not be named.
+    virtual bool NameObjects(std::vector<ObjectHandles::Handle>& objects) const
+    {
+        (void)objects;
+        return false;
+    }
 
     // Execute and Undo as a history runs them. A run whose object or component is gone changes
     // nothing, so the next run in the other direction has nothing to take back and changes

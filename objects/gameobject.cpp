@@ -381,7 +381,11 @@ namespace {
 // A pool at its limit refuses the component; the read must fail rather than go on without it.
 template <class T> T& AddForReading(GameObject& object)
 {
-    T* component = object.AddComponent<T>();
+    // A full pool is not asked, so that the limit line is the only report.
+    const ComponentHolder<T>* pool =
+        object.mScene ? &object.mScene->GetComponentHolder<T>() : nullptr;
+    const bool room = !pool || pool->Size() < pool->GetCapacity() || !pool->GetFreeSlots().empty();
+    T* component = room ? object.AddComponent<T>() : nullptr;
     if (!component)
         throw PoolFullError(std::string("\"") + ComponentKind<T::kType>::kKey + "\" components",
                             ComponentHolder<T>::kCapacity);

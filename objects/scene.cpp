@@ -56,7 +56,12 @@ int32_t Scene::CreateGameObject()
 
 GameObject& Scene::CreateGameObjectForReading()
 {
-    const int32_t id = CreateGameObject();
+    // A full pool is not asked, so that the limit line is the only report: there is room below
+    // the capacity, or in the oldest freed slot once it has aged.
+    const bool room =
+        mObjects.Size() < mObjects.GetCapacity() ||
+        (!mObjects.GetAges().empty() && mObjects.GetAges().front() > ObjectHolder::kReuseAge);
+    const int32_t id = room ? CreateGameObject() : -1;
     if (id == -1)
         throw PoolFullError("game objects", mObjects.GetCapacity());
     return *mObjects.Get(id);

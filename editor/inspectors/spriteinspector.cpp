@@ -223,7 +223,7 @@ bool DrawSortingFields(SpriteComponent& sprite, GameObject* owner)
     SortingLayerTooltip();
     // Not undoable, but what the scene saves has changed.
     if (ImGui::InputInt("Order In Layer", &sprite.mnOrderInLayer, 1, 100))
-        EditorCommands().NoteUnrecordedChange();
+        EditorCommands().NoteUnrecordedChange(owner);
     DisplayGameObject::Tooltip("Higher number means rendered last and above others.");
     ImGui::Checkbox("Display Normals", &sprite.mDisplayNormals);
     DisplayGameObject::Tooltip("Render normals on vertices.\nDebugg Use Only.");

@@ -38,10 +38,14 @@ void ReplaceNonFinite(nlohmann::json& value, const nlohmann::json::json_pointer&
 
 } // namespace
 
-bool WriteJsonFile(const std::string& path, nlohmann::json value)
+bool WriteJsonFile(const std::string& path, const nlohmann::json& value)
 {
-    if (HasNonFinite(value))
-        ReplaceNonFinite(value, nlohmann::json::json_pointer(), path);
+    // Copied only when a number must be replaced: scenes are large.
+    if (HasNonFinite(value)) {
+        nlohmann::json finite = value;
+        ReplaceNonFinite(finite, nlohmann::json::json_pointer(), path);
+        return WriteJsonFile(path, finite);
+    }
     std::string error;
     if (WriteFileAtomically(path, value.dump(2) + "\n", error))
         return true;

@@ -9,6 +9,6 @@ namespace Vessin {
 // atomically (the old file stays whole when the write fails). A number that is not finite would
 // be written as null and fail the next load, so it is written as 0 with a warning naming its
 // place. A failed write prints an error naming the path and returns false.
-bool WriteJsonFile(const std::string& path, nlohmann::json value);
+bool WriteJsonFile(const std::string& path, const nlohmann::json& value);
 
 } // namespace Vessin

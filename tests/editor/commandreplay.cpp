@@ -204,7 +204,7 @@ void SetOrderInLayer(FieldEdit& e)
         return;
     // Not undoable, as the panel's field is.
     order = chosen;
-    e.commands.NoteUnrecordedChange();
+    e.commands.NoteUnrecordedChange(&e.object);
 }
 
 const std::vector<Field>& Fields()

@@ -350,16 +350,6 @@ protected:
         std::ofstream("broken.scene") << broken.dump(2);
     }
 
-    // Opens the scene as its first step, discarding what the last sequence left.
-    void Open(const std::string& path)
-    {
-        view->OpenScene(path);
-        if (!view->mConfirmationPending)
-            return;
-        view->mConfirmationPending = false;
-        view->Confirmed(EditorWindow::Answer::Discard);
-    }
-
     // The first saved root of that name, or the descendant the rest of the path names.
     GameObject* Find(const std::string& path)
     {
@@ -436,12 +426,12 @@ protected:
             editor->RunShortcut(EditorShortcuts::SaveFocused);
             break;
         case Act::Open:
-            Open(step.value);
+            OpenDiscarding(step.value);
             break;
         case Act::OrderInLayer:
             // As the panel's field does: not undoable, but noted.
             object->GetComponent<SpriteComponent>()->mnOrderInLayer = std::stoi(step.value);
-            commands.NoteUnrecordedChange();
+            commands.NoteUnrecordedChange(object);
             break;
         case Act::RemoveScript: {
             HeadlessGui gui;
@@ -478,7 +468,7 @@ TEST_F(CommandSequenceTest, EveryStepLeavesTheWholeSceneAsExpected)
     for (const Sequence& sequence : Sequences()) {
         SCOPED_TRACE(sequence.name);
         std::ofstream("start.scene") << SceneJson(sequence.start).dump(2);
-        Open("start.scene");
+        OpenDiscarding("start.scene");
         ASSERT_EQ(view->mScenePath, "start.scene");
         Commands().mCurrentHistory = &Commands().mDefaultHistory;
         Commands().mPreviousHistory = nullptr;

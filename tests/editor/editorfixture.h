@@ -1,6 +1,7 @@
 #pragma once
 #include "../engine/enginefixture.h"
 
+#include "editor/editorsceneview.h"
 #include "editor/editorsystem.h"
 #include "engine/input/inputsystem.h"
 #include "objects/factory.h"
@@ -10,6 +11,7 @@
 #include <imgui.h>
 
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace Vessin {
@@ -47,6 +49,17 @@ protected:
             Live().GetObjectHolder().Get(id)->AddComponent<TransformComponent>();
         transform->position = {x, y, 0.0f};
         return id;
+    }
+
+    // Opens the file in the current scene view, discarding unsaved changes when asked.
+    void OpenDiscarding(const std::string& path)
+    {
+        EditorSceneView& view = *editor->CurrentSceneView();
+        view.OpenScene(path);
+        if (!view.mConfirmationPending)
+            return;
+        view.mConfirmationPending = false;
+        view.Confirmed(EditorWindow::Answer::Discard);
     }
 
     // Holds the key down (or lets it go) and samples the input as a pass does.

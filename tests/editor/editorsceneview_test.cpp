@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace Vessin {
 namespace {
@@ -25,7 +28,60 @@ protected:
     }
 
     EditorSceneView* view = nullptr;
+
+    GameObject& Named(const std::string& name)
+    {
+        GameObject* object = Live().FindGameObject(name);
+        EXPECT_NE(object, nullptr) << name;
+        return *object;
+    }
+
+    // As the inspector's drag of the transform's x does.
+    void DragX(const std::string& name, float x)
+    {
+        float& value = Named(name).GetComponentTransform()->position.x;
+        editor->commandSystem.StartEdit(&value);
+        value = x;
+        editor->commandSystem.EndEdit();
+    }
+
+    nlohmann::json File(const std::string& path)
+    {
+        std::ifstream file(path);
+        return nlohmann::json::parse(file);
+    }
 };
+
+// A file as a hand or another tool may spell it: 120 roots, every third with two children;
+// positions spelled as whole numbers ("1") and as decimals the engine reads into other floats
+// ("0.1"); every tenth root without the "Tag" that the engine writes.
+nlohmann::json ManyObjects()
+{
+    const auto transform = [](double x) {
+        return nlohmann::json{{"Enabled", true},
+                              {"Position", {{"x", x}, {"y", 1}, {"z", 0}}},
+                              {"Rotation", {{"x", 0}, {"y", 0}, {"z", 0}}},
+                              {"Scale", {{"x", 1}, {"y", 1}, {"z", 1}}}};
+    };
+    const auto object = [&](const std::string& name, double x) {
+        return nlohmann::json{{"Name", name},
+                              {"Tag", ""},
+                              {"Prefab", ""},
+                              {"Components", {{"Transform", transform(x)}}}};
+    };
+    nlohmann::json file = {{"Scene", nlohmann::json::array()}};
+    for (int i = 0; i < 120; ++i) {
+        const std::string name = "Object " + std::to_string(i);
+        nlohmann::json root = object(name, i % 2 ? 0.1 : 1);
+        if (i % 10 == 5)
+            root.erase("Tag");
+        if (i % 3 == 0)
+            for (int c = 0; c < 2; ++c)
+                root["Children"].push_back(object(name + "." + std::to_string(c), 0.1 * c));
+        file["Scene"].push_back(root);
+    }
+    return file;
+}
 
 TEST_F(SceneViewTest, SaveSceneWritesTheLiveSceneAndTakesThePath)
 {
@@ -111,6 +167,138 @@ TEST_F(SceneViewTest, AFileThatDoesNotLoadIsNotTheNextSaveTarget)
     std::ifstream kept("broken.scene");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{ not json")
         << "the user's file is never overwritten with another scene";
+}
+
+// Each step touches one object of many, or the objects' structure, and the marker must say
+// whether the scene is still what its file holds.
+TEST_F(SceneViewTest, TheMarkerTellsTheTruthWhenACommandTouchesOneObjectOfMany)
+{
+    std::ofstream("many.scene") << ManyObjects().dump(2);
+    EditorCommandSystem& commands = editor->commandSystem;
+    const auto deleteObjects = [&](std::vector<std::string> names) {
+        editor->selection.clear();
+        for (const std::string& name : names)
+            editor->selection.push_back(Named(name).mID);
+        editor->RunShortcut(EditorShortcuts::DeleteSelection);
+    };
+    struct Step {
+        std::function<void()> act;
+        bool unsaved;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"a whole number changed and typed back",
+         {{[&] { DragX("Object 40", 7.0f); }, true}, {[&] { DragX("Object 40", 1.0f); }, false}}},
+        {"a float written back as the file spells it",
+         {{[&] { DragX("Object 41", 0.5f); }, true},
+          {[&] { DragX("Object 41", 0.1f); }, false},
+          {[&] { DragX("Object 39.1", 0.5f); }, true},
+          {[&] { DragX("Object 39.1", 0.1f); }, false}}},
+        {"-0.0 where the file has 0", {{[&] { DragX("Object 39.0", -0.0f); }, false}}},
+        {"a name changed back by hand",
+         {{[&] { commands.EditData(&Named("Object 50").mName, std::string("Renamed")); }, true},
+          {[&] { commands.EditData(&Named("Renamed").mName, std::string("Object 50")); }, false}}},
+        {"an unrecorded change made and taken back",
+         {{[&] {
+               Named("Object 51").mTag = "Enemy";
+               commands.NoteUnrecordedChange(&Named("Object 51"));
+           },
+           true},
+          {[&] {
+               Named("Object 51").mTag = "";
+               commands.NoteUnrecordedChange(&Named("Object 51"));
+           },
+           false}}},
+        {"a structural change undone and redone",
+         {{[&] {
+               deleteObjects({"Object 39", "Object 60.1"});
+           },
+           true},
+          {[&] { commands.Undo(); }, false},
+          {[&] { commands.Redo(); }, true},
+          {[&] { commands.Undo(); }, false},
+          {[&] { DragX("Object 39.1", 3.0f); }, true},
+          {[&] { commands.Undo(); }, false}}},
+        {"a paste undone",
+         {{[&] {
+               editor->selection = {Named("Object 42").mID};
+               commands.Copy();
+               commands.Paste();
+           },
+           true},
+          {[&] { commands.Undo(); }, false}}},
+        {"a component taken off and put back, one added and taken off",
+         {{[&] { commands.RemoveComponent<TransformComponent>(&Named("Object 70")); }, true},
+          {[&] { commands.Undo(); }, false},
+          {[&] { commands.AddComponent<SpriteComponent>(&Named("Object 71")); }, true},
+          {[&] { commands.Undo(); }, false}}},
+        {"an object the game made outside the commands",
+         {{[&] { Live().CreateGameObject(); }, true}}},
+        {"a save, then the value changed back",
+         {{[&] { DragX("Object 80", 7.0f); }, true},
+          {[&] { view->Save(); }, false},
+          {[&] { DragX("Object 80", 1.0f); }, true}}},
+        {"a Play and a Stop",
+         {{[&] { ASSERT_TRUE(editor->Play()); }, false},
+          {[&] { editor->Stop(); }, false},
+          {[&] { DragX("Object 90", 7.0f); }, true},
+          {[&] { ASSERT_TRUE(editor->Play()); }, true},
+          {[&] { editor->Stop(); }, true},
+          {[&] { commands.Undo(); }, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenDiscarding("many.scene");
+        ASSERT_EQ(view->mScenePath, "many.scene");
+        EXPECT_FALSE(view->HasUnsavedChanges()) << "the scene is what its file holds once opened";
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            testing::internal::CaptureStdout();
+            c.steps[i].act();
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(view->HasUnsavedChanges(), c.steps[i].unsaved)
+                << "step " << i + 1 << ": the marker must follow the change";
+        }
+        // Opened again below: the file must not keep this case's save.
+        std::ofstream("many.scene") << ManyObjects().dump(2);
+    }
+}
+
+// Stop throws the game's changes away, so a save while playing must not keep them either.
+TEST_F(SceneViewTest, SavesWhilePlayingWriteTheSceneAsItWasAtPlay)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+S", [&] { editor->RunShortcut(EditorShortcuts::SaveFocused); }, "level.scene"},
+        {"Save as...", [&] { EXPECT_TRUE(view->SaveScene("copy.scene")); }, "copy.scene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t moved = MakeObject(1.0f, 2.0f);
+        MakeObject(3.0f, 4.0f);
+        ASSERT_TRUE(view->SaveScene("level.scene"));
+        DragX("Game Object " + std::to_string(moved), 5.0f);
+        const nlohmann::json atPlay = Live().ToJson();
+        ASSERT_TRUE(editor->Play());
+        EXPECT_TRUE(view->HasUnsavedChanges()) << "the scene Play saved is not in the file";
+        // What the game does: an object spawned, another moved.
+        Live().CreateGameObject();
+        Live().GetObjectHolder().Get(moved)->GetComponentTransform()->position.x = 9.0f;
+        c.save();
+        EXPECT_EQ(File(c.path), atPlay) << "the file holds the scene as it was at Play";
+        EXPECT_FALSE(view->HasUnsavedChanges());
+        editor->Stop();
+        EXPECT_EQ(view->mScenePath, c.path);
+        EXPECT_EQ(Live().ToJson(), atPlay);
+        EXPECT_FALSE(view->HasUnsavedChanges()) << "after Stop the scene is the one saved";
+        OpenDiscarding("level.scene");
+    }
 }
 
 } // namespace

@@ -120,6 +120,7 @@ TEST_F(EditorTest, WhileTheGamePlaysAnotherSceneTheEditedFileIsNotWrittenWithIt)
     EditorSceneView& view = *editor->CurrentSceneView();
     ASSERT_TRUE(view.SaveScene("edited.scene"));
     std::ofstream("other.scene") << R"({"Scene": [{"Name": "Other"}, {"Name": "More"}]})";
+    const nlohmann::json atPlay = Live().ToJson();
     ASSERT_TRUE(editor->Play());
     testing::internal::CaptureStdout();
     engine->mFactory->ChangeScene("other.scene");
@@ -127,11 +128,9 @@ TEST_F(EditorTest, WhileTheGamePlaysAnotherSceneTheEditedFileIsNotWrittenWithIt)
     testing::internal::GetCapturedStdout();
     ASSERT_NE(Live().FindGameObject("Other"), nullptr);
 
-    testing::internal::CaptureStderr();
     view.Save();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("edited.scene"), std::string::npos);
     std::ifstream edited("edited.scene");
-    EXPECT_EQ(nlohmann::json::parse(edited)["Scene"].size(), 1u) << "the edited file stays";
+    EXPECT_EQ(nlohmann::json::parse(edited), atPlay) << "a save writes the scene as at Play";
 
     // A change the game asked for last is dropped with the game.
     engine->mFactory->ChangeScene("other.scene");

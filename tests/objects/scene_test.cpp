@@ -276,8 +276,8 @@ TEST_F(SceneFileTest, ObjectsReadBeforeAFailureStay)
     EXPECT_NE(scene->FindGameObject("Good"), nullptr);
 }
 
-// The load stops at the first object or component a pool cannot hold, names the limit, and keeps
-// what fitted.
+// The load stops at the first object or component a pool cannot hold, names the limit in one line
+// (no pool report besides), and keeps what fitted.
 TEST_F(SceneFileTest, MoreThanAPoolHoldsFailsTheLoadNamingTheLimit)
 {
     const json transform = {{"Enabled", true},
@@ -294,7 +294,8 @@ TEST_F(SceneFileTest, MoreThanAPoolHoldsFailsTheLoadNamingTheLimit)
         {"objects", ObjectHolder::kCapacity + 1, nullptr,
          "[Serialization][ERROR] big.scene is too large: a scene holds at most 8192 game "
          "objects.\n"},
-        {"transforms", ComponentHolder<TransformComponent>::kCapacity + 1,
+        {"transforms",
+         ComponentHolder<TransformComponent>::kCapacity + 1,
          {{"Transform", transform}},
          "[Serialization][ERROR] big.scene is too large: a scene holds at most 4096 "
          "\"Transform\" components.\n"},
@@ -309,8 +310,11 @@ TEST_F(SceneFileTest, MoreThanAPoolHoldsFailsTheLoadNamingTheLimit)
         std::string out;
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(Load("big.scene", out), -1);
-        ::testing::internal::GetCapturedStderr();
+        const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(out, c.line);
+        EXPECT_EQ(err.find("Pointer Invalidation"), std::string::npos)
+            << "the limit line alone: a read must not ask a full pool for a slot\n"
+            << err;
         EXPECT_TRUE(scene->LastLoadOverflowed());
         EXPECT_GE(scene->GetObjectHolder().Size(), c.objects - 1) << "what fitted stays";
     }
