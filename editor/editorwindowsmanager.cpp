@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/events/eventmanager.h"
 #include "engine/input/inputsystem.h"
+#include "platform/quitwatchdog.h"
 
 #include <imgui.h>
 
@@ -21,6 +22,8 @@ constexpr int kKeyF1 = 0x70;
 constexpr int kKeyF2 = 0x71;
 constexpr int kKeyF3 = 0x72;
 constexpr float kToolButtonWidth = 50.0f;
+// The editor's exit, as the quit guard and the watchdog name it.
+constexpr const char* kEditorExit = "the editor's Exit Engine";
 
 // The host only holds the menu and the confirmations: without docking it must not cover the scene
 // or the windows, so it has no background, takes no input and stays at the back.
@@ -234,8 +237,11 @@ void EditorWindowsManager::DrawFileMenu()
     if (ImGui::MenuItem("Save Scene...", "   Ctrl+Shft+S"))
         editor.AskSceneSavePath();
     ImGui::MenuItem("Open Scene", "   Ctrl+O", false, EnabledMenuItems({}).openScene);
-    if (ImGui::MenuItem("Exit Engine", "   Esc"))
+    if (ImGui::MenuItem("Exit Engine", "   Esc")) {
         gEngine->ExitGame();
+        // A quit from outside the scripts: a script still running is ended as for a signal.
+        QuitWatchdog::Ask(kEditorExit);
+    }
     ImGui::EndMenu();
 }
 

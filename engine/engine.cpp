@@ -21,6 +21,7 @@
 #include "platform/guihost.h"
 #include "platform/performancecounter.h"
 #include "platform/platform.h"
+#include "platform/quitwatchdog.h"
 #include "scripting/lua/luastate.h"
 #include "scripting/scriptsystem.h"
 
@@ -189,17 +190,21 @@ void Engine::RunPass()
     mFrameTimeMs = mFrameTime * 1000.0f;
     mFps = 1.0f / mFrameTime;
 
+    // What the pass is doing, for the line of a quit that is not answered.
     if (n > 0) {
+        QuitWatchdog::SetActivity("the window messages and input");
         mApplicationSystem->Update(dt);
         mDebugSystem->Update(dt);
         mEventManager->Update(dt);
         mInputSystem->Update(dt);
         if (mGuiHost)
             mGuiHost->NewFrame();
+        QuitWatchdog::SetActivity("the editor's update");
         mEditorSystem->Update();
     }
     {
         ProfileScope scope("Physics System");
+        QuitWatchdog::SetActivity("a physics step");
         RunSteps(*mPhysicsSystem, n, dt);
     }
     {
@@ -210,8 +215,10 @@ void Engine::RunPass()
             RunSteps(*mScriptSystem, n, dt);
         }
     }
+    QuitWatchdog::SetActivity("an animation step");
     RunSteps(*mAnimationSystem, n, dt);
     if (n > 0) {
+        QuitWatchdog::SetActivity("the factory's update (scene loads, the scripts' start)");
         mFactory->Update(dt);
         SceneManager& scenes = *mSceneManager;
         if (scenes.mNextScene && scenes.mNextScene != scenes.mCurrentScene) {
@@ -221,15 +228,19 @@ void Engine::RunPass()
             scenes.mCurrentScene = scenes.mNextScene;
         }
     }
+    QuitWatchdog::SetActivity("a UI step");
     RunSteps(*mUISystem, n, dt);
     if (n > 0) {
+        QuitWatchdog::SetActivity("the audio update");
         mAudioSystem->Update(dt);
+        QuitWatchdog::SetActivity("drawing the frame");
         mGraphicsSystem->Update(mTimeSystem->mMeasuredSeconds);
         if (mGuiHost)
             mGuiHost->Render();
         // Only a pass that drew has a back buffer worth showing.
         mPlatform->SwapBuffers();
     }
+    QuitWatchdog::SetActivity("the frame loop");
     mTimeSystem->EndPass(PerformanceCounter::Query());
 }
 
@@ -266,17 +277,23 @@ void Engine::RunSteps(ISystem& system, int steps, float dt)
 void Engine::ExitGame()
 {
     mIsRunning = false;
-    if (mQuitName.empty())
-        mQuitName = "Engine.ExitGame";
 }
 
 std::string Engine::PendingQuit()
 {
-    return mQuitName.empty() ? mPlatform->QuitName() : mQuitName;
+    // Only quits from outside the scripts count: after a script's own ExitGame the pass, and the
+    // hook that asked, run to their end.
+    if (const char* outside = QuitWatchdog::FirstQuit())
+        return outside;
+    return mPlatform->QuitName();
 }
 
 int Engine::Shutdown()
 {
+    // No script code runs from here on, finalizers included, so nothing a script does holds the
+    // shutdown up, and the watchdog lets its writes finish.
+    Lua::LuaState::Global().SetScriptFinalizersEnabled(false);
+    QuitWatchdog::BeginShutdown();
     std::cout << "Exiting Game Engine" << std::endl;
     if (mSystems.empty()) {
         // The start ended before the systems existed.

@@ -51,9 +51,12 @@ public:
     // it does once per pass still runs.
     void RunPass();
     int Shutdown();
+    // The scripts' own quit: the run ends after the pass, which runs to its end.
     void ExitGame();
-    // What the run is asked to end for, for messages: "Engine.ExitGame" or what the platform was
-    // asked ("SIGTERM", "SIGINT", "the window was closed"); empty while nothing asked.
+    // What the run is asked to end for from outside the scripts, for the quit guard and its
+    // messages: the first quit the watchdog was told of (a signal, a window close, the editor's
+    // exit), else what the platform was asked ("SIGTERM", "SIGINT", "the window was closed");
+    // empty while nothing asked. Engine.ExitGame is none of them.
     std::string PendingQuit();
 
     // True when the command line asks for the editor.
@@ -118,8 +121,6 @@ private:
     void DeleteSystems();
 
     bool mStartFailed = false;
-    // Set by ExitGame.
-    std::string mQuitName;
 };
 
 // The one engine of the process; null before it is built and after it is deleted.

@@ -1,5 +1,7 @@
 #include "platform/quitsignals.h"
 
+#include "platform/quitwatchdog.h"
+
 #include <csignal>
 
 namespace Vessin {
@@ -11,7 +13,7 @@ bool gInstalled = false;
 
 void OnQuitSignal(int signal)
 {
-    if (gPending != 0) {
+    if (!QuitWatchdog::Arm(QuitSignals::Name(signal))) {
         // The signal stays blocked until the handler returns, and is then delivered to its
         // default action.
         struct sigaction fallback {};

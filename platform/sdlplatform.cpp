@@ -5,6 +5,7 @@
 #include "platform/keymap.h"
 #include "platform/nativewindow.h"
 #include "platform/quitsignals.h"
+#include "platform/quitwatchdog.h"
 
 #include <SDL.h>
 
@@ -35,6 +36,15 @@ int KeepDriverLoaded(struct dl_phdr_info* info, size_t, void*)
 }
 #endif
 
+// Sees every message as the window system's queue takes it in, whoever pumps it: each close asks
+// once, and one that comes after an earlier quit ends the program at once.
+int NoteWindowClose(void*, SDL_Event* event)
+{
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE)
+        QuitWatchdog::Ask(Platform::kWindowClosed);
+    return 1;
+}
+
 } // namespace
 
 SdlPlatform::~SdlPlatform()
@@ -47,8 +57,10 @@ SdlPlatform::~SdlPlatform()
     }
     if (mWindow)
         SDL_DestroyWindow(mWindow);
-    if (mVideoReady)
+    if (mVideoReady) {
+        SDL_DelEventWatch(NoteWindowClose, nullptr);
         SDL_Quit();
+    }
 }
 
 bool SdlPlatform::InitVideo()
@@ -57,12 +69,14 @@ bool SdlPlatform::InitVideo()
         return true;
     // The engine's own handlers turn SIGINT and SIGTERM into quit messages (QueueSignalQuit).
     QuitSignals::Install();
+    QuitWatchdog::Install();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "[Platform] SDL video could not start: " << SDL_GetError() << std::endl;
         return false;
     }
     mVideoReady = true;
+    SDL_AddEventWatch(NoteWindowClose, nullptr);
     // Pads are optional: the engine runs without them.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         mGamepadsReady = true;

@@ -3,9 +3,11 @@
 #include "objects/ibehavior.h"
 #include "objects/objectholder.h"
 #include "objects/structureversion.h"
+#include "platform/quitwatchdog.h"
 #include "scripting/bindings/imguibindings.h"
 #include "scripting/lua/luastate.h"
 #include "scripting/lua/protectedfunction.h"
+#include "scripting/lua/quitguard.h"
 #include "scripting/luascriptcomponent.h"
 
 #include <string>
@@ -165,6 +167,8 @@ bool PushLoop(lua_State* L)
         lua_pushcfunction(S, LoopErrorHandler);
         lua_call(S, 3, 1);
         lua_pushvalue(S, -1);
+        Lua::QuitGuard::Exempt(S);
+        lua_pushvalue(S, -1);
         Lua::SetKeyed(S, gLoopKey);
         return 1;
     });
@@ -213,6 +217,20 @@ const Lua::ProtectedFunction& HookOf(ScriptSweep::Kind kind, const LuaScriptComp
     return script.hooks.PausedUpdate;
 }
 
+// What the sweep is, for the watchdog's line.
+const char* Activity(ScriptSweep::Kind kind)
+{
+    switch (kind) {
+    case ScriptSweep::Kind::Update:
+        return "the scripts' Update hooks";
+    case ScriptSweep::Kind::LateUpdate:
+        return "the scripts' LateUpdate hooks";
+    case ScriptSweep::Kind::PausedUpdate:
+        break;
+    }
+    return "the scripts' PausedUpdate hooks";
+}
+
 // The AI state machine's step of an object whose first script bound it.
 void UpdateAIState(GameObject& object, float dt)
 {
@@ -241,6 +259,9 @@ bool ScriptSweep::UpdatesAI(const GameObject& object) const
 
 void ScriptSweep::Call(GameObject& object, IBehavior* behavior, float dt) const
 {
+    // Once the quit guard ended a call, the step calls no further hook.
+    if (Lua::QuitGuard::Ended())
+        return;
     if (!behavior) {
         UpdateAIState(object, dt);
         return;
@@ -397,6 +418,7 @@ int32_t ScriptSweep::RunHooks(int32_t first, int32_t last, float dt)
 
 void ScriptSweep::Run(ObjectHolder& objects, float dt)
 {
+    QuitWatchdog::SetActivity(Activity(mKind));
     lua_State* L = Lua::LuaState::Global().Handle();
     const bool looping = PushLoop(L);
     if (looping) {
@@ -415,7 +437,7 @@ void ScriptSweep::Run(ObjectHolder& objects, float dt)
     const RunningLoop running;
     std::size_t guiFloor = BeginScriptGuiCall();
     std::size_t step = 0;
-    while (step < mSteps.size()) {
+    while (step < mSteps.size() && !Lua::QuitGuard::Ended()) {
         const Step next = mSteps[step];
         if (next.hook == kSkipped) {
             ++step;

@@ -117,7 +117,7 @@ void ScriptSystem::Init()
     lua.SetScriptFinalizersEnabled(true);
     RegisterApi(lua);
     // A script that never returns must not keep a quit from being answered.
-    Lua::QuitGuard::Install(lua.Handle(), &PendingQuit, ScriptSweep::kLoopChunk);
+    Lua::QuitGuard::Install(lua.Handle(), &PendingQuit);
     mMathTable = lua.Get("Math");
     mConsoleTable = lua.Get("Console");
 }

@@ -1,7 +1,10 @@
 #include "scripting/lua/guardedproxy.h"
 
+#include "platform/quitwatchdog.h"
 #include "scripting/lua/chunkloader.h"
 #include "scripting/lua/protectedfunction.h"
+
+#include <cstdio>
 
 namespace Vessin::Lua {
 
@@ -119,6 +122,19 @@ int Address(lua_State* L)
     return 1;
 }
 
+// Names where the function at the top of the stack is defined, for the watchdog's line.
+void NoteDefinition(lua_State* L)
+{
+    lua_Debug function;
+    lua_pushvalue(L, -1);
+    if (lua_getinfo(L, ">S", &function) == 0)
+        return;
+    char where[sizeof function.short_src + 32];
+    std::snprintf(where, sizeof where, "defined in %s:%d", function.short_src,
+                  function.linedefined);
+    QuitWatchdog::SetDetail(where);
+}
+
 // Upvalues: the enabled flag, then the strings "__metatable" and "__gc", made beforehand: a
 // finalizer must not allocate outside its protected call.
 int GuardedFinalizer(lua_State* L)
@@ -136,8 +152,13 @@ int GuardedFinalizer(lua_State* L)
     lua_rawget(L, -2);
     if (lua_isnil(L, -1))
         return 0;
+    // No hook reaches a finalizer: only the watchdog can end one that never returns.
+    const char* outer = QuitWatchdog::Activity();
+    QuitWatchdog::SetActivity("a script's finalizer");
+    NoteDefinition(L);
     lua_pushvalue(L, 1);
     const int status = lua_pcall(L, 1, 0, handler);
+    QuitWatchdog::SetActivity(outer);
     if (status != 0)
         PrintScriptFailure(CallResult{static_cast<CallStatus>(status), StackMessage(L)});
     return 0;

@@ -1,9 +1,10 @@
 #include "scripting/lua/quitguard.h"
 
+#include "platform/quitwatchdog.h"
+
 #include <luajit.h>
 
 #include <chrono>
-#include <cstring>
 
 namespace Vessin::Lua {
 
@@ -17,24 +18,32 @@ constexpr const char* kProfileMode = "li100";
 struct GuardState {
     lua_State* state = nullptr;
     QuitGuard::Probe probe = nullptr;
-    std::string exemptChunk;
-    // A quit is pending; its name.
+    // A quit is pending: its name, and when the guard first saw it.
     bool pending = false;
     std::string quitName;
+    Clock::time_point quitSeenAt;
     bool compilerStopped = false;
-    // The outermost call running now was seen by the hook after the quit, since then.
-    bool callNoticed = false;
-    Clock::time_point callNoticedAt;
     // The outermost call running now was ended: every instruction raises.
     bool raising = false;
+    // A call was ended since the quit.
+    bool ended = false;
     int depth = 0;
 };
 
 GuardState gGuard;
 
-bool InExemptChunk(lua_State* L, lua_Debug* ar)
+// The registry holds the exempt function under this address: no script can reach it.
+char gExemptKey;
+
+bool InExemptFunction(lua_State* L, lua_Debug* ar)
 {
-    return lua_getinfo(L, "S", ar) != 0 && gGuard.exemptChunk == ar->source;
+    if (lua_getinfo(L, "f", ar) == 0)
+        return false;
+    lua_pushlightuserdata(L, &gExemptKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool exempt = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    return exempt;
 }
 
 void OnCount(lua_State* L, lua_Debug* ar)
@@ -46,21 +55,19 @@ void OnCount(lua_State* L, lua_Debug* ar)
         luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
     }
     if (!gGuard.raising) {
-        const Clock::time_point now = Clock::now();
-        if (!gGuard.callNoticed) {
-            gGuard.callNoticed = true;
-            gGuard.callNoticedAt = now;
-        }
-        if (now - gGuard.callNoticedAt <
-            std::chrono::duration<double>(QuitGuard::kGraceSeconds)) {
+        // The grace runs from the quit, not from each call, so many calls cannot add theirs up.
+        if (Clock::now() - gGuard.quitSeenAt <
+                std::chrono::duration<double>(QuitGuard::kGraceSeconds) ||
+            InExemptFunction(L, ar)) {
             lua_sethook(L, OnCount, LUA_MASKCOUNT, QuitGuard::kInstructions);
             return;
         }
         gGuard.raising = true;
         lua_sethook(L, OnCount, LUA_MASKCOUNT, 1);
     }
-    if (InExemptChunk(L, ar))
+    if (InExemptFunction(L, ar))
         return;
+    gGuard.ended = true;
     luaL_where(L, 0);
     lua_pushfstring(L, "the engine is quitting (%s); the script was still running and was ended",
                     gGuard.quitName.c_str());
@@ -71,12 +78,18 @@ void OnCount(lua_State* L, lua_Debug* ar)
 // Runs in the VM between two instructions, on the engine's thread.
 void OnTick(void*, lua_State* L, int, int)
 {
+    // Where the scripts are, for the line of a quit that nothing else answers.
+    std::size_t length = 0;
+    const char* where = luaJIT_profile_dumpstack(L, "pl", 1, &length);
+    if (length > 0)
+        QuitWatchdog::SetDetail(("last seen in " + std::string(where, length)).c_str());
     if (!gGuard.pending) {
         std::string name = gGuard.probe ? gGuard.probe() : std::string();
         if (name.empty())
             return;
         gGuard.pending = true;
         gGuard.quitName = std::move(name);
+        gGuard.quitSeenAt = Clock::now();
     }
     // The count hook looks at the very next instruction.
     lua_sethook(L, OnCount, LUA_MASKCOUNT, 1);
@@ -84,14 +97,20 @@ void OnTick(void*, lua_State* L, int, int)
 
 } // namespace
 
-void QuitGuard::Install(lua_State* L, Probe probe, const char* exemptChunk)
+void QuitGuard::Install(lua_State* L, Probe probe)
 {
     gGuard = GuardState{};
     gGuard.state = L;
     gGuard.probe = probe;
-    gGuard.exemptChunk = exemptChunk;
     lua_sethook(L, OnCount, LUA_MASKCOUNT, kInstructions);
     luaJIT_profile_start(L, kProfileMode, OnTick, nullptr);
+}
+
+void QuitGuard::Exempt(lua_State* L)
+{
+    lua_pushlightuserdata(L, &gExemptKey);
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
 void QuitGuard::Remove(lua_State* L)
@@ -105,10 +124,14 @@ void QuitGuard::Remove(lua_State* L)
     gGuard = GuardState{};
 }
 
+bool QuitGuard::Ended()
+{
+    return gGuard.ended;
+}
+
 QuitGuard::Entry::Entry()
 {
-    if (gGuard.depth++ == 0)
-        gGuard.callNoticed = false;
+    ++gGuard.depth;
 }
 
 QuitGuard::Entry::~Entry()

@@ -13,10 +13,12 @@ namespace Vessin::Lua {
 // VM at a steady tick of the process's CPU time; compiled code, which calls no hooks, leaves its
 // traces at those ticks (LuaJIT's profiler, in line mode, puts a check in every trace). Once a
 // quit is pending the compiler is switched off, so that the count hook sees all code, and the
-// outermost call from the engine that is still running kGraceSeconds after the hook first saw it
-// is ended with an error naming the quit. From then on every instruction of that call raises the
-// error again, so that a pcall in the script cannot swallow it; the engine's own chunk (the
-// sweep's loop, which catches each hook's failure for its component) is left to hand back.
+// outermost call from the engine that is still running kGraceSeconds after the guard first saw
+// the quit is ended with an error naming the quit; so is any call still running later. From then
+// on every instruction of that call raises the error again, so that a pcall in the script cannot
+// swallow it; the engine's own exempt function (the sweep's loop, which catches each hook's
+// failure for its component) is left to hand back. The ticks also note where the scripts are,
+// for the watchdog's line.
 class QuitGuard {
 public:
     // The name of the pending quit ("SIGTERM", "the window was closed", ...); empty while none.
@@ -26,13 +28,18 @@ public:
     // Instructions between two looks of the count hook at the pending quit.
     static constexpr int kInstructions = 1000;
 
-    // On the engine's state, once its libraries are open. The exempt chunk is never ended.
-    static void Install(lua_State* L, Probe probe, const char* exemptChunk);
+    // On the engine's state, once its libraries are open.
+    static void Install(lua_State* L, Probe probe);
+    // Pops the function at the top of the stack: the engine's own, never ended. It is kept where
+    // only the engine reaches it, so no script can pass for it.
+    static void Exempt(lua_State* L);
     // Stops the tick and the hook and switches the compiler back on if the guard had stopped it.
     static void Remove(lua_State* L);
+    // Whether a call was ended since the quit: the engine then calls no further hooks in the step.
+    static bool Ended();
 
     // Brackets each call the engine makes into Lua: the outermost one's end is where a call that
-    // was ended hands back, and a new outermost call gets its own grace.
+    // was ended hands back.
     class Entry {
     public:
         Entry();

@@ -2,6 +2,7 @@
 #include "blackbox/editoruser.h"
 #include "blackbox/privatedisplay.h"
 #include "blackbox/scriptscene.h"
+#include "platform/quitwatchdog.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -467,7 +468,22 @@ end
 INSTANTIATE_TEST_SUITE_P(Hostile, HostileScriptFileTest, ::testing::ValuesIn(kFileCases), CaseName);
 
 // How the quit reaches the engine while a script runs without end.
-enum class QuitBy { Term, Interrupt, WindowClose, ExitGame };
+enum class QuitBy { Term, Interrupt, WindowClose };
+
+void SendQuit(BlackBoxRun& run, QuitBy quit)
+{
+    switch (quit) {
+    case QuitBy::Term:
+        run.Signal(SIGTERM);
+        break;
+    case QuitBy::Interrupt:
+        run.Signal(SIGINT);
+        break;
+    case QuitBy::WindowClose:
+        ASSERT_TRUE(CloseProgramWindow()) << "no window titled Vessin";
+        break;
+    }
+}
 
 struct QuitCase {
     const char* name;
@@ -488,13 +504,12 @@ std::string QuitCaseName(const ::testing::TestParamInfo<QuitCase>& info)
     return info.param.name;
 }
 
-// A hook that says it runs, asks the engine to quit when the case has it do so, and loops.
+// A hook that says it runs, and loops.
 std::string EndlessHook(const QuitCase& quit)
 {
     const bool ai = quit.hook == "AI";
     return "function " + std::string(ai ? "Update(gameObject, dt)" : quit.hook + "()") + R"(
     Console.WriteLine("H looping")
-    )" + (quit.quit == QuitBy::ExitGame ? "Engine.ExitGame()" : "") + R"(
     while true do end
 end
 )";
@@ -523,19 +538,7 @@ TEST_P(HostileScriptQuitTest, AQuitEndsAScriptThatNeverReturns)
     }
     run.Start();
     ASSERT_TRUE(run.WaitForOutput("H looping\n")) << run.Output();
-    switch (quit.quit) {
-    case QuitBy::Term:
-        run.Signal(SIGTERM);
-        break;
-    case QuitBy::Interrupt:
-        run.Signal(SIGINT);
-        break;
-    case QuitBy::WindowClose:
-        ASSERT_TRUE(CloseProgramWindow()) << "no window titled Vessin";
-        break;
-    case QuitBy::ExitGame:
-        break;
-    }
+    SendQuit(run, quit.quit);
     EXPECT_EQ(run.Wait(), 0) << run.Output();
     const std::string out = run.Output();
     EXPECT_NE(out.find(std::string("the engine is quitting (") + quit.quitName +
@@ -555,23 +558,22 @@ const QuitCase kQuitCases[] = {
     {"UpdateEndedBySigterm", "Update", QuitBy::Term, "SIGTERM"},
     {"UpdateEndedBySigint", "Update", QuitBy::Interrupt, "SIGINT"},
     {"UpdateEndedByAWindowClose", "Update", QuitBy::WindowClose, "the window was closed"},
-    {"UpdateEndedByItsOwnExitGame", "Update", QuitBy::ExitGame, "Engine.ExitGame"},
     {"AIStateUpdateEndedBySigterm", "AI", QuitBy::Term, "SIGTERM"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hostile, HostileScriptQuitTest, ::testing::ValuesIn(kQuitCases),
                          QuitCaseName);
 
-// A script blocked where no Lua runs (here in opening a named pipe nobody writes) cannot be ended;
-// a second signal while the first still waits ends the program at once.
+// A script blocked where no Lua runs (here in one pattern match that takes longer than anyone
+// waits) cannot be ended by the quit guard; a second signal while the first still waits ends the
+// program at once.
 TEST(HostileScriptQuitTest, ASecondSignalEndsTheProgramAtOnce)
 {
     BlackBoxRun run;
-    ASSERT_EQ(mkfifo((run.GameDir() / "resource/blocking.fifo").c_str(), 0600), 0);
     run.WriteFile("resource/scripts/hostile.lua", R"(
 function Update(dt)
     Console.WriteLine("H blocking")
-    io.open("resource/blocking.fifo")
+    string.find(string.rep("a", 400), string.rep("a*", 12) .. "b")
 end
 )");
     run.WriteFile("resource/scene/logo.scene",
@@ -584,6 +586,244 @@ end
     const int signal = run.WaitForSignalDeath();
     EXPECT_TRUE(signal == SIGINT || signal == SIGTERM) << signal << "\n" << run.Output();
 }
+
+
+// Every quit from outside the scripts is answered: by the usual shutdown once the quit guard has
+// ended what still runs, by the watchdog's one line where no hook reaches, or at once when a
+// second quit comes while the first waits.
+
+// One quit, sent once the output holds the text.
+struct Ask {
+    std::string after;
+    QuitBy quit;
+};
+
+// How the run ends.
+enum class Answer {
+    // The shutdown lines and exit code 0.
+    Shutdown,
+    // The watchdog's line and its exit code, without a shutdown.
+    Report,
+    // Killed by the second quit's signal.
+    SignalDeath,
+};
+
+struct AnsweredCase {
+    const char* name;
+    std::string script;
+    // Objects that carry the script.
+    int objects;
+    std::vector<Ask> asks;
+    Answer answer;
+    // What the run must print, in this order.
+    std::vector<std::string> lines;
+    // How many calls the quit guard ends.
+    int ended;
+};
+
+void PrintTo(const AnsweredCase& quit, std::ostream* out)
+{
+    *out << quit.name;
+}
+
+std::string AnsweredCaseName(const ::testing::TestParamInfo<AnsweredCase>& info)
+{
+    return info.param.name;
+}
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The answer the case names, and its lines in order.
+void ExpectAnswered(BlackBoxRun& run, const AnsweredCase& quit)
+{
+    switch (quit.answer) {
+    case Answer::Shutdown:
+        EXPECT_EQ(run.Wait(), 0) << run.Output();
+        break;
+    case Answer::Report:
+        EXPECT_EQ(run.Wait(), QuitWatchdog::kExitCode) << run.Output();
+        break;
+    case Answer::SignalDeath:
+        EXPECT_EQ(run.WaitForSignalDeath(), SIGTERM) << run.Output();
+        break;
+    }
+    const std::string out = run.Output();
+    std::size_t at = 0;
+    for (const std::string& line : quit.lines) {
+        const std::size_t found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << line << "\n" << out;
+        at = found + line.size();
+    }
+    EXPECT_EQ(Count(out, "the script was still running and was ended"),
+              static_cast<std::size_t>(quit.ended))
+        << out;
+    const bool shutDown = quit.answer == Answer::Shutdown;
+    EXPECT_EQ(out.find("Exiting Game Engine\n") != std::string::npos, shutDown) << out;
+    EXPECT_EQ(out.find("[Scene Manager] Shutdown\n") != std::string::npos, shutDown) << out;
+    for (const char* report : {"Sanitizer", ": runtime error:", "PANIC"})
+        EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
+}
+
+class QuitAnsweredTest : public ::testing::TestWithParam<AnsweredCase> {};
+
+// The hostile script runs on its objects; each quit goes out once the line it waits for is
+// printed; the run ends as the case says.
+TEST_P(QuitAnsweredTest, EveryQuitIsAnswered)
+{
+    const AnsweredCase& quit = GetParam();
+    const PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << "Xvfb could not start";
+    BlackBoxRun run;
+    run.WriteFile("resource/scripts/hostile.lua", quit.script);
+    std::vector<std::string> objects;
+    for (int i = 0; i < quit.objects; ++i)
+        objects.push_back(SceneObject("Hostile" + std::to_string(i), {"resource/scripts/hostile.lua"}));
+    run.WriteFile("resource/scene/logo.scene", Scene(objects));
+    run.Start();
+    for (const Ask& ask : quit.asks) {
+        ASSERT_TRUE(run.WaitForOutput(ask.after)) << run.Output();
+        SendQuit(run, ask.quit);
+    }
+    ExpectAnswered(run, quit);
+}
+
+// A hook that says so, then runs the body.
+std::string Looping(const std::string& body)
+{
+    return "function Update(dt)\n    Console.WriteLine(\"H looping\")\n" + body + "\nend\n";
+}
+
+const std::string kNoAnswer = "[Engine] No answer to the quit (";
+const std::string kStillRunning = ") within 5 seconds; still running: ";
+const std::string kEndsWithItsCode = ". The program ends with exit code 3.\n";
+
+// A finalizer that never returns; the garbage is made by the given code.
+std::string LoopingFinalizer(const std::string& collect)
+{
+    return R"(
+function Update(dt)
+    local proxy = newproxy(true)
+    getmetatable(proxy).__gc = function()
+        Console.WriteLine("H looping")
+        while true do end
+    end
+    proxy = nil
+)" + collect + "\nend\n";
+}
+
+// The guard's error ends the inner loop; the handler it calls runs where no hook reaches.
+const std::string kLoopingHandler = Looping(R"(
+    xpcall(function() while true do end end, function(message)
+        Console.WriteLine("H handler")
+        while true do end
+    end))");
+
+const AnsweredCase kAnsweredCases[] = {
+    {"FinalizerCollectedOnRequest",
+     LoopingFinalizer("collectgarbage()"),
+     1,
+     {{"H looping\n", QuitBy::Term}},
+     Answer::Report,
+     {kNoAnswer + "SIGTERM" + kStillRunning +
+      "a script's finalizer (defined in resource/scripts/hostile.lua:4)" + kEndsWithItsCode},
+     0},
+    {"FinalizerCollectedByAnAllocation",
+     LoopingFinalizer("for i = 1, 1e7 do garbage = { i } end"),
+     1,
+     {{"H looping\n", QuitBy::Interrupt}},
+     Answer::Report,
+     {kNoAnswer + "SIGINT" + kStillRunning + "a script's finalizer"},
+     0},
+    {"ErrorHandlerOfTheGuardsError",
+     kLoopingHandler,
+     1,
+     {{"H looping\n", QuitBy::WindowClose}},
+     Answer::Report,
+     {"H handler\n",
+      kNoAnswer + "the window was closed" + kStillRunning + "the scripts' Update hooks"},
+     0},
+    {"ErrorHandlerOfTheScriptsOwnError",
+     Looping("xpcall(error, function(message) while true do end end)"),
+     1,
+     {{"H looping\n", QuitBy::Term}},
+     Answer::Shutdown,
+     {"the engine is quitting (SIGTERM); the script was still running and was ended"},
+     1},
+    {"ForgedNameOfTheEnginesLoop",
+     Looping("loadstring('while true do end', 'sweep')()"),
+     1,
+     {{"H looping\n", QuitBy::Term}},
+     Answer::Shutdown,
+     {"the engine is quitting (SIGTERM); the script was still running and was ended"},
+     1},
+    {"TwoHundredLoopingUpdates",
+     Looping("while true do end"),
+     200,
+     {{"H looping\n", QuitBy::Term}},
+     Answer::Shutdown,
+     {"the engine is quitting (SIGTERM); the script was still running and was ended"},
+     1},
+    {"FortyLoopingUpdatesAndAWindowClose",
+     Looping("while true do end"),
+     40,
+     {{"H looping\n", QuitBy::WindowClose}},
+     Answer::Shutdown,
+     {"the engine is quitting (the window was closed); the script was still running and was "
+      "ended"},
+     1},
+    {"SigtermWhileAWindowCloseWaits",
+     kLoopingHandler,
+     1,
+     {{"H looping\n", QuitBy::WindowClose}, {"H handler\n", QuitBy::Term}},
+     Answer::SignalDeath,
+     {"H handler\n"},
+     0},
+    {"BlockedInOneCall",
+     // A pattern whose match takes longer than anyone waits, inside one call of the library.
+     Looping(R"(string.find(string.rep("a", 400), string.rep("a*", 12) .. "b"))"),
+     1,
+     {{"H looping\n", QuitBy::Term}},
+     Answer::Report,
+     {kNoAnswer + "SIGTERM" + kStillRunning + "the scripts' Update hooks"},
+     0},
+    {"TidyingUpAfterItsOwnExitGame",
+     // Asking to quit lets the pass run to its end, however long the hook works after it.
+     R"(
+function Update(dt)
+    Engine.ExitGame()
+    local sum = 0
+    for i = 1, 3e8 do sum = sum + i % 7 end
+    Console.WriteLine("H tidied " .. sum)
+end
+)",
+     1,
+     {},
+     Answer::Shutdown,
+     {"H tidied 900000003\n"},
+     0},
+    {"LoopingAfterItsOwnExitGameEndedBySigterm",
+     R"(
+function Update(dt)
+    Engine.ExitGame()
+    Console.WriteLine("H looping")
+    while true do end
+end
+)",
+     1,
+     {{"H looping\n", QuitBy::Term}},
+     Answer::Shutdown,
+     {"the engine is quitting (SIGTERM); the script was still running and was ended"},
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hostile, QuitAnsweredTest, ::testing::ValuesIn(kAnsweredCases),
+                         AnsweredCaseName);
 
 } // namespace
 } // namespace Vessin

@@ -20,6 +20,7 @@
 #include "editor/editorsystem.h"
 #include "engine/profilersystem.h"
 #include "objects/factory.h"
+#include "platform/quitwatchdog.h"
 #include "scripting/lua/luastate.h"
 
 #include <cmath>
@@ -216,6 +217,21 @@ TEST_F(FrameLoopTest, QuitEndsThePassAfterTheStepInProgress)
     PassAfter(0.05f);
     EXPECT_FALSE(engine->mIsRunning);
     EXPECT_EQ(log, Expected(2, {{"Physics", 0}, {"Scripts", 0}, {"Animation", 0}, {"UI", 0}}));
+}
+
+// The quit guard ends scripts only for a quit from outside them, which it is told by name; after
+// a script's own ExitGame the pass runs to its end.
+TEST_F(FrameLoopTest, OnlyQuitsFromOutsideTheScriptsAreNamedForTheQuitGuard)
+{
+    engine->ExitGame();
+    EXPECT_EQ(engine->PendingQuit(), "") << "ExitGame must leave the hook that called it running";
+    platform.events.push_back(WindowEvent{WindowEvent::Type::Quit, 0, {}});
+    EXPECT_EQ(engine->PendingQuit(), Platform::kWindowClosed);
+    platform.events.clear();
+    // The editor's exit, which asks the watchdog as every quit from outside does.
+    QuitWatchdog::Ask("the editor's Exit Engine");
+    EXPECT_EQ(engine->PendingQuit(), "the editor's Exit Engine");
+    QuitWatchdog::Reset();
 }
 
 TEST_F(FrameLoopTest, RunEndsAfterThePassThatQuit)

@@ -1,3 +1,4 @@
+#include "platform/quitwatchdog.h"
 #include "platform/sdlplatform.h"
 
 #include <SDL.h>
@@ -175,6 +176,10 @@ TEST(SdlPlatformQuit, CloseAndSignalsShowWithoutBeingTaken)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case asks as the first quit of a program does, and leaves no clock running.
+        struct ForgetQuits {
+            ~ForgetQuits() { QuitWatchdog::Reset(); }
+        } forget;
         SdlPlatform platform;
         if (!HasDisplay(platform))
             GTEST_SKIP() << "no display";

@@ -1,0 +1,44 @@
+#pragma once
+
+namespace Vessin {
+
+// The last answer to a quit from outside the program (a signal, a window close, the editor's exit):
+// what no script hook can end (a finalizer, a script blocked inside one C call, a physics step or a
+// frame of a minute) must not keep it from being answered. kSeconds after the first such quit, if
+// the engine has not begun its shutdown, one line names the quit and what the engine was doing,
+// and the process ends with kExitCode. A second quit while the first waits ends it at once.
+//
+// The clock is a one-shot POSIX timer whose handler runs whatever the engine's thread is blocked
+// in; all it reads is set here with single stores of fixed buffers, so it is async-signal-safe.
+class QuitWatchdog {
+public:
+    static constexpr int kSeconds = 5;
+    static constexpr int kExitCode = 3;
+
+    // The timer and its handler, once per process. Without it quits are still counted, but
+    // nothing ends the process.
+    static void Install();
+    // A quit from outside reached the engine. The first one starts the clock and returns true;
+    // any later one returns false. The name must outlive the process (a literal). Async-signal-safe.
+    static bool Arm(const char* quitName);
+    // Ends the process at once for a quit that came while the first still waited: the line, then
+    // kExitCode. Does nothing unless installed.
+    static void EndNow(const char* quitName);
+    // A quit from outside that is not a signal: arms the clock, or, after an earlier quit, ends the
+    // process at once.
+    static void Ask(const char* quitName);
+    // The first quit from outside; null while none was asked.
+    static const char* FirstQuit();
+    // What the engine is doing, named by a literal; clears the detail. Cheap: called at the phases
+    // of every pass.
+    static void SetActivity(const char* what);
+    static const char* Activity();
+    // Where in it, for the line: a script file and line, an object; copied, cut to fit.
+    static void SetDetail(const char* detail);
+    // The shutdown's writes go on to their end: the clock no longer ends the process.
+    static void BeginShutdown();
+    // Forgets the quits asked and stops the clock; for tests, which ask many quits of one process.
+    static void Reset();
+};
+
+} // namespace Vessin
