@@ -1,5 +1,6 @@
 // The editor on big scenes: an inspector edit and its undo with the unsaved marker, an idle pass,
 // Play and Stop, for scenes of 1000, 4000 and 8000 objects.
+#include "bench/gamecopy.h"
 #include "editor/editorcommandsystem.h"
 #include "editor/editorsceneview.h"
 #include "editor/editorsystem.h"
@@ -18,15 +19,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <iostream>
 #include <sstream>
-#include <stdlib.h>
 
 namespace {
 
 using namespace Vessin;
-namespace fs = std::filesystem;
 
 // Objects with a sprite and a rigid body: at most this many (a component pool's room), half the
 // scene when it is smaller.
@@ -34,15 +33,12 @@ constexpr int kMostBodies = 4000;
 
 // An editor-mode engine on a 1280 x 720 window, started in a temporary copy of the shipped game.
 class Editor {
+    // The working directory of the run; first, so that it goes last.
+    Bench::GameCopy mGame;
+
 public:
     Editor()
     {
-        std::string pattern = (fs::temp_directory_path() / "vessin_bench_XXXXXX").string();
-        mRoot = mkdtemp(pattern.data());
-        fs::copy(VESSIN_GAME_DIR, mRoot / "game", fs::copy_options::recursive);
-        mPrevious = fs::current_path();
-        fs::current_path(mRoot / "game");
-
         // The start-up lines would bury the figures.
         Quiet quiet;
         engine = std::make_unique<Engine>(platform, std::vector<std::string>{"--editor"});
@@ -55,14 +51,10 @@ public:
 
     ~Editor()
     {
-        {
-            Quiet quiet;
-            engine->Shutdown();
-            engine.reset();
-            gEngine = nullptr;
-        }
-        fs::current_path(mPrevious);
-        fs::remove_all(mRoot);
+        Quiet quiet;
+        engine->Shutdown();
+        engine.reset();
+        gEngine = nullptr;
     }
 
     // Opens a scene of that many objects, saved first to a file of its own: bodies spread over
@@ -143,15 +135,14 @@ private:
             SpriteComponent& sprite = *object.AddComponent<SpriteComponent>();
             sprite.mTextureName = "Logo";
             object.AddComponent<RigidbodyComponent>();
-            if (previous && i % 5 == 4)
+            if (previous && i % 5 == 4) {
                 previous->AddChild(object.mID);
+                object.SetParent(previous->mID);
+            }
             previous = &object;
         }
         return scene.Save(path);
     }
-
-    fs::path mRoot;
-    fs::path mPrevious;
 };
 
 Editor* gEditor = nullptr;
