@@ -1,6 +1,7 @@
 #include "physics/physicssystem.h"
 
 #include "engine/engine.h"
+#include "engine/timesystem.h"
 #include "objects/factory.h"
 #include "objects/gameobject.h"
 #include "objects/transformcomponent.h"
@@ -90,13 +91,25 @@ bool PhysicsSystem::SimulationRuns() const
 
 void PhysicsSystem::Update(float dt)
 {
-    RefreshColliders();
-    if (!SimulationRuns())
+    // The steps of a pass follow one another with nothing run between them, so after a step that
+    // stopped at the gate the colliders are still what the refresh made them.
+    const uint64_t pass = CurrentPass();
+    if (pass == 0 || pass != mRefreshedIdlePass)
+        RefreshColliders();
+    if (!SimulationRuns()) {
+        mRefreshedIdlePass = pass;
         return;
+    }
+    mRefreshedIdlePass = 0;
     for (uint32_t it = 0; it < mIterations; ++it)
         if (!Iterate(it, dt))
             return;
     ReportCollisionExits(dt);
+}
+
+uint64_t PhysicsSystem::CurrentPass()
+{
+    return gEngine && gEngine->mTimeSystem ? gEngine->mTimeSystem->mFrameCount : 0;
 }
 
 void PhysicsSystem::FindBodies()
