@@ -9,13 +9,11 @@
 #include "objects/scene.h"
 #include "objects/transformcomponent.h"
 
-#include <cstring>
-
 namespace Vessin {
 
 namespace {
 
-void AddTransform(SceneViewDigest& digest, const TransformComponent& transform)
+void AddTransform(Digest& digest, const TransformComponent& transform)
 {
     digest.Add(transform.position);
     digest.Add(transform.scale);
@@ -24,7 +22,7 @@ void AddTransform(SceneViewDigest& digest, const TransformComponent& transform)
     digest.Add(transform.parent);
 }
 
-void AddSprite(SceneViewDigest& digest, const SpriteComponent& sprite)
+void AddSprite(Digest& digest, const SpriteComponent& sprite)
 {
     digest.Add(sprite.mSortingLayer);
     digest.Add(sprite.mnOrderInLayer);
@@ -39,7 +37,7 @@ void AddSprite(SceneViewDigest& digest, const SpriteComponent& sprite)
     digest.Add(sprite.mTexture ? sprite.mTexture->mTexture : 0u);
 }
 
-void AddText(SceneViewDigest& digest, const UITextComponent& text)
+void AddText(Digest& digest, const UITextComponent& text)
 {
     digest.Add(text.GetVisibleText());
     digest.Add(text.mfSize);
@@ -48,20 +46,14 @@ void AddText(SceneViewDigest& digest, const UITextComponent& text)
 
 } // namespace
 
-void SceneViewDigest::Add(const std::string& text)
-{
-    AddWord(text.size());
-    AddBytes(text.data(), text.size());
-}
-
 void SceneViewDigest::AddScene(Scene& scene, const TextureManager& textures)
 {
     ObjectHolder& objects = scene.GetObjectHolder();
-    AddWord(objects.Size());
+    Add(objects.Size());
     for (std::size_t id = 0; id < objects.Size(); ++id) {
         const GameObject& object = *objects.Get(static_cast<int32_t>(id));
         const std::bitset<32>& mask = object.mComponentMask;
-        AddWord(mask.to_ulong() << 1 | (object.mActive ? 1u : 0u));
+        Add(mask.to_ulong() << 1 | (object.mActive ? 1u : 0u));
         if (mask.none())
             continue;
         const TransformComponent* transform = object.GetComponentTransform();
@@ -86,29 +78,6 @@ void SceneViewDigest::AddScene(Scene& scene, const TextureManager& textures)
     }
     for (const std::string& layer : scene.GetSortingLayers())
         Add(layer);
-}
-
-void SceneViewDigest::AddBytes(const void* bytes, std::size_t size)
-{
-    const auto* at = static_cast<const unsigned char*>(bytes);
-    for (; size >= sizeof(uint64_t); size -= sizeof(uint64_t), at += sizeof(uint64_t)) {
-        uint64_t word = 0;
-        std::memcpy(&word, at, sizeof word);
-        AddWord(word);
-    }
-    if (size > 0) {
-        uint64_t word = 0;
-        std::memcpy(&word, at, size);
-        AddWord(word ^ static_cast<uint64_t>(size) << 56);
-    }
-}
-
-void SceneViewDigest::AddWord(uint64_t word)
-{
-    // One multiply-rotate round per word: every step is a bijection of the running value, so a
-    // single changed word always changes the digest.
-    mValue = (mValue ^ word) * 0x9e3779b97f4a7c15ull;
-    mValue = mValue << 31 | mValue >> 33;
 }
 
 } // namespace Vessin

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace Vessin {
@@ -72,15 +73,23 @@ TEST_F(EditorTest, EditorModeStartsStoppedWithAnEmptyScene)
 // every edit and undo made in the editor before the next Play, whatever the steps of the pass.
 TEST_F(EditorTest, CollidersFollowEditsMadeWhileStopped)
 {
+    const int32_t parentId = MakeObject(0.0f, 0.0f);
     const int32_t id = MakeObject(1.0f, 2.0f);
     GameObject& object = *Live().GetObjectHolder().Get(id);
     object.AddComponent<RigidbodyComponent>();
     TransformComponent& transform = *object.GetComponentTransform();
+    TransformComponent& parent = *Live().GetObjectHolder().Get(parentId)->GetComponentTransform();
     EditorCommandSystem& commands = editor->commandSystem;
     const auto edit = [&](float x) {
         commands.StartEdit(&transform.position);
         transform.position.x = x;
         commands.EndEdit();
+    };
+    const auto firstBody = [this]() -> const RigidbodyComponent& {
+        for (GameObject* created : Live().GetCreatedObjects())
+            if (const RigidbodyComponent* body = created->GetComponentRigidbody())
+                return *body;
+        throw std::logic_error("the scene lost its body");
     };
     struct Case {
         const char* action;
@@ -95,16 +104,28 @@ TEST_F(EditorTest, CollidersFollowEditsMadeWhileStopped)
         {"the next pass with steps", [] {}, 3, 6.0f},
         {"an undo", [&] { commands.Undo(); }, 3, 5.0f},
         {"a change in place, as a drag makes", [&] { transform.position.x = 7.0f; }, 2, 7.0f},
+        {"a parent that moves it",
+         [&] {
+             Live().GetObjectHolder().Get(parentId)->AddChild(id);
+             object.SetParent(parentId);
+             parent.position.x = 10.0f;
+         },
+         1, 17.0f},
+        {"a load of the same scene, whose bodies come with fresh colliders",
+         [&] {
+             ASSERT_TRUE(Live().Save("same.scene"));
+             ASSERT_EQ(Live().Load("same.scene"), 0);
+         },
+         1, 17.0f},
     };
-    const RigidbodyComponent& body = *object.GetComponentRigidbody();
     for (const Case& c : cases) {
         c.act();
         engine->mAccumulator = 0.0f;
         engine->mTimeSystem->mMeasuredSeconds = c.steps * Engine::kFixedStep + 0.001f;
         engine->RunPass();
-        EXPECT_FLOAT_EQ(body.colliderTransform.position.x, c.colliderX)
-            << "after " << c.action << ": the collider refresh must run in the first step of "
-            << "every pass while stopped";
+        EXPECT_FLOAT_EQ(firstBody().colliderTransform.position.x, c.colliderX)
+            << "after " << c.action << ": while stopped, the first step of a pass must remake "
+            << "every collider whose object, ancestors or collider changed";
         EXPECT_FALSE(editor->playing);
     }
 }
