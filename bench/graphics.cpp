@@ -1,3 +1,4 @@
+#include "bench/gamecopy.h"
 #include "editor/editorsystem.h"
 #include "engine/applicationsystem.h"
 #include "engine/engine.h"
@@ -11,28 +12,22 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <iostream>
 #include <random>
 #include <sstream>
-#include <stdlib.h>
 
 namespace {
 
 using namespace Vessin;
-namespace fs = std::filesystem;
 
 // The renderer on a 1280 x 720 window, started in a temporary copy of the shipped game.
 class Renderer {
+    // The working directory of the run; first, so that it goes last.
+    Bench::GameCopy mGame;
+
 public:
     Renderer()
     {
-        std::string pattern = (fs::temp_directory_path() / "vessin_bench_XXXXXX").string();
-        mRoot = mkdtemp(pattern.data());
-        fs::copy(VESSIN_GAME_DIR, mRoot / "game", fs::copy_options::recursive);
-        mPrevious = fs::current_path();
-        fs::current_path(mRoot / "game");
-
         // The start-up lines would bury the figures.
         std::streambuf* console = std::cout.rdbuf(mStartLines.rdbuf());
         engine = std::make_unique<Engine>(platform, std::vector<std::string>{});
@@ -64,8 +59,6 @@ public:
         engine.reset();
         gEngine = nullptr;
         std::cout.rdbuf(console);
-        fs::current_path(mPrevious);
-        fs::remove_all(mRoot);
     }
 
     SdlPlatform platform;
@@ -73,8 +66,6 @@ public:
     GraphicsSystem* graphics = nullptr;
 
 private:
-    fs::path mRoot;
-    fs::path mPrevious;
     std::stringstream mStartLines;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/scopetimer.h"
 #include "engine/steptimer.h"
 #include "graphics/letterbox.h"
+#include "graphics/sceneviewdigest.h"
 #include "objects/factory.h"
 #include "platform/platform.h"
 
@@ -250,6 +251,7 @@ void GraphicsSystem::Update(float dt)
     if (!mGLReady)
         return;
     mCameraSystem.Update(dt);
+    const bool draw = !SceneViewUpToDate();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -258,7 +260,7 @@ void GraphicsSystem::Update(float dt)
     // pixelated copy.
     Framebuffer& view = ShownView();
     for (Framebuffer* target : {&view, usepp ? &PostOf(view) : nullptr}) {
-        if (!target)
+        if (!target || !draw)
             continue;
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer);
         glClearColor(mClearColor.r, mClearColor.g, mClearColor.b, 1.0f);
@@ -278,9 +280,50 @@ void GraphicsSystem::Update(float dt)
     glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
 
-    RenderFrame(dt);
+    if (draw)
+        RenderFrame(dt);
+    else
+        PresentUnchangedSceneView(dt);
 
     glDisable(GL_STENCIL_TEST);
+}
+
+bool GraphicsSystem::SceneViewUpToDate()
+{
+    // The game view moves with the game, a selection pulses, and debug drawings are made anew for
+    // every frame: each of these draws. So does a scene view the last frame did not draw.
+    const DebugRenderer& debug = mDebugRenderer;
+    if (mEngine->IsPlaying() || !mEngine->EditorSelection().empty() || debug.mDrawColliders ||
+        debug.Triangles().Count() || debug.Lines().Count() || debug.Points().Count()) {
+        mSceneViewDrawn = false;
+        return false;
+    }
+    SceneViewDigest digest;
+    CameraComponent& camera = mCameraSystem.mEditorCamera;
+    digest.Add(camera.GetViewMatrix());
+    digest.Add(camera.GetProjectionMatrix());
+    const ApplicationSystem& app = *mEngine->mApplicationSystem;
+    digest.Add(app.width);
+    digest.Add(app.height);
+    digest.Add(usepp);
+    digest.Add(ppc.xfactor);
+    digest.Add(ppc.yfactor);
+    digest.Add(mClearColor);
+    digest.Add(mBatchSprites);
+    digest.AddScene(mEngine->mFactory->GetLiveScene(), mTextureManager);
+    const bool unchanged = mSceneViewDrawn && digest.Value() == mSceneViewDigest;
+    mSceneViewDigest = digest.Value();
+    mSceneViewDrawn = true;
+    return unchanged;
+}
+
+void GraphicsSystem::PresentUnchangedSceneView(float dt)
+{
+    // The pulse counts every frame, and the present finds the state RenderFrame leaves it.
+    mPulseClock += dt;
+    glDisable(GL_STENCIL_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    Present((usepp ? mSceneViewPost : mSceneView).texture);
 }
 
 Framebuffer& GraphicsSystem::ShownView()

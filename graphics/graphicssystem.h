@@ -98,6 +98,11 @@ public:
 
 private:
     void CreateDefaultMeshes();
+    // True while the editor is stopped and the scene view already shows what a frame would draw
+    // into it: nothing it is drawn from has changed since it was last drawn. Notes what it saw.
+    bool SceneViewUpToDate();
+    // The frame of a scene view that stays as it is: only the present.
+    void PresentUnchangedSceneView(float dt);
     // The pulsing box of each selected object without UI, added to the debug lines.
     void AddSelectionBoxes();
     // The debug drawings of the frame into the bound target, then emptied.
@@ -143,6 +148,9 @@ private:
     bool mGLReady = false;
     // Seconds of frames drawn; the selection boxes pulse with it.
     float mPulseClock = 0.0f;
+    // The digest of what the scene view was last drawn from, valid while mSceneViewDrawn is set.
+    uint64_t mSceneViewDigest = 0;
+    bool mSceneViewDrawn = false;
 };
 
 } // namespace Vessin

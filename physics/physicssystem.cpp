@@ -1,6 +1,8 @@
 #include "physics/physicssystem.h"
 
 #include "engine/engine.h"
+#include "engine/math/digest.h"
+#include "engine/timesystem.h"
 #include "objects/factory.h"
 #include "objects/gameobject.h"
 #include "objects/transformcomponent.h"
@@ -90,13 +92,26 @@ bool PhysicsSystem::SimulationRuns() const
 
 void PhysicsSystem::Update(float dt)
 {
-    RefreshColliders();
-    if (!SimulationRuns())
+    // The steps of a pass follow one another with nothing run between them, so after a step that
+    // stopped at the gate the colliders are still what the refresh made them.
+    const bool runs = SimulationRuns();
+    const uint64_t pass = CurrentPass();
+    if (pass == 0 || pass != mRefreshedIdlePass)
+        RefreshColliders(runs);
+    if (!runs) {
+        mRefreshedIdlePass = pass;
         return;
+    }
+    mRefreshedIdlePass = 0;
     for (uint32_t it = 0; it < mIterations; ++it)
         if (!Iterate(it, dt))
             return;
     ReportCollisionExits(dt);
+}
+
+uint64_t PhysicsSystem::CurrentPass()
+{
+    return gEngine && gEngine->mTimeSystem ? gEngine->mTimeSystem->mFrameCount : 0;
 }
 
 void PhysicsSystem::FindBodies()
@@ -108,12 +123,53 @@ void PhysicsSystem::FindBodies()
     });
 }
 
-void PhysicsSystem::RefreshColliders()
+void PhysicsSystem::RefreshColliders(bool simulating)
 {
     FindBodies();
-    for (const auto& [object, body] : mBodies)
-        if (const TransformComponent* transform = object->GetComponentTransform())
-            RefreshCollider(*body, *transform);
+    if (simulating) {
+        mColliderDigests.clear();
+        for (const auto& [object, body] : mBodies)
+            if (const TransformComponent* transform = object->GetComponentTransform())
+                RefreshCollider(*body, *transform);
+        return;
+    }
+    // Standing still, a collider is made again only when what it is made from, or the collider
+    // itself (a load puts a fresh one in), changed since it was made.
+    mColliderDigests.resize(mBodies.size());
+    for (std::size_t i = 0; i < mBodies.size(); ++i) {
+        RigidbodyComponent& body = *mBodies[i].second;
+        const TransformComponent* transform = mBodies[i].first->GetComponentTransform();
+        if (!transform || ColliderDigest(body, *transform) == mColliderDigests[i])
+            continue;
+        RefreshCollider(body, *transform);
+        mColliderDigests[i] = ColliderDigest(body, *transform);
+    }
+}
+
+uint64_t PhysicsSystem::ColliderDigest(const RigidbodyComponent& body,
+                                       const TransformComponent& transform)
+{
+    Digest digest;
+    digest.Add(&body);
+    digest.Add(body.mCollider);
+    digest.Add(body.colliderOffset);
+    digest.Add(body.width_scale);
+    digest.Add(body.height_scale);
+    digest.Add(body.radius_scale);
+    const TransformComponent& collider = body.colliderTransform;
+    digest.Add(collider.position);
+    digest.Add(collider.scale);
+    digest.Add(collider.rotation);
+    digest.Add(collider.orientation);
+    // The object's pose and its ancestors': the world placement is made of them all.
+    for (const TransformComponent* link = &transform; link; link = link->parent) {
+        digest.Add(link);
+        digest.Add(link->position);
+        digest.Add(link->scale);
+        digest.Add(link->rotation);
+        digest.Add(link->orientation);
+    }
+    return digest.Value();
 }
 
 void PhysicsSystem::RefreshCollider(RigidbodyComponent& body, const TransformComponent& transform)

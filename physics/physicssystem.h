@@ -21,9 +21,10 @@ class GameObject;
 class RigidbodyComponent;
 class TransformComponent;
 
-// Advances the 2D physics of the live scene once per fixed step: refreshes every collider, then,
-// while the simulation runs, solver iterations of broad phase, collision tests, impulses, contact
-// events, integration, timed forces and positional correction, and last the ended contacts.
+// Advances the 2D physics of the live scene once per fixed step: refreshes every collider (while
+// the simulation stands, once per pass of the frame loop, and only the changed ones), then, while
+// it runs, solver iterations of broad phase, collision tests, impulses, contact events,
+// integration, timed forces and positional correction, and last the ended contacts.
 // Owns the collision-filter presets with their category names, the timed forces, the gravity and
 // the global damping.
 class PhysicsSystem : public ISystem {
@@ -72,10 +73,16 @@ public:
 private:
     // Fills mBodies.
     void FindBodies();
-    // Turns every active body's collider copy into its world-space collider.
-    void RefreshColliders();
+    // Turns every active body's collider copy into its world-space collider; while the simulation
+    // stands, only those whose inputs changed.
+    void RefreshColliders(bool simulating);
+    // What the body's collider is made from, and the collider as it stands.
+    static uint64_t ColliderDigest(const RigidbodyComponent& body,
+                                   const TransformComponent& transform);
     static void RefreshCollider(RigidbodyComponent& body, const TransformComponent& transform);
     bool SimulationRuns() const;
+    // The frame loop's pass count; 0 outside the loop, where every update refreshes.
+    static uint64_t CurrentPass();
     // One solver iteration; false when the integration met an object it cannot integrate, which
     // ends the whole update.
     bool Iterate(uint32_t iteration, float dt);
@@ -95,6 +102,10 @@ private:
     std::vector<Physics::BroadPhase::Body> mParticipants;
     Physics::BroadPhase::Pairs mPairs;
     std::vector<Collision::Manifold> mManifolds;
+    // The pass whose last update stopped at the gate after refreshing the colliders; 0 for none.
+    uint64_t mRefreshedIdlePass = 0;
+    // ColliderDigest of each body of mBodies as its collider was last made while standing still.
+    std::vector<uint64_t> mColliderDigests;
     // The storage of the contact lists of failed tests and of past iterations' records.
     Physics::ContactPointPool mSparePoints;
 };

@@ -6,16 +6,20 @@
 #include "editor/editorsystem.h"
 #include "engine/input/inputsystem.h"
 #include "engine/profilersystem.h"
+#include "engine/timesystem.h"
 #include "graphics/graphicssystem.h"
 #include "objects/factory.h"
 #include "objects/gameobject.h"
 #include "objects/transformcomponent.h"
+#include "physics/rigidbodycomponent.h"
 #include "scripting/scriptsystem.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace Vessin {
@@ -63,6 +67,67 @@ TEST_F(EditorTest, EditorModeStartsStoppedWithAnEmptyScene)
     EXPECT_TRUE(editor->uiVisible);
     ASSERT_NE(editor->CurrentSceneView(), nullptr);
     EXPECT_EQ(editor->CurrentSceneView()->mScenePath, "") << "no scene is open yet";
+}
+
+// While stopped the colliders are refreshed once per pass, not at every step; they still follow
+// every edit and undo made in the editor before the next Play, whatever the steps of the pass.
+TEST_F(EditorTest, CollidersFollowEditsMadeWhileStopped)
+{
+    const int32_t parentId = MakeObject(0.0f, 0.0f);
+    const int32_t id = MakeObject(1.0f, 2.0f);
+    GameObject& object = *Live().GetObjectHolder().Get(id);
+    object.AddComponent<RigidbodyComponent>();
+    TransformComponent& transform = *object.GetComponentTransform();
+    TransformComponent& parent = *Live().GetObjectHolder().Get(parentId)->GetComponentTransform();
+    EditorCommandSystem& commands = editor->commandSystem;
+    const auto edit = [&](float x) {
+        commands.StartEdit(&transform.position);
+        transform.position.x = x;
+        commands.EndEdit();
+    };
+    const auto firstBody = [this]() -> const RigidbodyComponent& {
+        for (GameObject* created : Live().GetCreatedObjects())
+            if (const RigidbodyComponent* body = created->GetComponentRigidbody())
+                return *body;
+        throw std::logic_error("the scene lost its body");
+    };
+    struct Case {
+        const char* action;
+        std::function<void()> act;
+        int steps;
+        float colliderX;
+    };
+    const Case cases[] = {
+        {"first pass", [] {}, 1, 1.0f},
+        {"an edit", [&] { edit(5.0f); }, 1, 5.0f},
+        {"a pass with no step", [&] { edit(6.0f); }, 0, 5.0f},
+        {"the next pass with steps", [] {}, 3, 6.0f},
+        {"an undo", [&] { commands.Undo(); }, 3, 5.0f},
+        {"a change in place, as a drag makes", [&] { transform.position.x = 7.0f; }, 2, 7.0f},
+        {"a parent that moves it",
+         [&] {
+             Live().GetObjectHolder().Get(parentId)->AddChild(id);
+             object.SetParent(parentId);
+             parent.position.x = 10.0f;
+         },
+         1, 17.0f},
+        {"a load of the same scene, whose bodies come with fresh colliders",
+         [&] {
+             ASSERT_TRUE(Live().Save("same.scene"));
+             ASSERT_EQ(Live().Load("same.scene"), 0);
+         },
+         1, 17.0f},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        engine->mAccumulator = 0.0f;
+        engine->mTimeSystem->mMeasuredSeconds = c.steps * Engine::kFixedStep + 0.001f;
+        engine->RunPass();
+        EXPECT_FLOAT_EQ(firstBody().colliderTransform.position.x, c.colliderX)
+            << "after " << c.action << ": while stopped, the first step of a pass must remake "
+            << "every collider whose object, ancestors or collider changed";
+        EXPECT_FALSE(editor->playing);
+    }
 }
 
 TEST_F(EditorTest, PlayThenStopRestoresTheSceneAsItWasAtPlay)

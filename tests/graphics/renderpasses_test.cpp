@@ -331,6 +331,182 @@ TEST_F(RenderTest, ShippedLogoSceneShowsItsLogo)
     EXPECT_TRUE(Near(frame.At(640, 360), Rgb{30, 50, 110}, 8));
 }
 
+// A stopped frame whose scene view would come out as it is presents the image it has without
+// drawing it again; a change of what it shows, or a selection (its outline pulses), draws it.
+class SceneViewTest : public RenderTest {
+public:
+    // What the changes of the table below reach.
+    using RenderTest::graphics;
+    using RenderTest::Live;
+    using RenderTest::Object;
+
+protected:
+    // A red 2 x 2 sprite in the middle, and a blue one under a bare parent at (-4, -2.5): the
+    // parent moves it without being drawn itself.
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        LoadScene({{"red", {0, 0, 0}, {2, 2, 1}}});
+        red = 1;
+        parent = MakeObject({-4.0f, -2.5f, 0.0f});
+        child = MakeObject({-4.0f, -2.5f, 0.0f});
+        SpriteComponent& sprite = *Object(child).AddComponent<SpriteComponent>();
+        sprite.mTextureName = "blue";
+        sprite.Initialize();
+        Object(parent).AddChild(child);
+        Object(child).SetParent(parent);
+    }
+
+    int32_t MakeObject(const glm::vec3& position)
+    {
+        const int32_t id = Live().CreateGameObject();
+        Object(id).AddComponent<TransformComponent>()->position = position;
+        return id;
+    }
+
+    // Paints the scene view's image over, as no frame would: a frame that shows it did not draw.
+    void Overpaint()
+    {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, graphics->mSceneView.framebuffer);
+        glClearColor(1.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    }
+
+public:
+    TransformComponent& TransformOf(int32_t id) { return *Object(id).GetComponentTransform(); }
+    SpriteComponent& SpriteOf(int32_t id) { return *Object(id).GetComponentGraphics(); }
+
+    int32_t red = -1;
+    int32_t parent = -1;
+    int32_t child = -1;
+};
+
+TEST_F(SceneViewTest, AnUnchangedSceneViewIsShownWithoutBeingDrawn)
+{
+    const Image drawn = Frame(false);
+    ASSERT_TRUE(Near(drawn.At(640, 360), kRed));
+    Overpaint();
+    const Image again = Frame(false);
+    EXPECT_TRUE(Near(again.At(640, 360), kYellow)) << "an idle frame drew the scene view again";
+    Overpaint();
+    EXPECT_TRUE(Near(Frame(false).At(100, 100), kYellow));
+
+    // Drawn: the same pixels as shown without drawing.
+    TransformOf(red).position.x = 0.5f;
+    const Image moved = Frame(false);
+    TransformOf(red).position.x = 0.0f;
+    EXPECT_EQ(Frame(false).rgba, drawn.rgba) << "a drawn frame and a shown one must not differ";
+    EXPECT_EQ(Frame(false).rgba, drawn.rgba);
+    EXPECT_NE(moved.rgba, drawn.rgba);
+
+    // A selection pulses: every frame draws while it lasts, and once more after.
+    engine->mEditorSystem->selection = {red};
+    for (int frame = 0; frame < 3; ++frame) {
+        Overpaint();
+        EXPECT_TRUE(Near(Frame(false).At(640, 360), kRed)) << "a selected object must redraw";
+    }
+    engine->mEditorSystem->selection.clear();
+    Overpaint();
+    EXPECT_TRUE(Near(Frame(false).At(640, 360), kRed));
+    Overpaint();
+    EXPECT_TRUE(Near(Frame(false).At(640, 360), kYellow));
+
+    // While playing the game view is drawn, and the scene view again after.
+    EXPECT_TRUE(Near(Frame(true).At(640, 360), kRed));
+    Overpaint();
+    EXPECT_TRUE(Near(Frame(false).At(640, 360), kRed));
+}
+
+// What changes the scene view between two stopped frames, and a pixel that shows it.
+struct SceneViewChange {
+    const char* name;
+    std::function<void(SceneViewTest&)> change;
+    int x;
+    int y;
+    Rgb before;
+    Rgb after;
+};
+
+void PrintTo(const SceneViewChange& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SceneViewChangeTest : public SceneViewTest,
+                            public testing::WithParamInterface<SceneViewChange> {};
+
+TEST_P(SceneViewChangeTest, TheChangeIsShown)
+{
+    const SceneViewChange& c = GetParam();
+    Frame(false);
+    ASSERT_TRUE(Near(Frame(false).At(c.x, c.y), c.before));
+    GetParam().change(*this);
+    EXPECT_TRUE(Near(Frame(false).At(c.x, c.y), c.after))
+        << "the scene view must be drawn again when what it shows changed";
+}
+
+// The red sprite covers x 560 to 720, y 280 to 440; the blue one 280 to 360, 120 to 200.
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SceneViewChangeTest,
+    testing::Values(
+        SceneViewChange{"Moved", [](SceneViewTest& t) { t.TransformOf(t.red).position.x = 4.0f; },
+                        640, 360, kRed, kClearGrey},
+        SceneViewChange{"Scaled", [](SceneViewTest& t) { t.TransformOf(t.red).scale.x = 3.0f; },
+                        740, 360, kClearGrey, kRed},
+        SceneViewChange{"Turned", [](SceneViewTest& t) { t.TransformOf(t.red).rotation.z = 45.0f; },
+                        640, 470, kClearGrey, kRed},
+        SceneViewChange{"ParentMoved",
+                        [](SceneViewTest& t) { t.TransformOf(t.parent).position.y = 0.0f; }, 320,
+                        160, kBlue, kClearGrey},
+        SceneViewChange{"Tinted",
+                        [](SceneViewTest& t) {
+                            t.SpriteOf(t.red).mTint = {1, 1, 1, 0};
+                        },
+                        640, 360, kRed, kClearGrey},
+        SceneViewChange{"TextureChanged",
+                        [](SceneViewTest& t) {
+                            t.SpriteOf(t.red).mTexture = t.graphics->mTextureManager.Find("blue");
+                        },
+                        640, 360, kRed, kBlue},
+        SceneViewChange{"LayerChanged",
+                        [](SceneViewTest& t) { t.SpriteOf(t.red).mSortingLayer = "none"; }, 640,
+                        360, kRed, kClearGrey},
+        SceneViewChange{"Deactivated", [](SceneViewTest& t) { t.Object(t.red).mActive = false; },
+                        640, 360, kRed, kClearGrey},
+        SceneViewChange{"Removed", [](SceneViewTest& t) { t.Live().RemoveGameObject(t.red); }, 640,
+                        360, kRed, kClearGrey},
+        SceneViewChange{"SpriteAdded",
+                        [](SceneViewTest& t) {
+                            SpriteComponent& sprite =
+                                *t.Object(t.parent).AddComponent<SpriteComponent>();
+                            sprite.mTextureName = "red";
+                            sprite.mnOrderInLayer = 1;
+                            sprite.Initialize();
+                        },
+                        300, 180, kBlue, kRed},
+        SceneViewChange{
+            "Loaded",
+            [](SceneViewTest& t) { ASSERT_EQ(t.Live().Load("resource/scene/fixture.scene"), 0); },
+            320, 160, kBlue, kClearGrey},
+        SceneViewChange{
+            "EditorCameraMoved",
+            [](SceneViewTest& t) { t.graphics->mCameraSystem.mEditorCamera.position.x = 4.0f; },
+            640, 360, kRed, kClearGrey},
+        SceneViewChange{
+            "EditorCameraProjection",
+            [](SceneViewTest& t) { t.graphics->mCameraSystem.mEditorCamera.orthographic = false; },
+            723, 360, kClearGrey, kRed},
+        SceneViewChange{"DebugDrawing",
+                        [](SceneViewTest& t) {
+                            t.graphics->mDebugRenderer.AddDebugDrawAABBSolid2D(
+                                {-8, -4.5f, 0}, {-6, -3, 0}, {0, 1, 0, 1});
+                        },
+                        40, 40, kClearGrey, kGreen}),
+    [](const testing::TestParamInfo<SceneViewChange>& info) {
+        return std::string(info.param.name);
+    });
+
 // The white pixels of the image within the rectangle [x0, x1) x [y0, y1), y upwards.
 int WhitePixels(const Image& image, int x0, int y0, int x1, int y1)
 {
