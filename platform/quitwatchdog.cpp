@@ -21,6 +21,15 @@ std::atomic<const char*> gActivity{"the start"};
 char gDetails[2][kDetailBytes];
 std::atomic<int> gDetail{-1};
 std::atomic<bool> gShuttingDown{false};
+// When the first quit came, on the monotonic clock, in nanoseconds.
+std::atomic<long long> gFirstQuitAt{0};
+
+long long Now()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
 
 // The one line, built without allocating.
 class Line {
@@ -111,6 +120,7 @@ bool QuitWatchdog::Arm(const char* quitName)
     const char* none = nullptr;
     if (!gFirstQuit.compare_exchange_strong(none, quitName))
         return false;
+    gFirstQuitAt.store(Now());
     if (gInstalled.load()) {
         itimerspec when{};
         when.it_value.tv_sec = kSeconds;
@@ -134,8 +144,14 @@ void QuitWatchdog::EndNow(const char* quitName)
 
 void QuitWatchdog::Ask(const char* quitName)
 {
-    if (!Arm(quitName))
-        EndNow(quitName);
+    if (Arm(quitName))
+        return;
+    // A double-click on the close button is one request, and a shutdown under way finishes its
+    // writes.
+    const long long waited = Now() - gFirstQuitAt.load();
+    if (gShuttingDown.load() || waited < static_cast<long long>(kRepeatSeconds * 1e9))
+        return;
+    EndNow(quitName);
 }
 
 const char* QuitWatchdog::FirstQuit()

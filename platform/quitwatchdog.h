@@ -14,6 +14,8 @@ class QuitWatchdog {
 public:
     static constexpr int kSeconds = 5;
     static constexpr int kExitCode = 3;
+    // A close or an exit repeated within this time of the first quit is the same request.
+    static constexpr double kRepeatSeconds = 1.0;
 
     // The timer and its handler, once per process. Without it quits are still counted, but
     // nothing ends the process.
@@ -25,7 +27,7 @@ public:
     // kExitCode. Does nothing unless installed.
     static void EndNow(const char* quitName);
     // A quit from outside that is not a signal: arms the clock, or, after an earlier quit, ends the
-    // process at once.
+    // process at once, unless it repeats the first within kRepeatSeconds or the shutdown has begun.
     static void Ask(const char* quitName);
     // The first quit from outside; null while none was asked.
     static const char* FirstQuit();
