@@ -17,6 +17,10 @@ namespace Vessin {
 
 namespace {
 
+// The name of the chunk of the Lua loop that calls the hooks, for tracebacks only: the quit guard
+// knows the loop by the function itself.
+constexpr const char* kLoopChunk = "sweep";
+
 // Calls hooks[first..last] with dt, each under the engine's own xpcall. Stops after a hook that
 // failed (returning its index and message) or after which attention[1] was set (returning its
 // index).
@@ -155,7 +159,7 @@ bool PushLoop(lua_State* L)
     lua_pop(L, 1);
     const Lua::CallResult made = Lua::RunProtected(L, 0, 1, [](lua_State* S) {
         if (luaL_loadbuffer(S, kLoopSource, std::char_traits<char>::length(kLoopSource),
-                            ScriptSweep::kLoopChunk))
+                            kLoopChunk))
             return Lua::kRaiseError;
         Lua::LuaState::Global().EngineLibrary().Get("xpcall").Push(S);
         // Its one slot exists from the start, so setting it never needs memory.

@@ -31,9 +31,6 @@ public:
     // sweep must look at before the next hook runs.
     static void Interrupt();
 
-    // The name of the chunk of the Lua loop that calls the hooks.
-    static constexpr const char* kLoopChunk = "sweep";
-
 private:
     // One behaviour of a swept object, or (behavior null) the object's AI update.
     struct Step {
