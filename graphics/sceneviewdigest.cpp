@@ -15,10 +15,7 @@ namespace {
 
 void AddTransform(Digest& digest, const TransformComponent& transform)
 {
-    digest.Add(transform.position);
-    digest.Add(transform.scale);
-    digest.Add(transform.rotation);
-    digest.Add(transform.orientation);
+    AddPose(digest, transform);
     digest.Add(transform.parent);
 }
 

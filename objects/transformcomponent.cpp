@@ -1,5 +1,6 @@
 #include "objects/transformcomponent.h"
 
+#include "engine/math/digest.h"
 #include "engine/math/vector2d.h"
 #include "objects/scene.h"
 
@@ -212,6 +213,14 @@ void TransformComponent::DetachFromParent(TransformComponent* currentParent)
     rotation = QuaternionToEuler(orientation);
     scale *= currentParent->GetWorldScale();
     parent = nullptr;
+}
+
+void AddPose(Digest& digest, const TransformComponent& transform)
+{
+    digest.Add(transform.position);
+    digest.Add(transform.scale);
+    digest.Add(transform.rotation);
+    digest.Add(transform.orientation);
 }
 
 } // namespace Vessin

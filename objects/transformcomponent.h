@@ -6,6 +6,8 @@
 
 namespace Vessin {
 
+class Digest;
+
 // Place, orientation and size of a game object, and the link to its parent object's transform.
 // Euler degrees in `rotation` are the stored rotation; the quaternion, the direction vectors and
 // the matrices are derived from them, and no matrix is cached between calls.
@@ -63,5 +65,9 @@ private:
     // The normalised quaternion of `rotation`.
     glm::quat EulerOrientation() const;
 };
+
+// Folds the transform's own pose (position, scale, Euler angles, orientation) into the digest:
+// what anything placed by it is made from, besides its parents' poses.
+void AddPose(Digest& digest, const TransformComponent& transform);
 
 } // namespace Vessin

@@ -156,18 +156,11 @@ uint64_t PhysicsSystem::ColliderDigest(const RigidbodyComponent& body,
     digest.Add(body.width_scale);
     digest.Add(body.height_scale);
     digest.Add(body.radius_scale);
-    const TransformComponent& collider = body.colliderTransform;
-    digest.Add(collider.position);
-    digest.Add(collider.scale);
-    digest.Add(collider.rotation);
-    digest.Add(collider.orientation);
+    AddPose(digest, body.colliderTransform);
     // The object's pose and its ancestors': the world placement is made of them all.
     for (const TransformComponent* link = &transform; link; link = link->parent) {
         digest.Add(link);
-        digest.Add(link->position);
-        digest.Add(link->scale);
-        digest.Add(link->rotation);
-        digest.Add(link->orientation);
+        AddPose(digest, *link);
     }
     return digest.Value();
 }
