@@ -25,6 +25,12 @@ TEST(GuardPatrolTest, TheTitleScenesGuardWalksEastRestsAndTurnsBack)
         at = next;
     }
     EXPECT_EQ(out.find("SCRIPT:"), std::string::npos) << out;
+    // The sentry the title script spawns from its prefab runs a state machine of its own.
+    int starts = 0;
+    for (std::size_t next = out.find("[Patrol] Heading for East\n"); next != std::string::npos;
+         next = out.find("[Patrol] Heading for East\n", next + 1))
+        ++starts;
+    EXPECT_GE(starts, 2) << "the placed guard and the spawned sentry\n" << out;
 }
 
 } // namespace

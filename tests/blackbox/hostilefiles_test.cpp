@@ -115,7 +115,8 @@ const HostileRun kRuns[] = {
        R"({"Shader": [{"Name": "Zero", "VS": "default.vert.glsl", "FS": "zero.frag.glsl"}]})"},
       {"config/model.manifest", Kind::Pipe, ""}},
      {kConfigParse, kSceneParse, "TEXTURE MANAGER : Key: SplashScreen\n",
-      "[Prefab Resource Manager] Prefabs Found : 0\n",
+      // The shipped sentry alone.
+      "[Prefab Resource Manager] Prefabs Found : 1\n",
       "[Graphics][Shader] Cannot open shader file : resource/shader/zero.frag.glsl\n",
       "[Resource] Error Parsing manifest : config/model.manifest\n"}},
     {"APipeForTheEngineLogWhichATextureThatFailsAtStartWritesTo",

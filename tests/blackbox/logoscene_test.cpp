@@ -14,7 +14,8 @@ TEST(LogoSceneTest, ShippedStartSceneLoadsWithoutErrors)
     BlackBoxRun run;
     const std::string out = run.RunUntilStartedThenStop();
     const std::size_t init = out.find("[Prefab Resource Manager] Init.\n");
-    const std::size_t found = out.find("[Prefab Resource Manager] Prefabs Found : 0\n");
+    // The shipped game's one prefab, the title scene's sentry.
+    const std::size_t found = out.find("[Prefab Resource Manager] Prefabs Found : 1\n");
     ASSERT_NE(init, std::string::npos) << out;
     EXPECT_LT(init, found) << out;
     EXPECT_LT(found, out.find("[Scene Manager] Initialize!\n")) << out;

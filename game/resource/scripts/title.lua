@@ -1,11 +1,13 @@
--- The title scene's greeting; after a while (long enough for the guard to walk a leg and turn back)
--- the game moves on to the physics scene.
+-- The title scene's greeting, and a sentry spawned from its prefab; after a while (long enough for
+-- the guards to walk a leg and turn back) the game moves on to the physics scene.
 local showSeconds = 8.0
 local shownSeconds = 0
 local leaving = false
 
 function Start()
     Console.WriteLine("[Title] Welcome to Vessin")
+    -- A second guard, made from a prefab: a copy runs its state machine as a placed one does.
+    Factory:Instantiate("sentry", Vector3.new(-5, 3.2, 0.5), Quaternion.new())
 end
 
 function Update(dt)
