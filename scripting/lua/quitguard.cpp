@@ -5,6 +5,7 @@
 #include <luajit.h>
 
 #include <chrono>
+#include <utility>
 
 namespace Vessin::Lua {
 
@@ -28,6 +29,10 @@ struct GuardState {
     // A call was ended since the quit.
     bool ended = false;
     int depth = 0;
+    // No look since the last call from the engine began or ended. A tick that came while the
+    // engine ran its own code is served at the next call's first instruction: that look must not
+    // end a call that has hardly begun.
+    bool fresh = true;
 };
 
 GuardState gGuard;
@@ -55,8 +60,10 @@ void OnCount(lua_State* L, lua_Debug* ar)
         luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
     }
     if (!gGuard.raising) {
+        const bool firstLook = std::exchange(gGuard.fresh, false);
         // The grace runs from the quit, not from each call, so many calls cannot add theirs up.
-        if (Clock::now() - gGuard.quitSeenAt <
+        if (firstLook ||
+            Clock::now() - gGuard.quitSeenAt <
                 std::chrono::duration<double>(QuitGuard::kGraceSeconds) ||
             InExemptFunction(L, ar)) {
             lua_sethook(L, OnCount, LUA_MASKCOUNT, QuitGuard::kInstructions);
@@ -131,12 +138,16 @@ bool QuitGuard::Ended()
 
 QuitGuard::Entry::Entry()
 {
-    ++gGuard.depth;
+    if (gGuard.depth++ == 0)
+        gGuard.fresh = true;
 }
 
 QuitGuard::Entry::~Entry()
 {
-    if (--gGuard.depth == 0 && gGuard.raising) {
+    if (--gGuard.depth != 0)
+        return;
+    gGuard.fresh = true;
+    if (gGuard.raising) {
         gGuard.raising = false;
         lua_sethook(gGuard.state, OnCount, LUA_MASKCOUNT, kInstructions);
     }

@@ -14,8 +14,10 @@ namespace Vessin::Lua {
 // traces at those ticks (LuaJIT's profiler, in line mode, puts a check in every trace). Once a
 // quit is pending the compiler is switched off, so that the count hook sees all code, and the
 // outermost call from the engine that is still running kGraceSeconds after the guard first saw
-// the quit is ended with an error naming the quit; so is any call still running later. From then
-// on every instruction of that call raises the error again, so that a pcall in the script cannot
+// the quit is ended with an error naming the quit; so is any call still running later. The first
+// look after a call from the engine began never ends it: a tick may wait for the next call's first
+// instruction, and a call that has hardly begun is not the one that keeps the quit. Every
+// instruction of an ended call raises the error again, so that a pcall in the script cannot
 // swallow it; the engine's own exempt function (the sweep's loop, which catches each hook's
 // failure for its component) is left to hand back. The ticks also note where the scripts are,
 // for the watchdog's line.

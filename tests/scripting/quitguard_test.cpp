@@ -4,6 +4,9 @@
 #include "scripting/lua/protectedfunction.h"
 #include "scripting/lua/quitguard.h"
 
+#include <chrono>
+#include <ctime>
+
 namespace Vessin::Lua::Testing {
 namespace {
 
@@ -12,6 +15,16 @@ std::string gQuit;
 std::string PendingQuit()
 {
     return gQuit;
+}
+
+// Outside Lua, long enough for the guard's tick (which counts the process's time) to come.
+void BurnProcessTime(std::chrono::milliseconds span)
+{
+    const std::clock_t end = std::clock() + static_cast<std::clock_t>(
+                                                 span.count() * (CLOCKS_PER_SEC / 1000));
+    volatile unsigned sink = 0;
+    while (std::clock() < end)
+        sink = sink + 1;
 }
 
 // The guard on a state of the test's own; the quit is what gQuit names.
@@ -54,7 +67,7 @@ TEST_F(QuitGuardTest, AQuitEndsCodeThatNeverReturns)
     for (const char* code : endless)
         EXPECT_NE(Run(code).find(kEnded), std::string::npos) << code;
     EXPECT_TRUE(QuitGuard::Ended()) << "the engine stops calling hooks in the step on this";
-    // Past the grace, a call is ended at the guard's first look; one that ends before it runs.
+    // Past the grace, a call is ended at the guard's second look; one that ends before it runs.
     Ok("sum = 0 for i = 1, 100 do sum = sum + i end");
     EXPECT_EQ(Number("sum"), 5050.0);
 }
@@ -70,6 +83,20 @@ TEST_F(QuitGuardTest, TheGraceRunsFromTheQuitNotFromEachCall)
                   std::string::npos);
         EXPECT_LT(Number("turns"), 2.0 * QuitGuard::kInstructions)
             << "a later call got a grace of its own";
+    }
+}
+
+// A tick that came while the engine ran its own code is served at the next call's first
+// instruction; past the grace, that look must not end a call that has hardly begun.
+TEST_F(QuitGuardTest, ACallIsNotEndedByATickThatCameBeforeIt)
+{
+    gQuit = "SIGTERM";
+    EXPECT_NE(Run("while true do end").find(kEnded), std::string::npos);
+    for (int call = 0; call < 3; ++call) {
+        BurnProcessTime(std::chrono::milliseconds(250));
+        Ok("sum = 0 for i = 1, 10 do sum = sum + i end");
+        BurnProcessTime(std::chrono::milliseconds(250));
+        EXPECT_EQ(Number("sum"), 55.0);
     }
 }
 
