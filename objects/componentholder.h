@@ -48,6 +48,9 @@ public:
         return nullptr;
     }
 
+    // Whether Create would hand out a component: a listed free slot, or one never used.
+    bool HasRoom() const { return !mFreeSlots.empty() || mElements.size() < mCapacity; }
+
     // Lists every destroyed slot, highest first, so that Create takes the lowest one first.
     void RebuildFreeSlots()
     {

@@ -384,8 +384,7 @@ template <class T> T& AddForReading(GameObject& object)
     // A full pool is not asked, so that the limit line is the only report.
     const ComponentHolder<T>* pool =
         object.mScene ? &object.mScene->GetComponentHolder<T>() : nullptr;
-    const bool room = !pool || pool->Size() < pool->GetCapacity() || !pool->GetFreeSlots().empty();
-    T* component = room ? object.AddComponent<T>() : nullptr;
+    T* component = !pool || pool->HasRoom() ? object.AddComponent<T>() : nullptr;
     if (!component)
         throw PoolFullError(std::string("\"") + ComponentKind<T::kType>::kKey + "\" components",
                             ComponentHolder<T>::kCapacity);

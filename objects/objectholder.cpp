@@ -22,7 +22,7 @@ GameObject* ObjectHolder::Create()
     StructureVersion::Bump();
     if (mObjects.size() == mCapacity)
         AssertReport(AssertSites::kObjectPoolFull, "Pointer Invalidation. Reserve larger size!");
-    if (mFreeHead < mFreeIds.size() && mAges[mFreeHead] > kReuseAge) {
+    if (CanReuse()) {
         const int32_t id = mFreeIds[mFreeHead++];
         if (mFreeHead == mFreeIds.size()) {
             mFreeIds.clear();

@@ -21,6 +21,8 @@ public:
 
     // A new default object with its id set, or null when no slot can be had.
     GameObject* Create();
+    // Whether Create would hand out an object: a slot never used, or a queued id old enough.
+    bool HasRoom() const { return mObjects.size() < mCapacity || CanReuse(); }
     // Destroys the object with its subtree and queues every id it destroyed, the given one first.
     // Returns those ids; nothing for an id outside the slots or an object already destroyed.
     std::vector<int32_t> Remove(int32_t id);
@@ -46,6 +48,8 @@ public:
 
 private:
     void Queue(int32_t id);
+    // The oldest queued id has aged enough to be handed out again.
+    bool CanReuse() const { return mFreeHead < mFreeIds.size() && mAges[mFreeHead] > kReuseAge; }
 
     std::vector<GameObject> mObjects;
     // The queue is [mFreeHead, end): taking the oldest id moves the head instead of the rest.

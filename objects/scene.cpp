@@ -56,12 +56,8 @@ int32_t Scene::CreateGameObject()
 
 GameObject& Scene::CreateGameObjectForReading()
 {
-    // A full pool is not asked, so that the limit line is the only report: there is room below
-    // the capacity, or in the oldest freed slot once it has aged.
-    const bool room =
-        mObjects.Size() < mObjects.GetCapacity() ||
-        (!mObjects.GetAges().empty() && mObjects.GetAges().front() > ObjectHolder::kReuseAge);
-    const int32_t id = room ? CreateGameObject() : -1;
+    // A full pool is not asked, so that the limit line is the only report.
+    const int32_t id = mObjects.HasRoom() ? CreateGameObject() : -1;
     if (id == -1)
         throw PoolFullError("game objects", mObjects.GetCapacity());
     return *mObjects.Get(id);
