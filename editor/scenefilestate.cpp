@@ -311,16 +311,6 @@ std::vector<SceneFileState::Entry> SceneFileState::LiveEntries() const
     return entries;
 }
 
-bool SceneFileState::DiffersFromFile(const std::vector<Entry>& entries) const
-{
-    if (entries.size() != mFile.size())
-        return true;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].digest != mFile[i].digest || entries[i].children != mFile[i].children)
-            return true;
-    return false;
-}
-
 void SceneFileState::SetLive(std::vector<LiveObject> live)
 {
     mLive = std::move(live);

@@ -35,6 +35,10 @@ public:
     struct Entry {
         Digest digest;
         uint32_t children = 0;
+        bool operator==(const Entry& other) const
+        {
+            return digest == other.digest && children == other.children;
+        }
     };
 
     // The entries of a scene file's JSON. As written, a number that is not finite counts as the 0
@@ -62,7 +66,7 @@ public:
     // The live scene's entries, in file order.
     std::vector<Entry> LiveEntries() const;
     // Whether these entries are not what the file holds.
-    bool DiffersFromFile(const std::vector<Entry>& entries) const;
+    bool DiffersFromFile(const std::vector<Entry>& entries) const { return entries != mFile; }
 
 private:
     struct LiveObject {
