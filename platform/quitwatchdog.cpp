@@ -97,6 +97,21 @@ void OnTimer(int, siginfo_t* info, void*)
     EndWith(line);
 }
 
+// Ends the process at once for a quit that came while the first still waited: the line, then
+// the exit code. Does nothing unless installed.
+void EndNow(const char* quitName)
+{
+    if (!gInstalled.load())
+        return;
+    Line line;
+    line.Add("[Engine] A second quit (");
+    line.Add(quitName);
+    line.Add(") while the first (");
+    line.Add(gFirstQuit.load());
+    line.Add(") still waited");
+    EndWith(line);
+}
+
 } // namespace
 
 void QuitWatchdog::Install()
@@ -127,19 +142,6 @@ bool QuitWatchdog::Arm(const char* quitName)
         timer_settime(gTimer, 0, &when, nullptr);
     }
     return true;
-}
-
-void QuitWatchdog::EndNow(const char* quitName)
-{
-    if (!gInstalled.load())
-        return;
-    Line line;
-    line.Add("[Engine] A second quit (");
-    line.Add(quitName);
-    line.Add(") while the first (");
-    line.Add(gFirstQuit.load());
-    line.Add(") still waited");
-    EndWith(line);
 }
 
 void QuitWatchdog::Ask(const char* quitName)

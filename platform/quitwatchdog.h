@@ -23,9 +23,6 @@ public:
     // A quit from outside reached the engine. The first one starts the clock and returns true;
     // any later one returns false. The name must outlive the process (a literal). Async-signal-safe.
     static bool Arm(const char* quitName);
-    // Ends the process at once for a quit that came while the first still waited: the line, then
-    // kExitCode. Does nothing unless installed.
-    static void EndNow(const char* quitName);
     // A quit from outside that is not a signal: arms the clock, or, after an earlier quit, ends the
     // process at once, unless it repeats the first within kRepeatSeconds or the shutdown has begun.
     static void Ask(const char* quitName);
