@@ -24,12 +24,13 @@ const fs::path kGuide = fs::path(VESSIN_SOURCE_DIR) / "docs" / "making-a-game.md
 const fs::path kExample = fs::path(VESSIN_SOURCE_DIR) / "docs" / "example";
 const fs::path kPlatformer = fs::path(VESSIN_SOURCE_DIR) / "docs" / "platformer";
 const fs::path kTopDown = fs::path(VESSIN_SOURCE_DIR) / "docs" / "topdown";
+const fs::path kGridPuzzle = fs::path(VESSIN_SOURCE_DIR) / "docs" / "gridpuzzle";
 
 // A code block of the guide under a marker line "<!-- file: PATH -->" (the block is the whole
 // file) or "<!-- part of: PATH -->" (the block is contained in the file); PATH is relative to the
 // example folder. The markers "<!-- platformer file: PATH -->" and "<!-- platformer part of: PATH
 // -->" tie the platformer recipes' blocks to the platformer folder the same way, and "topdown"
-// in place of "platformer" the top-down recipes' blocks to theirs.
+// or "gridpuzzle" in place of "platformer" the other recipes' blocks to theirs.
 struct MarkedBlock {
     fs::path folder;
     std::string path;
@@ -49,7 +50,9 @@ const Marker kMarkers[] = {{"<!-- file: ", &kExample, true},
                            {"<!-- platformer file: ", &kPlatformer, true},
                            {"<!-- platformer part of: ", &kPlatformer, false},
                            {"<!-- topdown file: ", &kTopDown, true},
-                           {"<!-- topdown part of: ", &kTopDown, false}};
+                           {"<!-- topdown part of: ", &kTopDown, false},
+                           {"<!-- gridpuzzle file: ", &kGridPuzzle, true},
+                           {"<!-- gridpuzzle part of: ", &kGridPuzzle, false}};
 
 std::vector<MarkedBlock> MarkedBlocks(const std::string& guide)
 {
@@ -217,7 +220,7 @@ TEST(MakingAGameTest, GuideCodeBlocksAgreeWithTheExampleFiles)
         shown.push_back(file);
     }
     // Every file of the examples is shown by at least one block.
-    for (const fs::path& folder : {kExample, kPlatformer, kTopDown}) {
+    for (const fs::path& folder : {kExample, kPlatformer, kTopDown, kGridPuzzle}) {
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             if (!entry.is_regular_file())
                 continue;
@@ -289,6 +292,17 @@ TEST(MakingAGameTest, TopDownExampleSpawnsEnemiesWithoutAReport)
     BlackBoxRun run;
     CopyExample(run, kTopDown);
     ExpectNoReport(RunUntilThenStop(run, "[Spawner] Enemy 2\n"));
+}
+
+// The grid puzzle's files over a copy of the shipped game: the title finds the numbered levels
+// and shows the first; what the puzzle does is tested in tests/scripting/gridpuzzleguide_test.cpp.
+TEST(MakingAGameTest, GridPuzzleExampleOffersTheFirstLevelWithoutAReport)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready());
+    BlackBoxRun run;
+    CopyExample(run, kGridPuzzle);
+    ExpectNoReport(RunUntilThenStop(run, "[Title] Level 1\n"), {"[Progress]"});
 }
 
 } // namespace
