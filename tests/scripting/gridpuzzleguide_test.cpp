@@ -1,15 +1,14 @@
 // The grid puzzle of the game maker's guide, run from docs/gridpuzzle in an engine on the fake
 // platform: the title tells the puzzle scene its level through _G, a scripted sequence of moves
 // solves level 1 and writes the progress file into the shipped save/ folder, undo takes moves
-// back, and keys that come in one pass are all played, whether each pass of the frame loop takes
-// one step or many.
+// back, and keys that come in one pass are all played (a key tapped twice within two passes,
+// once), whether each pass of the frame loop takes one step or many.
 #include "scripting/guideexample.h"
 
 #include "graphics/uitextcomponent.h"
 #include "objects/factory.h"
 #include "objects/gameobject.h"
 #include "objects/transformcomponent.h"
-#include "scripting/lua/luastate.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -23,7 +22,6 @@ namespace fs = std::filesystem;
 // INPUT_KEY codes of the keys the scripts read.
 constexpr int kReturn = 13;
 constexpr int kLeft = 37;
-constexpr int kUp = 38;
 constexpr int kRight = 39;
 constexpr int kDown = 40;
 constexpr int kZ = 90;
@@ -34,7 +32,10 @@ class GridPuzzleGuideTest : public GuideExampleTest {
 protected:
     void SetUp() override { CopyExample("gridpuzzle"); }
 
-    GameObject* Find(const std::string& name) { return engine->mFactory->FindGameObjectByName(name); }
+    GameObject* Find(const std::string& name)
+    {
+        return engine->mFactory->FindGameObjectByName(name);
+    }
 
     std::string LabelText()
     {
@@ -92,7 +93,7 @@ protected:
 
 // A solution of level 1 (resource/levels/1.txt): the upper box goes left onto its goal, the
 // lower one down and left onto the other.
-const std::initializer_list<int> kLevelOneSolution = {kLeft, kLeft,  kLeft, kRight, kDown,
+const std::initializer_list<int> kLevelOneSolution = {kLeft,  kLeft, kLeft, kRight, kDown,
                                                       kRight, kDown, kLeft, kLeft};
 
 TEST_P(GridPuzzleGuideTest, AScriptedSolutionSolvesLevelOneAndSavesTheProgress)
@@ -122,7 +123,8 @@ TEST_P(GridPuzzleGuideTest, WithoutTheSaveFolderTheGameGoesOnUnsaved)
     // The output so far, read here; the fixture checks the rest.
     const std::string output = ::testing::internal::GetCapturedStdout();
     ::testing::internal::CaptureStdout();
-    EXPECT_NE(output.find("[Progress] Not saved: save/progress.txt: "), std::string::npos) << output;
+    EXPECT_NE(output.find("[Progress] Not saved: save/progress.txt: "), std::string::npos)
+        << output;
     EXPECT_EQ(output.find("SCRIPT:"), std::string::npos) << output;
 }
 
@@ -132,7 +134,8 @@ TEST_P(GridPuzzleGuideTest, UndoTakesAPushBack)
     PlayChosenLevel();
     const glm::vec2 player = At("Player");
     const glm::vec2 box = At("Box");
-    ASSERT_EQ(box, player - glm::vec2(1.0f, 0.0f)) << "level 1 starts with a box left of the player";
+    ASSERT_EQ(box, player - glm::vec2(1.0f, 0.0f))
+        << "level 1 starts with a box left of the player";
 
     Tap({kLeft});
     ASSERT_TRUE(PassUntil([&] { return At("Box") == box - glm::vec2(1.0f, 0.0f); }))
@@ -156,11 +159,21 @@ TEST_P(GridPuzzleGuideTest, KeysThatComeInOnePassAreAllPlayed)
     ASSERT_TRUE(PassUntil([&] { return At("Player") == player + glm::vec2(-1.0f, -1.0f); }))
         << "moves: " << MovesText();
     EXPECT_EQ(MovesText(), "Moves: 2");
-    // A key pressed twice within one pass is one press: one step up, back to the box's row.
-    Tap({kUp, kUp});
-    ASSERT_TRUE(PassUntil([&] { return At("Player") == player + glm::vec2(-1.0f, 0.0f); }));
+    // A key pressed twice within one pass is one press: one push of the lower box, not two.
+    Tap({kLeft, kLeft});
+    ASSERT_TRUE(PassUntil([&] { return At("Player") == player + glm::vec2(-2.0f, -1.0f); }));
     Pass();
     EXPECT_EQ(MovesText(), "Moves: 3");
+    // Tapped in two passes in a row, it is one press too: the second pass reads the first tap's
+    // release and misses the second tap.
+    for (int pass = 0; pass < 2; ++pass) {
+        platform.PressKey(kRight);
+        platform.ReleaseKey(kRight);
+        Pass();
+    }
+    ASSERT_TRUE(PassUntil([&] { return At("Player") == player + glm::vec2(-1.0f, -1.0f); }));
+    Pass();
+    EXPECT_EQ(MovesText(), "Moves: 4");
 }
 
 TEST_P(GridPuzzleGuideTest, TheTitleTellsThePuzzleItsLevelThroughG)

@@ -57,10 +57,12 @@ function Update(dt)
     if Input:KeyTriggered(INPUT_KEY.KEY_LEFT) and chosen > 1 then
         chosen = chosen - 1
         ShowChoice()
-    elseif Input:KeyTriggered(INPUT_KEY.KEY_RIGHT) and chosen < newest then
+    end
+    if Input:KeyTriggered(INPUT_KEY.KEY_RIGHT) and chosen < newest then
         chosen = chosen + 1
         ShowChoice()
-    elseif Input:KeyTriggered(INPUT_KEY.KEY_RETURN) then
+    end
+    if Input:KeyTriggered(INPUT_KEY.KEY_RETURN) then
         Play()
     end
 end
