@@ -186,7 +186,10 @@ void Engine::RunPass()
     mTimeSystem->BeginPass(PerformanceCounter::Query());
     mAccumulator += mTimeSystem->mMeasuredSeconds;
     const int n = TakeSteps(dt);
-    mFrameTime = mTimeSystem->mFrameSeconds;
+    if (n > 0)
+        mTimeSystem->StepPass();
+    // The frame time a person means: between the last two passes that took a step.
+    mFrameTime = mTimeSystem->GetDeltaTime();
     mFrameTimeMs = mFrameTime * 1000.0f;
     mFps = 1.0f / mFrameTime;
 
