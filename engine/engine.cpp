@@ -237,7 +237,7 @@ void Engine::RunPass()
         QuitWatchdog::SetActivity("the audio update");
         mAudioSystem->Update(dt);
         QuitWatchdog::SetActivity("drawing the frame");
-        mGraphicsSystem->Update(mTimeSystem->mMeasuredSeconds);
+        mGraphicsSystem->Update(mFrameTime);
         if (mGuiHost)
             mGuiHost->Render();
         // Only a pass that drew has a back buffer worth showing.

@@ -131,13 +131,15 @@ TEST_F(FrameLoopTest, StepsTakenFromTheMeasuredSeconds)
         log.clear();
         engine->mAccumulator = 0.0f;
         int swapsBefore = platform.swaps;
+        // The counter agrees: the time between two passes with a step is the frame time.
+        platform.AdvanceSeconds(c.seconds);
         PassAfter(c.seconds);
         EXPECT_EQ(log, Expected(c.steps));
         EXPECT_GE(engine->mAccumulator, 0.0f);
         EXPECT_LT(engine->mAccumulator, Engine::kFixedStep) << "the time beyond 60 steps is dropped";
         EXPECT_EQ(platform.swaps - swapsBefore, c.steps > 0 ? 1 : 0);
         if (c.steps > 0) {
-            EXPECT_EQ(graphics->lastDt, c.seconds) << "graphics gets the real frame time";
+            EXPECT_FLOAT_EQ(graphics->lastDt, c.seconds) << "graphics gets the real frame time";
             EXPECT_EQ(scripts->lastDt, Engine::kFixedStep);
         }
     }
