@@ -42,10 +42,10 @@ public:
     int32_t CreateEmptyGameObject();
     // A copy of the prefab (a trailing ".prefab" is ignored) as a new root of the live scene, its
     // root's scripts loaded, awakened and started; -1 when no prefab has that name, or, with a
-    // line naming the full pool, when the scene cannot hold the whole copy (nothing is made). Called from
-    // an Awake or Start that it runs, more than kMaxInstantiateDepth levels deep, it throws
-    // std::runtime_error instead, which the script binding raises in the calling script: a prefab
-    // that instantiates itself there would otherwise nest until the stack gives out.
+    // line naming the full pool, when the scene cannot hold the whole copy (nothing is made).
+    // Called from an Awake or Start that it runs, more than kMaxInstantiateDepth levels deep, it
+    // throws std::runtime_error instead, which the script binding raises in the calling script: a
+    // prefab that instantiates itself there would otherwise nest until the stack gives out.
     static constexpr int kMaxInstantiateDepth = 100;
     int32_t Instantiate(const std::string& prefabName);
     // The same, then the copy's local position and rotation are set.

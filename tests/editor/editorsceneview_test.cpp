@@ -50,9 +50,9 @@ protected:
     // Moves the object from a script, as a UI hook may while the editor stands.
     void RunScript(const std::string& name, const std::string& position)
     {
-        const Lua::CallResult run = Lua::LuaState::Global().RunString(
-            "Factory:FindGameObjectByName('" + name + "'):GetComponentTransform().position = " +
-            position);
+        const Lua::CallResult run =
+            Lua::LuaState::Global().RunString("Factory:FindGameObjectByName('" + name +
+                                              "'):GetComponentTransform().position = " + position);
         EXPECT_TRUE(run.Valid()) << run.message;
     }
 

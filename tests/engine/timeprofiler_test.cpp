@@ -56,7 +56,7 @@ TEST_F(FakeClockTest, DeltaRunsFromStepToStepAndElapsedFromTheFirstPass)
         float delta;
         float elapsed;
     } passes[] = {
-        {0.010, false, 0.0f, 0.010f},   {0.007, true, 0.017f, 0.017f},
+        {0.010, false, 0.0f, 0.010f},         {0.007, true, 0.017f, 0.017f},
         {0.000002, false, 0.017f, 0.017002f}, {0.016998, true, 0.017f, 0.034f},
         {0.25, true, 0.25f, 0.284f},
     };

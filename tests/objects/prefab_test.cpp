@@ -11,9 +11,9 @@
 
 #include <functional>
 #include <memory>
-#include <type_traits>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Vessin {

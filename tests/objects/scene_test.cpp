@@ -333,10 +333,8 @@ TEST_F(SceneFileTest, AnEntryThatDoesNotFitIsNotMadeAtAll)
     for (uint64_t i = 1; i < ComponentHolder<SpriteComponent>::kCapacity; ++i)
         roots.push_back({{"Name", "Cell"}, {"Tag", ""}, {"Prefab", ""}, {"Components", nullptr}});
     // 4095 sprites, the first entry's on its child; the last entry needs two.
-    roots[0]["Children"] = json::array({{{"Name", "Floor"},
-                                         {"Tag", ""},
-                                         {"Prefab", ""},
-                                         {"Components", {{"Sprite", sprite}}}}});
+    roots[0]["Children"] = json::array(
+        {{{"Name", "Floor"}, {"Tag", ""}, {"Prefab", ""}, {"Components", {{"Sprite", sprite}}}}});
     for (uint64_t i = 1; i < roots.size(); ++i)
         roots[i]["Components"] = {{"Sprite", sprite}};
     roots.push_back({{"Name", "Crate"},
