@@ -3,8 +3,10 @@
 #include "editor/editorcommandsystem.h"
 #include "engine/engine.h"
 #include "objects/factory.h"
+#include "objects/poolfullerror.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace Vessin {
 
@@ -19,7 +21,13 @@ void CMD_PasteGameObjects::Execute()
     ObjectHandles& handles = EditorCommands().mHandles;
     for (std::size_t i = 0; i < mSources.size(); ++i) {
         const GameObject* source = handles.Find(mSources[i]);
-        GameObject* clone = source && source->mActive ? source->Clone(scene) : nullptr;
+        GameObject* clone = nullptr;
+        try {
+            clone = source && source->mActive ? source->Clone(scene) : nullptr;
+        } catch (const PoolFullError& error) {
+            std::cerr << "[Editor][ERROR] Paste of \"" << source->mName << "\": " << error.what()
+                      << "; nothing was made." << std::endl;
+        }
         if (!clone) {
             // A clone that cannot come back leaves the commands made on it nothing to act on.
             handles.RebindSubtree(mClones[i], {});

@@ -13,6 +13,7 @@
 #include "objects/factory.h"
 #include "objects/structureversion.h"
 #include "physics/physicsenums.h"
+#include "scripting/lua/protectedfunction.h"
 
 #include <bitset>
 #include <iostream>
@@ -225,6 +226,11 @@ EditorCommandSystem::SceneChanges EditorCommandSystem::TakeSceneChanges()
     if (StructureVersion::Current() != mStructureSeen)
         mSceneChanges.unnamed = true;
     mStructureSeen = StructureVersion::Current();
+    // A script may change any saved value (a UI hook runs while the editor stands), and no
+    // command names what it changed.
+    if (Lua::gEngineCalls != mScriptCallsSeen)
+        mSceneChanges.unnamed = true;
+    mScriptCallsSeen = Lua::gEngineCalls;
     return std::exchange(mSceneChanges, SceneChanges());
 }
 

@@ -50,7 +50,7 @@ public:
 
     // What may have changed the live scene since the last call: the objects the commands named,
     // whether commands made or removed objects, and whether anything changed that no command
-    // named (objects made or removed outside the commands included).
+    // named (objects made or removed outside the commands, and any script that ran, included).
     struct SceneChanges {
         std::vector<ObjectHandles::Handle> objects;
         bool restructured = false;
@@ -131,6 +131,8 @@ private:
     SceneChanges mSceneChanges;
     // The objects' structure as the last command or TakeSceneChanges left it.
     uint64_t mStructureSeen;
+    // The engine's calls into Lua as TakeSceneChanges left them.
+    uint64_t mScriptCallsSeen = 0;
 };
 
 // The editor's command system, the one every panel and window records into.

@@ -47,9 +47,10 @@ void EditorSceneView::CatchUp() const
     const Scene& live = gEngine->mFactory->GetLiveScene();
     EditorCommandSystem::SceneChanges changes = editor.commandSystem.TakeSceneChanges();
     if (live.GetLoadCount() != mSeenLoads) {
-        // Stop put back the scene Play saved; any other load is looked at whole.
+        // Stop put back the scene Play saved, as its file holds it (a number that was not finite
+        // came back as the 0 written for it); any other load is looked at whole.
         if (live.GetLoadCount() == editor.RestoredLoadCount())
-            mFileState.TakeReloaded(PlayedEntries(), live);
+            mFileState.TakeReloaded(SceneFileState::FileEntries(editor.PlayedScene(), true), live);
         else
             changes.unnamed = true;
         mSeenLoads = live.GetLoadCount();

@@ -237,7 +237,8 @@ void EditorWindowsManager::DrawFileMenu()
     if (ImGui::MenuItem("Save Scene...", "   Ctrl+Shft+S"))
         editor.AskSceneSavePath();
     ImGui::MenuItem("Open Scene", "   Ctrl+O", false, EnabledMenuItems({}).openScene);
-    if (ImGui::MenuItem("Exit Engine", "   Esc")) {
+    // No shortcut: Esc belongs to the game and to the GUI's own fields, so none is shown.
+    if (ImGui::MenuItem("Exit Engine")) {
         gEngine->ExitGame();
         // A quit from outside the scripts: a script still running is ended as for a signal.
         QuitWatchdog::Ask(kEditorExit);

@@ -186,7 +186,10 @@ void Engine::RunPass()
     mTimeSystem->BeginPass(PerformanceCounter::Query());
     mAccumulator += mTimeSystem->mMeasuredSeconds;
     const int n = TakeSteps(dt);
-    mFrameTime = mTimeSystem->mFrameSeconds;
+    if (n > 0)
+        mTimeSystem->StepPass();
+    // The frame time a person means: between the last two passes that took a step.
+    mFrameTime = mTimeSystem->GetDeltaTime();
     mFrameTimeMs = mFrameTime * 1000.0f;
     mFps = 1.0f / mFrameTime;
 
@@ -234,7 +237,7 @@ void Engine::RunPass()
         QuitWatchdog::SetActivity("the audio update");
         mAudioSystem->Update(dt);
         QuitWatchdog::SetActivity("drawing the frame");
-        mGraphicsSystem->Update(mTimeSystem->mMeasuredSeconds);
+        mGraphicsSystem->Update(mFrameTime);
         if (mGuiHost)
             mGuiHost->Render();
         // Only a pass that drew has a back buffer worth showing.

@@ -22,9 +22,25 @@ void TimeSystem::Shutdown()
 void TimeSystem::BeginPass(uint64_t counter)
 {
     mStartCounter = counter;
-    ++mFrameCount;
-    mDeltaTime = mMeasuredSeconds;
-    mTimeElapsed += mMeasuredSeconds;
+    if (++mFrameCount == 1) {
+        mFirstCounter = counter;
+        mStepCounter = counter;
+    }
+    mTimeElapsed = Seconds(counter - mFirstCounter);
+}
+
+void TimeSystem::StepPass()
+{
+    mDeltaTime = Seconds(mStartCounter - mStepCounter);
+    mStepCounter = mStartCounter;
+}
+
+float TimeSystem::Seconds(uint64_t ticks) const
+{
+    // A zero frequency (no Init yet) measures nothing rather than dividing by zero.
+    return mFrequency
+               ? static_cast<float>(static_cast<double>(ticks) / static_cast<double>(mFrequency))
+               : 0.0f;
 }
 
 void TimeSystem::EndPass(uint64_t counter)

@@ -48,8 +48,12 @@ public:
         return nullptr;
     }
 
-    // Whether Create would hand out a component: a listed free slot, or one never used.
-    bool HasRoom() const { return !mFreeSlots.empty() || mElements.size() < mCapacity; }
+    // Whether that many Creates in a row would each hand out a component: listed free slots and
+    // slots never used.
+    bool HasRoom(uint64_t count = 1) const
+    {
+        return mFreeSlots.size() + (mCapacity - mElements.size()) >= count;
+    }
 
     // Lists every destroyed slot, highest first, so that Create takes the lowest one first.
     void RebuildFreeSlots()

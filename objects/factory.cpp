@@ -12,6 +12,7 @@
 #include "graphics/graphicssystem.h"
 #include "objects/ibehavior.h"
 #include "objects/onscenetransition.h"
+#include "objects/poolfullerror.h"
 #include "scripting/scriptsystem.h"
 
 #include <algorithm>
@@ -31,6 +32,13 @@ bool IsSafePrefabName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+// The one line of a creation refused because a pool is full; nothing of it was made.
+void ReportPoolFull(const std::string& call, const PoolFullError& error)
+{
+    std::cerr << "[Factory][ERROR] " << call << ": " << error.what() << "; nothing was made."
+              << std::endl;
 }
 
 } // namespace
@@ -113,14 +121,20 @@ void Factory::ChangeScene(const std::string& path)
 
 int32_t Factory::CreateGameObject()
 {
-    const int32_t id = mLiveScene.CreateGameObject();
-    if (id == -1)
+    PoolNeeds needs;
+    needs.objects = 1;
+    needs.components[TRANSFORM] = 1;
+    needs.components[SPRITE] = 1;
+    try {
+        mLiveScene.RequireRoom(needs);
+    } catch (const PoolFullError& error) {
+        ReportPoolFull("CreateGameObject", error);
         return -1;
-    GameObject& object = *mLiveScene.GetObjectHolder().Get(id);
+    }
+    GameObject& object = *mLiveScene.GetObjectHolder().Get(mLiveScene.CreateGameObject());
     object.AddComponent<TransformComponent>();
-    if (SpriteComponent* sprite = object.AddComponent<SpriteComponent>())
-        sprite->ResolveTexture();
-    return id;
+    object.AddComponent<SpriteComponent>()->ResolveTexture();
+    return object.mID;
 }
 
 int32_t Factory::CreateEmptyGameObject()
@@ -142,9 +156,13 @@ int32_t Factory::Instantiate(const std::string& prefabName)
                                  std::to_string(kMaxInstantiateDepth) +
                                  " instantiations nested inside Awake and Start");
     }
-    GameObject* copy = prefab->Clone(mLiveScene);
-    if (!copy)
+    GameObject* copy = nullptr;
+    try {
+        copy = prefab->Clone(mLiveScene);
+    } catch (const PoolFullError& error) {
+        ReportPoolFull("Instantiate(\"" + prefabName + "\")", error);
         return -1;
+    }
     const NestingLevel level(mInstantiateDepth);
     ForEachBehavior(copy->mBehaviors, [](IBehavior& behavior) {
         behavior.LoadScript();

@@ -35,15 +35,17 @@ public:
     // Drops a pending request without telling anyone; the live scene stays.
     void CancelSceneChange() { mRequestedScenePath = mCurrentScenePath; }
 
-    // A new live-scene object with a default transform and a sprite.
+    // A new live-scene object with a default transform and a sprite; -1, with a line naming the
+    // full pool, when the scene cannot hold all three.
     int32_t CreateGameObject();
     // A new live-scene object without components.
     int32_t CreateEmptyGameObject();
     // A copy of the prefab (a trailing ".prefab" is ignored) as a new root of the live scene, its
-    // root's scripts loaded, awakened and started; -1 when no prefab has that name. Called from
-    // an Awake or Start that it runs, more than kMaxInstantiateDepth levels deep, it throws
-    // std::runtime_error instead, which the script binding raises in the calling script: a prefab
-    // that instantiates itself there would otherwise nest until the stack gives out.
+    // root's scripts loaded, awakened and started; -1 when no prefab has that name, or, with a
+    // line naming the full pool, when the scene cannot hold the whole copy (nothing is made).
+    // Called from an Awake or Start that it runs, more than kMaxInstantiateDepth levels deep, it
+    // throws std::runtime_error instead, which the script binding raises in the calling script: a
+    // prefab that instantiates itself there would otherwise nest until the stack gives out.
     static constexpr int kMaxInstantiateDepth = 100;
     int32_t Instantiate(const std::string& prefabName);
     // The same, then the copy's local position and rotation are set.

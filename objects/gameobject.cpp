@@ -292,32 +292,49 @@ GameObject* GameObject::Clone() const
 
 GameObject* GameObject::Clone(Scene& target) const
 {
-    const int32_t id = target.CreateGameObject();
-    if (id == -1)
-        return nullptr;
-    GameObject* copy = target.GetObjectHolder().Get(id);
+    target.RequireRoom(CloneNeeds());
+    return CloneInto(target);
+}
+
+PoolNeeds GameObject::CloneNeeds() const
+{
+    PoolNeeds needs;
+    AddCloneNeeds(needs);
+    return needs;
+}
+
+void GameObject::AddCloneNeeds(PoolNeeds& needs) const
+{
+    ++needs.objects;
+    for (const IComponent* component : mComponents)
+        ++needs.components[component->GetType()];
+    for (const IBehavior* behavior : mBehaviors)
+        ++needs.components[behavior->GetType()];
+    for (int32_t childId : mChildren)
+        if (const GameObject* child = LiveChild(childId))
+            child->AddCloneNeeds(needs);
+}
+
+GameObject* GameObject::CloneInto(Scene& target) const
+{
+    // The target has room for the whole tree, so no creation below is refused.
+    GameObject* copy = target.GetObjectHolder().Get(target.CreateGameObject());
     copy->mName = mName;
     copy->mTag = mTag;
 
-    bool complete = true;
     // The copy is taken from the target scene's pool by lending the source that scene a moment.
     auto cloneInto = [&](IComponent* source) {
         Scene* ownScene = source->mOwnerScene;
         source->mOwnerScene = &target;
         IComponent* clone = source->Clone();
         source->mOwnerScene = ownScene;
-        if (!clone)
-            complete = false;
         return clone;
     };
     for (IComponent* component : mComponents)
-        if (IComponent* clone = cloneInto(component))
-            copy->AttachComponent(clone);
+        copy->AttachComponent(cloneInto(component));
     for (IBehavior* behavior : mBehaviors)
-        if (IComponent* clone = cloneInto(behavior))
-            copy->AttachBehavior(static_cast<IBehavior*>(clone));
-    if (complete)
-        copy->mComponentMask = mComponentMask;
+        copy->AttachBehavior(static_cast<IBehavior*>(cloneInto(behavior)));
+    copy->mComponentMask = mComponentMask;
 
     // The copy is a root: it must not stay linked to its source's parent.
     TransformComponent* transform = copy->GetComponentTransform();
@@ -328,9 +345,7 @@ GameObject* GameObject::Clone(Scene& target) const
         const GameObject* child = LiveChild(childId);
         if (!child)
             continue;
-        GameObject* childCopy = child->Clone(target);
-        if (!childCopy)
-            continue;
+        GameObject* childCopy = child->CloneInto(target);
         childCopy->mParent = copy->mID;
         copy->mChildren.push_back(childCopy->mID);
         if (TransformComponent* childTransform = childCopy->GetComponentTransform())
@@ -514,6 +529,51 @@ void GameObject::DeserializeChildren(const nlohmann::json& children, int depth)
         if (TransformComponent* childTransform = child.GetComponentTransform())
             childTransform->parent = transform;
     }
+}
+
+namespace {
+
+void AddScriptNeeds(const nlohmann::json& scripts, PoolNeeds& needs)
+{
+    needs.components[SCRIPT] += scripts.is_array() ? scripts.size() : 1;
+}
+
+// As DeserializeGameObject reads: where it would throw, it makes nothing further.
+void AddEntryNeeds(const nlohmann::json& data, int depth, PoolNeeds& needs)
+{
+    ++needs.objects;
+    if (!data.is_object())
+        return;
+    const auto components = data.find("Components");
+    if (components != data.end() && components->is_object()) {
+        ForEachComponentKind([&](auto kind) {
+            const auto member = components->find(decltype(kind)::kKey);
+            if (member == components->end())
+                return;
+            if (decltype(kind)::kType == SCRIPT)
+                AddScriptNeeds(*member, needs);
+            else
+                ++needs.components[decltype(kind)::kType];
+        });
+    }
+    const auto behaviors = data.find("Behaviors");
+    if (behaviors != data.end() && behaviors->is_object())
+        if (const auto scripts = behaviors->find("Script"); scripts != behaviors->end())
+            AddScriptNeeds(*scripts, needs);
+    const auto children = data.find("Children");
+    if (children == data.end() || !children->is_array() || depth + 1 > kMaxChildDepth)
+        return;
+    for (const nlohmann::json& child : *children)
+        AddEntryNeeds(child, depth + 1, needs);
+}
+
+} // namespace
+
+PoolNeeds EntryNeeds(const nlohmann::json& data)
+{
+    PoolNeeds needs;
+    AddEntryNeeds(data, 0, needs);
+    return needs;
 }
 
 void DeserializeGameObject(const nlohmann::json& data, GameObject& target, int depth)

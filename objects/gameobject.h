@@ -2,6 +2,7 @@
 // Includes engine/ and the other subsystems' component headers; never editor/.
 #pragma once
 #include "objects/icomponent.h"
+#include "objects/poolneeds.h"
 
 #include <bitset>
 #include <cstdint>
@@ -67,9 +68,13 @@ public:
     void RelinkTransforms();
 
     // A copy of this object and its subtree, as a new root of the live scene; null without one.
+    // Made whole: when a pool of the scene cannot hold all of it, nothing is made and
+    // PoolFullError names the pool.
     GameObject* Clone() const;
     // The same, into the given scene.
     GameObject* Clone(Scene& target) const;
+    // What Clone takes from the target scene's pools.
+    PoolNeeds CloneNeeds() const;
     // Destroys this object, its components and its whole subtree, and takes it off its parent's
     // children. Returns the ids of the descendants it destroyed.
     std::vector<int32_t> Destroy();
@@ -117,6 +122,8 @@ private:
     // The live child Serialize writes: an active one.
     const GameObject* SavedChild(int32_t id) const;
     bool IsDescendant(int32_t id) const;
+    GameObject* CloneInto(Scene& target) const;
+    void AddCloneNeeds(PoolNeeds& needs) const;
     void DestroySubtree(std::vector<int32_t>& destroyed);
     // One script component per element of an array, or one for a single object.
     void DeserializeScripts(const nlohmann::json& scripts);
@@ -133,5 +140,8 @@ constexpr int kMaxChildDepth = 64;
 // was read before the error stays. Depth counts the parents above target that are being read; a
 // child deeper than kMaxChildDepth throws std::length_error.
 void DeserializeGameObject(const nlohmann::json& data, GameObject& target, int depth = 0);
+// What reading the game object's JSON makes in its scene: the object itself, its components and
+// scripts, and its children's, as far as DeserializeGameObject would read them.
+PoolNeeds EntryNeeds(const nlohmann::json& data);
 
 } // namespace Vessin

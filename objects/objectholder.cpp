@@ -44,6 +44,18 @@ GameObject* ObjectHolder::Create()
     return nullptr;
 }
 
+bool ObjectHolder::HasRoom(uint64_t count) const
+{
+    uint64_t room = mCapacity - mObjects.size();
+    // Ids are queued with age 0 and aged together, so the old enough ones lead the queue.
+    for (std::size_t i = mFreeHead; i < mFreeIds.size() && room < count; ++i) {
+        if (mAges[i] <= kReuseAge)
+            break;
+        ++room;
+    }
+    return room >= count;
+}
+
 std::vector<int32_t> ObjectHolder::Remove(int32_t id)
 {
     GameObject* object = Get(id);

@@ -21,8 +21,9 @@ public:
 
     // A new default object with its id set, or null when no slot can be had.
     GameObject* Create();
-    // Whether Create would hand out an object: a slot never used, or a queued id old enough.
-    bool HasRoom() const { return mObjects.size() < mCapacity || CanReuse(); }
+    // Whether that many Creates in a row would each hand out an object: slots never used and
+    // queued ids old enough.
+    bool HasRoom(uint64_t count = 1) const;
     // Destroys the object with its subtree and queues every id it destroyed, the given one first.
     // Returns those ids; nothing for an id outside the slots or an object already destroyed.
     std::vector<int32_t> Remove(int32_t id);

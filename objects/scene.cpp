@@ -63,6 +63,19 @@ GameObject& Scene::CreateGameObjectForReading()
     return *mObjects.Get(id);
 }
 
+void Scene::RequireRoom(const PoolNeeds& needs) const
+{
+    if (!mObjects.HasRoom(needs.objects))
+        throw PoolFullError("game objects", mObjects.GetCapacity());
+    ForEachComponentKind([&](auto kind) {
+        using Kind = decltype(kind);
+        const auto& pool = GetComponentHolder<typename Kind::Class>();
+        if (!pool.HasRoom(needs.components[Kind::kType]))
+            throw PoolFullError(std::string("\"") + Kind::kKey + "\" components",
+                                pool.GetCapacity());
+    });
+}
+
 GameObject* Scene::FindGameObject(const std::string& name)
 {
     for (std::size_t id = 0; id < mObjects.Size(); ++id) {
@@ -179,8 +192,12 @@ int Scene::Load(const nlohmann::json& file, const std::string& path)
                 302, std::string("type must be object, but is ") + file.type_name(), &file);
         const auto roots = file.find("Scene");
         if (roots != file.end() && !roots->is_null()) {
-            for (const nlohmann::json& element : *roots)
+            // Each entry is made whole or not at all: the load stops before an entry that does
+            // not fit, keeping the ones before it.
+            for (const nlohmann::json& element : *roots) {
+                RequireRoom(EntryNeeds(element));
                 DeserializeGameObject(element, CreateGameObjectForReading());
+            }
         }
         InitializeComponents();
     } catch (const nlohmann::json::out_of_range& error) {

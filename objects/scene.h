@@ -8,6 +8,7 @@
 #include "graphics/uitextcomponent.h"
 #include "objects/componentholder.h"
 #include "objects/objectholder.h"
+#include "objects/poolneeds.h"
 #include "objects/transformcomponent.h"
 #include "physics/rigidbodycomponent.h"
 #include "scripting/ainavigationcomponent.h"
@@ -81,6 +82,13 @@ public:
     {
         return std::get<ComponentHolder<T>>(mComponentHolders);
     }
+    template <class T> const ComponentHolder<T>& GetComponentHolder() const
+    {
+        return std::get<ComponentHolder<T>>(mComponentHolders);
+    }
+    // Throws PoolFullError naming the first pool, the objects' and then the components' in type
+    // order, that cannot give what is needed. No pool is asked for a slot, so none reports.
+    void RequireRoom(const PoolNeeds& needs) const;
 
     // A copy of the component in this scene's pool of its class, or null when the pool is full.
     template <class T> T* CopyComponent(const T& source)

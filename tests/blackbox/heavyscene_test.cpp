@@ -18,8 +18,9 @@ const char* const kProbePath = "resource/scripts/probe.lua";
 
 // The probe, a moving trigger inside a wide static one away from the heavy bodies: its Stay hook
 // comes at least once per physics step, and the probe's position tells the steps apart, so it
-// writes each step down once. Once the heavy bodies exist it writes "#heavy"; a run that ends
-// itself does so in the third heavy step.
+// writes each step down once. Once the heavy bodies exist it writes "#heavy" (after the ids of the
+// prefab's copy and of a second copy, when it makes them); a run that ends itself does so in the
+// third heavy step.
 std::string Probe(bool spawnsPrefab, bool exits)
 {
     return std::string(R"(
@@ -49,8 +50,10 @@ function onTriggerStay2D(owner, dt, m)
 end
 function Update(dt)
     if not heavySteps then
-        Factory:Instantiate("pile")
+        local pile = Factory:Instantiate("pile")
+        local second = Factory:Instantiate("pile")
         heavySteps = 0
+        Console.WriteLine("#copies " .. pile .. " " .. second)
         Console.WriteLine("#heavy")
     end
     Console.WriteLine("#step")
@@ -118,9 +121,9 @@ TEST_P(HeavySceneTest, AdvancesAndQuitsAfterTheStepInProgress)
     BlackBoxRun run;
     run.WriteFile(kProbePath, Probe(heavy.prefab, heavy.signal == 0));
     if (heavy.prefab) {
-        // Bodies apart from each other, as many as the prefab scene holds: beside the probe and
-        // its partner, the last of them finds the live scene's pool full.
-        run.WriteFile("resource/prefabs/pile.prefab", PilePrefab(Pile(4095, 2)));
+        // Bodies apart from each other: beside the camera, the probe and its partner, the pile
+        // fills the live scene's transforms exactly, and a second copy finds no room.
+        run.WriteFile("resource/prefabs/pile.prefab", PilePrefab(Pile(4092, 2)));
         WriteBodyScene(run, WithProbe({}));
     } else {
         // Every body overlaps every other.
@@ -157,11 +160,18 @@ TEST_P(HeavySceneTest, AdvancesAndQuitsAfterTheStepInProgress)
     for (const char* report : {"Sanitizer", ": runtime error:", "SCRIPT:"})
         EXPECT_EQ(out.find(report), std::string::npos) << report << "\n" << out;
     if (heavy.prefab) {
+        // The pool was filled by the whole first copy; nothing of the second was made, and the
+        // one line names the pool.
+        EXPECT_NE(out.find("#copies 3 -1\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("[Factory][ERROR] Instantiate(\"pile\"): a scene holds at most 4096 "
+                           "\"Transform\" components; nothing was made.\n"),
+                  std::string::npos)
+            << out;
         std::ifstream file(run.GameDir() / "temp/engine.log");
         std::stringstream log;
         log << file.rdbuf();
-        EXPECT_NE(log.str().find("Pointer Invalidation. Reserve larger size!"), std::string::npos)
-            << "the pool was filled";
+        EXPECT_EQ(log.str().find("Pointer Invalidation. Reserve larger size!"), std::string::npos)
+            << "no pool is asked for a slot it does not have";
     }
 }
 

@@ -5,11 +5,13 @@
 #include "engine/assertreport.h"
 #include "graphics/animationsystem.h"
 #include "graphics/graphicssystem.h"
+#include "scripting/lua/luastate.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,15 @@ protected:
         editor->commandSystem.StartEdit(&value);
         value = x;
         editor->commandSystem.EndEdit();
+    }
+
+    // Moves the object from a script, as a UI hook may while the editor stands.
+    void RunScript(const std::string& name, const std::string& position)
+    {
+        const Lua::CallResult run =
+            Lua::LuaState::Global().RunString("Factory:FindGameObjectByName('" + name +
+                                              "'):GetComponentTransform().position = " + position);
+        EXPECT_TRUE(run.Valid()) << run.message;
     }
 
     nlohmann::json File(const std::string& path)
@@ -241,6 +252,16 @@ TEST_F(SceneViewTest, TheMarkerTellsTheTruthWhenACommandTouchesOneObjectOfMany)
          {{[&] { DragX("Object 80", 7.0f); }, true},
           {[&] { view->Save(); }, false},
           {[&] { DragX("Object 80", 1.0f); }, true}}},
+        {"a script run while the editor stands, its change taken back by another",
+         {{[&] { RunScript("Object 52", "Vector3.new(7, 1, 0)"); }, true},
+          {[&] { RunScript("Object 52", "Vector3.new(1, 1, 0)"); }, false}}},
+        {"a number past the float range, saved as 0, then Play and Stop",
+         {{[&] { DragX("Object 82", std::numeric_limits<float>::infinity()); }, true},
+          {[&] { view->Save(); }, true},
+          {[&] { ASSERT_TRUE(editor->Play()); }, true},
+          {[&] { editor->Stop(); }, false},
+          {[&] { EXPECT_EQ(Named("Object 82").GetComponentTransform()->position.x, 0.0f); },
+           false}}},
         {"a Play and a Stop",
          {{[&] { ASSERT_TRUE(editor->Play()); }, false},
           {[&] { editor->Stop(); }, false},

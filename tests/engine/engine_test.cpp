@@ -23,6 +23,7 @@
 #include "platform/quitwatchdog.h"
 #include "scripting/lua/luastate.h"
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -130,13 +131,15 @@ TEST_F(FrameLoopTest, StepsTakenFromTheMeasuredSeconds)
         log.clear();
         engine->mAccumulator = 0.0f;
         int swapsBefore = platform.swaps;
+        // The counter agrees: the time between two passes with a step is the frame time.
+        platform.AdvanceSeconds(c.seconds);
         PassAfter(c.seconds);
         EXPECT_EQ(log, Expected(c.steps));
         EXPECT_GE(engine->mAccumulator, 0.0f);
         EXPECT_LT(engine->mAccumulator, Engine::kFixedStep) << "the time beyond 60 steps is dropped";
         EXPECT_EQ(platform.swaps - swapsBefore, c.steps > 0 ? 1 : 0);
         if (c.steps > 0) {
-            EXPECT_EQ(graphics->lastDt, c.seconds) << "graphics gets the real frame time";
+            EXPECT_FLOAT_EQ(graphics->lastDt, c.seconds) << "graphics gets the real frame time";
             EXPECT_EQ(scripts->lastDt, Engine::kFixedStep);
         }
     }
@@ -283,6 +286,46 @@ TEST_F(FrameLoopTest, PassesAreMeasuredWithTheCounter)
     EXPECT_FLOAT_EQ(time.GetTimeElapsed(), elapsedBefore + 0.25f);
     EXPECT_FLOAT_EQ(engine->mFrameTimeMs, 250.0f);
     EXPECT_FLOAT_EQ(engine->mFps, 4.0f);
+}
+
+// On the real counter, with the passes between steps returning at once as they do: the deltas
+// that the passes with a step read add up to the wall time of the run, the elapsed time is that
+// wall time too, and the editor's frame time is the delta. The run lasts a known wall time
+// whatever the load, and a busy machine only makes its passes fewer.
+TEST_F(FrameLoopTest, ClocksFollowTheWallTimeOfARun)
+{
+    using Clock = std::chrono::steady_clock;
+    PerformanceCounter::SetSource(nullptr);
+    ::testing::internal::CaptureStdout();
+    engine->mTimeSystem->Init();
+    ::testing::internal::GetCapturedStdout();
+    const TimeSystem& time = *engine->mTimeSystem;
+
+    double deltas = 0.0;
+    uint64_t countedPass = 0;
+    int stepPasses = 0;
+    double wallAtLastStep = 0.0;
+    float elapsedAtLastStep = 0.0f;
+    const Clock::time_point start = Clock::now();
+    physics->onUpdate = [&] {
+        if (time.mFrameCount == countedPass)
+            return;
+        countedPass = time.mFrameCount;
+        ++stepPasses;
+        deltas += time.GetDeltaTime();
+        elapsedAtLastStep = time.GetTimeElapsed();
+        wallAtLastStep = std::chrono::duration<double>(Clock::now() - start).count();
+        EXPECT_EQ(engine->mFrameTime, time.GetDeltaTime());
+        EXPECT_FLOAT_EQ(engine->mFps, 1.0f / time.GetDeltaTime());
+    };
+    while (Clock::now() - start < std::chrono::milliseconds(1500))
+        engine->RunPass();
+    physics->onUpdate = nullptr;
+
+    ASSERT_GE(stepPasses, 2);
+    EXPECT_GE(wallAtLastStep, 1.0);
+    EXPECT_NEAR(deltas, wallAtLastStep, wallAtLastStep / 10) << stepPasses << " passes stepped";
+    EXPECT_NEAR(elapsedAtLastStep, wallAtLastStep, wallAtLastStep / 10);
 }
 
 TEST_F(FrameLoopTest, ProfilerScopesSampleEveryPass)

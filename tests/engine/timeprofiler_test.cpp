@@ -36,9 +36,49 @@ TEST_F(FakeClockTest, TimeSystemReportsNothingBeforeTheSecondPass)
     time.EndPass(clock.counter);
     EXPECT_FLOAT_EQ(time.mMeasuredSeconds, 0.5f);
     time.BeginPass(clock.counter);
+    time.StepPass();
     EXPECT_FLOAT_EQ(time.GetDeltaTime(), 0.5f);
     EXPECT_FLOAT_EQ(time.GetTimeElapsed(), 0.5f);
     EXPECT_EQ(time.mFrameCount, 2u);
+}
+
+// The delta spans the passes without a step between two that took one, however short they were;
+// the elapsed time is read off the counter, not summed, so that many tiny passes lose nothing.
+TEST_F(FakeClockTest, DeltaRunsFromStepToStepAndElapsedFromTheFirstPass)
+{
+    TimeSystem time(nullptr);
+    time.Init();
+    time.BeginPass(clock.counter);
+    time.EndPass(clock.counter);
+    const struct {
+        double seconds;
+        bool step;
+        float delta;
+        float elapsed;
+    } passes[] = {
+        {0.010, false, 0.0f, 0.010f},         {0.007, true, 0.017f, 0.017f},
+        {0.000002, false, 0.017f, 0.017002f}, {0.016998, true, 0.017f, 0.034f},
+        {0.25, true, 0.25f, 0.284f},
+    };
+    for (const auto& pass : passes) {
+        clock.AdvanceSeconds(pass.seconds);
+        time.BeginPass(clock.counter);
+        if (pass.step)
+            time.StepPass();
+        time.EndPass(clock.counter);
+        EXPECT_NEAR(time.GetDeltaTime(), pass.delta, 1e-6);
+        EXPECT_NEAR(time.GetTimeElapsed(), pass.elapsed, 1e-6);
+    }
+
+    // A hundred thousand passes of 10 microseconds are a second.
+    for (int i = 0; i < 100000; ++i) {
+        clock.AdvanceSeconds(0.00001);
+        time.BeginPass(clock.counter);
+        time.EndPass(clock.counter);
+    }
+    time.StepPass();
+    EXPECT_NEAR(time.GetTimeElapsed(), 1.284f, 1e-5);
+    EXPECT_NEAR(time.GetDeltaTime(), 1.0f, 1e-5);
 }
 
 TEST_F(FakeClockTest, ProfilerKeepsTheLastHundredSamples)

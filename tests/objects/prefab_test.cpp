@@ -9,9 +9,11 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Vessin {
@@ -215,6 +217,97 @@ TEST_F(PrefabTest, InstantiateWithPlacementMovesTheCopyAfterItsScriptsStarted)
         GetFactory().Instantiate("Barrel", Vector3(1.0f, 1.0f, 1.0f), Quaternion());
     ASSERT_NE(barrel, -1) << "a prefab without a transform is placed nowhere but still made";
     EXPECT_EQ(Live().GetObjectHolder().Get(barrel)->GetComponentTransform(), nullptr);
+}
+
+// A copy needs a slot in every pool its tree uses (the crate: two objects, two transforms, a
+// script). When one pool lacks room for all of it, nothing is made, one line names that pool and
+// the caller gets -1; with room for exactly the tree, the copy is made whole.
+TEST_F(PrefabTest, InstantiateMakesTheWholeCopyOrNothing)
+{
+    struct Case {
+        const char* pool;
+        // Leaves that many slots of the pool free.
+        std::function<void(uint64_t free)> fill;
+        uint64_t needed;
+        std::string line;
+    };
+    const auto fillComponents = [this](auto* kind) {
+        return [this](uint64_t free) {
+            using T = std::remove_pointer_t<decltype(kind)>;
+            auto& pool = Live().GetComponentHolder<T>();
+            while (pool.Size() < pool.GetCapacity() - free)
+                pool.Create();
+        };
+    };
+    const std::vector<Case> cases = {
+        {"objects",
+         [this](uint64_t free) {
+             while (Live().GetObjectHolder().Size() < ObjectHolder::kCapacity - free)
+                 GetFactory().CreateEmptyGameObject();
+         },
+         2, "a scene holds at most 8192 game objects"},
+        {"transforms", fillComponents(static_cast<TransformComponent*>(nullptr)), 2,
+         "a scene holds at most 4096 \"Transform\" components"},
+        {"scripts", fillComponents(static_cast<LuaScriptComponent*>(nullptr)), 1,
+         "a scene holds at most 4096 \"Script\" components"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pool);
+        Live().Load(json({{"Scene", nullptr}}), "empty");
+        c.fill(c.needed - 1);
+        const auto sizes = [this] {
+            return std::vector<std::size_t>{Live().GetObjectHolder().Size(),
+                                            Live().GetComponentHolder<TransformComponent>().Size(),
+                                            Live().GetComponentHolder<LuaScriptComponent>().Size()};
+        };
+        const std::vector<std::size_t> before = sizes();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(GetFactory().Instantiate("Crate"), -1);
+        EXPECT_EQ(GetFactory().Instantiate("Crate", Vector3(1.0f, 2.0f, 3.0f), Quaternion()), -1);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(sizes(), before) << "nothing of the copy is made";
+        const std::string line =
+            "[Factory][ERROR] Instantiate(\"Crate\"): " + c.line + "; nothing was made.\n";
+        EXPECT_EQ(err, line + line) << "the line alone: no pool is asked for a slot";
+
+        // One slot more is room enough.
+        if (c.pool == std::string("objects"))
+            Live().RemoveGameObject(0);
+        else if (c.pool == std::string("transforms"))
+            Live().GetComponentHolder<TransformComponent>()[0].mState = kStateDestroyed;
+        else
+            Live().GetComponentHolder<LuaScriptComponent>()[0].mState = kStateDestroyed;
+        Live().RebuildFreeLists();
+        for (int pass = 0; pass <= ObjectHolder::kReuseAge; ++pass)
+            Live().GetObjectHolder().AgeFreeIds();
+        ::testing::internal::CaptureStdout();
+        const int32_t id = GetFactory().Instantiate("Crate");
+        ::testing::internal::GetCapturedStdout();
+        ASSERT_NE(id, -1);
+        const GameObject& copy = *Live().GetObjectHolder().Get(id);
+        EXPECT_NE(copy.GetComponentTransform(), nullptr);
+        EXPECT_EQ(copy.mBehaviors.size(), 1u);
+        ASSERT_EQ(copy.mChildren.size(), 1u);
+        EXPECT_NE(Live().GetObjectHolder().Get(copy.mChildren[0])->GetComponentTransform(),
+                  nullptr);
+    }
+}
+
+// The same for the object CreateGameObject makes with a transform and a sprite.
+TEST_F(PrefabTest, CreateGameObjectMakesItsComponentsOrNothing)
+{
+    auto& sprites = Live().GetComponentHolder<SpriteComponent>();
+    while (sprites.Size() < sprites.GetCapacity())
+        sprites.Create();
+    const std::size_t objects = Live().GetObjectHolder().Size();
+    const std::size_t transforms = Live().GetComponentHolder<TransformComponent>().Size();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(GetFactory().CreateGameObject(), -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[Factory][ERROR] CreateGameObject: a scene holds at most 4096 \"Sprite\" "
+              "components; nothing was made.\n");
+    EXPECT_EQ(Live().GetObjectHolder().Size(), objects);
+    EXPECT_EQ(Live().GetComponentHolder<TransformComponent>().Size(), transforms);
 }
 
 TEST_F(PrefabTest, SavePrefabAppendsASuffixWhileTheNameIsTaken)

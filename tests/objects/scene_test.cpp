@@ -324,6 +324,40 @@ TEST_F(SceneFileTest, MoreThanAPoolHoldsFailsTheLoadNamingTheLimit)
     EXPECT_FALSE(scene->LastLoadOverflowed());
 }
 
+// An entry is made whole or not at all: one whose tree needs more than is left stops the load
+// before any of it is made, and the entries before it stay whole.
+TEST_F(SceneFileTest, AnEntryThatDoesNotFitIsNotMadeAtAll)
+{
+    const json sprite = {{"Enabled", true}, {"Texture Name", "box"}, {"isAnimated", false}};
+    json roots = json::array();
+    for (uint64_t i = 1; i < ComponentHolder<SpriteComponent>::kCapacity; ++i)
+        roots.push_back({{"Name", "Cell"}, {"Tag", ""}, {"Prefab", ""}, {"Components", nullptr}});
+    // 4095 sprites, the first entry's on its child; the last entry needs two.
+    roots[0]["Children"] = json::array(
+        {{{"Name", "Floor"}, {"Tag", ""}, {"Prefab", ""}, {"Components", {{"Sprite", sprite}}}}});
+    for (uint64_t i = 1; i < roots.size(); ++i)
+        roots[i]["Components"] = {{"Sprite", sprite}};
+    roots.push_back({{"Name", "Crate"},
+                     {"Tag", ""},
+                     {"Prefab", ""},
+                     {"Components", {{"Sprite", sprite}}},
+                     {"Children", json::array({{{"Name", "Lid"},
+                                                {"Tag", ""},
+                                                {"Prefab", ""},
+                                                {"Components", {{"Sprite", sprite}}}}})}});
+    folder.Write("tight.scene", json({{"Scene", roots}}).dump());
+    std::string out;
+    EXPECT_EQ(Load("tight.scene", out), -1);
+    EXPECT_NE(out.find("tight.scene is too large: a scene holds at most 4096 \"Sprite\" "
+                       "components.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(scene->GetComponentHolder<SpriteComponent>().Size(), 4095u);
+    EXPECT_EQ(scene->GetObjectHolder().Size(), 4096u) << "every cell and the floor, no crate";
+    EXPECT_EQ(scene->FindGameObject("Crate"), nullptr);
+    EXPECT_EQ(scene->FindGameObject("Lid"), nullptr);
+}
+
 TEST_F(SceneFileTest, NonFiniteNumbersAreWrittenAsZeroWithAWarning)
 {
     GameObject& object = Create();
