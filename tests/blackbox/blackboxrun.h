@@ -34,6 +34,9 @@ public:
     // Writes a file under the game folder copy, creating its folders.
     void WriteFile(const std::string& relativePath, const std::string& text) const;
 
+    // Before Start: the program's standard input is a pipe that the run holds open and never
+    // writes, so that a read of it waits for good.
+    void HoldInput() { mHoldInput = true; }
     void Start(const std::vector<std::string>& arguments = {});
     // Waits until the output (standard output and error together) holds the text.
     bool WaitForOutput(const std::string& text, std::chrono::seconds timeout = kDeadline);
@@ -54,10 +57,18 @@ public:
     std::string RunUntilStartedThenStop();
 
 private:
+    // Reaps the program once it has ended, keeping its status; true once it has (or never ran).
+    bool Ended();
+
     std::filesystem::path mRoot;
     std::filesystem::path mGameDir;
     std::filesystem::path mOutputFile;
     pid_t mPid = -1;
+    // The status of the ended program, as waitpid gave it; -1 until then.
+    int mStatus = -1;
+    bool mHoldInput = false;
+    // The write end of the held input; -1 while none.
+    int mInputWriter = -1;
 };
 
 } // namespace Vessin
