@@ -202,7 +202,8 @@ void ScriptSystem::StartScripts()
 
 void ScriptSystem::SetUpAIState(GameObject& object)
 {
-    if (Lua::QuitGuard::Ended() || !object.mComponentMask.test(SCRIPT) || !object.GetComponent<AIStateComponent>())
+    if (Lua::QuitGuard::Ended() || !object.mComponentMask.test(SCRIPT) ||
+        !object.GetComponent<AIStateComponent>())
         return;
     LuaScriptComponent* script = object.GetComponentScript();
     if (!script || !script->IsLoaded())
@@ -215,8 +216,8 @@ void ScriptSystem::SetUpAIState(GameObject& object)
     // A copy: the machine's own calls must not see the list change under them.
     for (const StatePair& state : std::vector<StatePair>(states->state_map))
         if (!Lua::QuitGuard::Ended())
-            script->CheckAICallResult(
-            CallWithBalancedGui(script->hooks.AI_STATE_Add, &object, state.first, state.second));
+            script->CheckAICallResult(CallWithBalancedGui(script->hooks.AI_STATE_Add, &object,
+                                                          state.first, state.second));
 }
 
 void ScriptSystem::LoadAIState(LuaScriptComponent& script)

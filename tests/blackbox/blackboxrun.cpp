@@ -114,7 +114,7 @@ bool BlackBoxRun::WaitForOutput(const std::function<bool(const std::string&)>& c
         return condition(Output());
     };
     // A program that has ended writes no more.
-    return PollUntil([&] { return shown() || Ended(); }, timeout) && shown();
+    return PollUntil([&] { return shown() || HasEnded(); }, timeout) && shown();
 }
 
 void BlackBoxRun::Signal(int signal)
@@ -123,7 +123,7 @@ void BlackBoxRun::Signal(int signal)
         kill(mPid, signal);
 }
 
-bool BlackBoxRun::Ended()
+bool BlackBoxRun::HasEnded()
 {
     int status = 0;
     if (mPid > 0 && waitpid(mPid, &status, WNOHANG) == mPid) {
@@ -135,13 +135,13 @@ bool BlackBoxRun::Ended()
 
 int BlackBoxRun::Wait(std::chrono::seconds timeout)
 {
-    PollUntil([&] { return Ended(); }, timeout);
+    PollUntil([&] { return HasEnded(); }, timeout);
     return mPid <= 0 && mStatus >= 0 && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1;
 }
 
 int BlackBoxRun::WaitForSignalDeath(std::chrono::seconds timeout)
 {
-    PollUntil([&] { return Ended(); }, timeout);
+    PollUntil([&] { return HasEnded(); }, timeout);
     return mPid <= 0 && mStatus >= 0 && WIFSIGNALED(mStatus) ? WTERMSIG(mStatus) : 0;
 }
 

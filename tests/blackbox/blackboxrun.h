@@ -45,6 +45,8 @@ public:
     bool WaitForOutput(const std::function<bool(const std::string&)>& condition,
                        std::chrono::seconds timeout = kDeadline);
     void Signal(int signal);
+    // Whether the program has ended (or never ran); reaps it, keeping its status for Wait.
+    bool HasEnded();
     // Waits for the program to end; returns its exit code, or -1 on timeout or a signal death.
     int Wait(std::chrono::seconds timeout = kDeadline);
     // Waits for the program to end; the signal that ended it, or 0 (it exited, or the timeout
@@ -57,9 +59,6 @@ public:
     std::string RunUntilStartedThenStop();
 
 private:
-    // Reaps the program once it has ended, keeping its status; true once it has (or never ran).
-    bool Ended();
-
     std::filesystem::path mRoot;
     std::filesystem::path mGameDir;
     std::filesystem::path mOutputFile;

@@ -702,11 +702,13 @@ TEST_P(QuitAnsweredTest, EveryQuitIsAnswered)
         asked = std::chrono::steady_clock::now();
     }
     if (!quit.asks.empty()) {
-        // Returns once the shutdown begins or the program ends.
-        run.WaitForOutput("Exiting Game Engine\n");
+        // The shutdown begins or the program ends.
+        ASSERT_TRUE(run.WaitForOutput("Exiting Game Engine\n") || run.HasEnded()) << "no answer\n"
+                                                                                  << run.Output();
         const auto answered = std::chrono::steady_clock::now() - asked;
         EXPECT_LT(answered, kAnswerSeconds)
-            << std::chrono::duration<double>(answered).count() << " s\n" << run.Output();
+            << std::chrono::duration<double>(answered).count() << " s\n"
+            << run.Output();
     }
     ExpectAnswered(run, quit);
 }

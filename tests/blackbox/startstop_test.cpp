@@ -80,8 +80,8 @@ TEST(StartStopTest, ASignalDuringASlowStartEndsItAtTheNextStep)
 // An animation file as the engine reads it, on one line; the write-back sets it out on many.
 std::string OneLineAnimation(const std::string& name, int frames)
 {
-    std::string text = R"({"Atlas":"","Data Name":")" + name +
-                       R"(","Sequences":{"Spin":{"FPS":12.0,"Frames":[)";
+    std::string text =
+        R"({"Atlas":"","Data Name":")" + name + R"(","Sequences":{"Spin":{"FPS":12.0,"Frames":[)";
     for (int i = 0; i < frames; ++i)
         text += std::string(i ? "," : "") + R"({"h":32.0,"u":0.0,"v":0.0,"w":32.0})";
     return text + R"(]}},"Texture":"Button"})";
@@ -108,7 +108,8 @@ TEST(StartStopTest, ASignalDuringTheShutdownLetsItFinishItsWrites)
     const auto visible = [](const std::string& text) {
         return std::count_if(text.begin(), text.end(), [](char c) { return !std::isspace(c); });
     };
-    for (const auto& [file, before] : {std::pair{"big.anim", &big}, std::pair{"zigzag.anim", &last}}) {
+    for (const auto& [file, before] :
+         {std::pair{"big.anim", &big}, std::pair{"zigzag.anim", &last}}) {
         const std::string after = ReadWholeFile(run.GameDir() / "resource/animation" / file);
         EXPECT_NE(after.find('\n'), std::string::npos) << file << " was not written back";
         EXPECT_EQ(visible(after), visible(*before)) << file << " was not written back whole";
