@@ -1,5 +1,5 @@
-// platform/: the main window's close, seen while the engine's thread cannot see it. Includes SDL;
-// its source includes Xlib.
+// platform/: the main window's close, seen while the engine's thread cannot see it. Its source
+// includes SDL and Xlib.
 #pragma once
 
 #include <condition_variable>
