@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -134,31 +135,41 @@ void Engine::Init()
         return;
     mApplicationSystem->SetFullScreen(true);
 
-    // 2. The systems, then the ones a failed start stops at: files and the GL context.
+    // 2. The systems, then the ones a failed start stops at: files and the GL context. A quit
+    //    from outside during the start ends it at the next step, and the shutdown begins.
     CreateSystems();
     mDebugSystem->Init();
     mFileSystem->Init();
-    if (mStartFailed)
+    if (StartEnds())
         return;
     mGraphicsSystem->Init();
-    if (mStartFailed)
+    if (StartEnds())
         return;
     mGuiHost = mPlatform->CreateGuiHost();
     if (mGuiHost)
         mPlatform->SetNativeEventSink(mGuiHost.get());
 
     // 3. Every other system, in the order their start-up lines are printed.
-    mAnimationSystem->Init();
-    mProfilerSystem->Init();
-    mTimeSystem->Init();
-    mInputSystem->Init();
-    mEditorSystem->commandSystem.Init(*mEventManager);
-    mFactory->GetPrefabResourceManager().Init();
-    mPhysicsSystem->Init();
-    mScriptSystem->Init();
-    std::cout << "[Scene Manager] Initialize!" << std::endl;
-    mUISystem->Init();
-    mAudioSystem->Init();
+    const std::function<void()> steps[] = {
+        [this] { mAnimationSystem->Init(); },
+        [this] { mProfilerSystem->Init(); },
+        [this] { mTimeSystem->Init(); },
+        [this] { mInputSystem->Init(); },
+        [this] { mEditorSystem->commandSystem.Init(*mEventManager); },
+        [this] { mFactory->GetPrefabResourceManager().Init(); },
+        [this] { mPhysicsSystem->Init(); },
+        [this] {
+            mScriptSystem->Init();
+            std::cout << "[Scene Manager] Initialize!" << std::endl;
+        },
+        [this] { mUISystem->Init(); },
+        [this] { mAudioSystem->Init(); },
+    };
+    for (const std::function<void()>& step : steps) {
+        step();
+        if (StartEnds())
+            return;
+    }
 
     // 4. Running: the game starts on its first scene; the editor waits for Play.
     mIsRunning = true;
@@ -259,6 +270,11 @@ int Engine::TakeSteps(float dt)
     if (mAccumulator >= dt)
         mAccumulator = 0.0f;
     return n;
+}
+
+bool Engine::StartEnds()
+{
+    return mStartFailed || mPlatform->QuitRequested();
 }
 
 bool Engine::QuitRequested()

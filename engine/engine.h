@@ -112,6 +112,9 @@ private:
     void CreateSystems();
     // Takes the pass's whole steps out of the accumulator, at most kMaxStepsPerPass of them.
     int TakeSteps(float dt);
+    // True when the start is to end at the step it reached: it failed, or a quit from outside
+    // waits at the platform.
+    bool StartEnds();
     // True once the run is to end: ExitGame, the editor's exit, or a quit waiting at the platform,
     // which ends the run here, between two steps, rather than at the next pass's window messages.
     bool QuitRequested();

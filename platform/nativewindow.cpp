@@ -9,23 +9,23 @@
 
 namespace Vessin {
 
-namespace {
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-// The window's X11 display and window, when SDL runs on X11.
-bool X11Handles(SDL_Window* window, Display*& display, ::Window& handle)
+bool X11Handles(SDL_Window* window, _XDisplay*& display, unsigned long& handle)
 {
+#if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return false;
     display = info.info.x11.display;
     handle = info.info.x11.window;
     return display && handle;
-}
+#else
+    (void)window;
+    (void)display;
+    (void)handle;
+    return false;
 #endif
-
-} // namespace
+}
 
 bool NativeDrawableSize(SDL_Window* window, int& width, int& height)
 {
@@ -33,7 +33,7 @@ bool NativeDrawableSize(SDL_Window* window, int& width, int& height)
         return false;
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display* display = nullptr;
-    ::Window handle = 0;
+    unsigned long handle = 0;
     XWindowAttributes attributes;
     if (X11Handles(window, display, handle) && XGetWindowAttributes(display, handle, &attributes)) {
         width = attributes.width;
@@ -51,7 +51,7 @@ bool NativeCursorPosition(SDL_Window* window, int& x, int& y)
         return false;
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display* display = nullptr;
-    ::Window handle = 0;
+    unsigned long handle = 0;
     if (X11Handles(window, display, handle)) {
         ::Window root = 0;
         ::Window child = 0;

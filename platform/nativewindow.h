@@ -5,9 +5,12 @@
 #pragma once
 
 struct SDL_Window;
+struct _XDisplay;
 
 namespace Vessin {
 
+// The window's X11 display and window (an XID); false when SDL does not run on X11.
+bool X11Handles(SDL_Window* window, _XDisplay*& display, unsigned long& handle);
 // The size in pixels of what the window shows (its GL drawable); false without a window.
 bool NativeDrawableSize(SDL_Window* window, int& width, int& height);
 // The pointer's position from the window's top-left corner, in pixels, outside the window too;

@@ -13,6 +13,9 @@ bool gInstalled = false;
 
 void OnQuitSignal(int signal)
 {
+    // The shutdown has begun: it goes on to the end of its writes, as after a close.
+    if (QuitWatchdog::ShuttingDown())
+        return;
     if (!QuitWatchdog::Arm(QuitSignals::Name(signal))) {
         // The signal stays blocked until the handler returns, and is then delivered to its
         // default action.

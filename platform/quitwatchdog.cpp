@@ -23,12 +23,30 @@ std::atomic<int> gDetail{-1};
 std::atomic<bool> gShuttingDown{false};
 // When the first quit came, on the monotonic clock, in nanoseconds.
 std::atomic<long long> gFirstQuitAt{0};
+// Calls into the scripts: how deep (the engine's thread alone reads it), and when the outermost
+// one began (0: none runs).
+int gCallDepth = 0;
+std::atomic<long long> gCallSince{0};
+
+constexpr long long kNanoseconds = 1000000000LL;
+constexpr auto kStuckNanoseconds =
+    static_cast<long long>(QuitWatchdog::kStuckSeconds * kNanoseconds);
+// How often the clock looks again while the engine does its own work.
+constexpr long long kRecheckNanoseconds = kNanoseconds / 4;
 
 long long Now()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
+    return now.tv_sec * kNanoseconds + now.tv_nsec;
+}
+
+void StartClock(long long nanoseconds)
+{
+    itimerspec when{};
+    when.it_value.tv_sec = nanoseconds / kNanoseconds;
+    when.it_value.tv_nsec = nanoseconds % kNanoseconds;
+    timer_settime(gTimer, 0, &when, nullptr);
 }
 
 // The one line, built without allocating.
@@ -88,6 +106,14 @@ void OnTimer(int, siginfo_t* info, void*)
 {
     if (info->si_code != SI_TIMER || gShuttingDown.load())
         return;
+    // Only a call stuck where no hook reaches is ended; the engine's own work returns to a place
+    // where it answers the quit, so the clock waits for it.
+    const long long since = gCallSince.load();
+    const long long now = Now();
+    if (since == 0 || now - since < kStuckNanoseconds) {
+        StartClock(since == 0 ? kRecheckNanoseconds : since + kStuckNanoseconds - now);
+        return;
+    }
     Line line;
     line.Add("[Engine] No answer to the quit (");
     line.Add(gFirstQuit.load());
@@ -136,11 +162,8 @@ bool QuitWatchdog::Arm(const char* quitName)
     if (!gFirstQuit.compare_exchange_strong(none, quitName))
         return false;
     gFirstQuitAt.store(Now());
-    if (gInstalled.load()) {
-        itimerspec when{};
-        when.it_value.tv_sec = kSeconds;
-        timer_settime(gTimer, 0, &when, nullptr);
-    }
+    if (gInstalled.load())
+        StartClock(kSeconds * kNanoseconds);
     return true;
 }
 
@@ -182,9 +205,32 @@ void QuitWatchdog::SetDetail(const char* detail)
     gDetail.store(next, std::memory_order_release);
 }
 
+void QuitWatchdog::BeginCall()
+{
+    if (gCallDepth++ == 0)
+        gCallSince.store(Now());
+}
+
+void QuitWatchdog::EndCall()
+{
+    if (--gCallDepth == 0)
+        gCallSince.store(0);
+}
+
+double QuitWatchdog::CallSeconds()
+{
+    const long long since = gCallSince.load();
+    return since == 0 ? 0.0 : static_cast<double>(Now() - since) / kNanoseconds;
+}
+
 void QuitWatchdog::BeginShutdown()
 {
     gShuttingDown.store(true);
+}
+
+bool QuitWatchdog::ShuttingDown()
+{
+    return gShuttingDown.load();
 }
 
 void QuitWatchdog::Reset()

@@ -1,5 +1,6 @@
 #include "platform/sdlplatform.h"
 
+#include "platform/closewatcher.h"
 #include "platform/gamepadmap.h"
 #include "platform/guihost.h"
 #include "platform/keymap.h"
@@ -47,8 +48,11 @@ int NoteWindowClose(void*, SDL_Event* event)
 
 } // namespace
 
+SdlPlatform::SdlPlatform() = default;
+
 SdlPlatform::~SdlPlatform()
 {
+    mCloseWatcher.reset();
     DestroyGLContext();
     for (SDL_GameController*& pad : mPads) {
         if (pad)
@@ -71,6 +75,7 @@ bool SdlPlatform::InitVideo()
     QuitSignals::Install();
     QuitWatchdog::Install();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CloseWatcher::PrepareThreads();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "[Platform] SDL video could not start: " << SDL_GetError() << std::endl;
         return false;
@@ -138,6 +143,7 @@ bool SdlPlatform::CreateMainWindow(const std::string& title, int x, int y, int c
         return false;
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    mCloseWatcher = std::make_unique<CloseWatcher>(mWindow);
     return true;
 }
 

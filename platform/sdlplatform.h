@@ -6,10 +6,12 @@ struct _SDL_GameController;
 
 namespace Vessin {
 
+class CloseWatcher;
+
 // The real platform: window, messages, input and GL context through SDL2.
 class SdlPlatform : public Platform {
 public:
-    SdlPlatform() = default;
+    SdlPlatform();
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -64,6 +66,8 @@ private:
     bool mGamepadsReady = false;
     _SDL_GameController* mPads[4] = {};
     SDL_Window* mWindow = nullptr;
+    // Sees the window's close while the engine's thread is stuck in a call; exists with the window.
+    std::unique_ptr<CloseWatcher> mCloseWatcher;
     void* mGLContext = nullptr;
     NativeEventSink* mSink = nullptr;
     std::vector<std::string> mDropBatch;

@@ -174,17 +174,23 @@ void ScriptSystem::StartScripts()
         // An object instantiated during the pass is started by Instantiate, not here again.
         ObjectHolder& objects = scene->GetObjectHolder();
         const ObjectSnapshot started = TakeSnapshot(objects);
+        // Once the quit guard ended a call, the pass calls no further hook, as a sweep does.
+        const auto call = [](IBehavior& behavior, void (IBehavior::*hook)()) {
+            if (!Lua::QuitGuard::Ended())
+                (behavior.*hook)();
+        };
 
         // Step 1: load and awaken, object by object.
-        ForEachSnapshotObject(objects, started, [](GameObject& object) {
-            ForEachBehavior(object.mBehaviors, [](IBehavior& behavior) {
-                behavior.LoadScript();
-                behavior.Awake();
+        ForEachSnapshotObject(objects, started, [&](GameObject& object) {
+            ForEachBehavior(object.mBehaviors, [&](IBehavior& behavior) {
+                call(behavior, &IBehavior::LoadScript);
+                call(behavior, &IBehavior::Awake);
             });
         });
         // Step 2: start.
-        ForEachSnapshotObject(objects, started, [](GameObject& object) {
-            ForEachBehavior(object.mBehaviors, [](IBehavior& behavior) { behavior.Start(); });
+        ForEachSnapshotObject(objects, started, [&](GameObject& object) {
+            ForEachBehavior(object.mBehaviors,
+                            [&](IBehavior& behavior) { call(behavior, &IBehavior::Start); });
         });
         // Step 3: the AI state machines.
         ForEachSnapshotObject(objects, started,
@@ -196,7 +202,8 @@ void ScriptSystem::StartScripts()
 
 void ScriptSystem::SetUpAIState(GameObject& object)
 {
-    if (!object.mComponentMask.test(SCRIPT) || !object.GetComponent<AIStateComponent>())
+    if (Lua::QuitGuard::Ended() || !object.mComponentMask.test(SCRIPT) ||
+        !object.GetComponent<AIStateComponent>())
         return;
     LuaScriptComponent* script = object.GetComponentScript();
     if (!script || !script->IsLoaded())
@@ -208,8 +215,9 @@ void ScriptSystem::SetUpAIState(GameObject& object)
         return;
     // A copy: the machine's own calls must not see the list change under them.
     for (const StatePair& state : std::vector<StatePair>(states->state_map))
-        script->CheckAICallResult(
-            CallWithBalancedGui(script->hooks.AI_STATE_Add, &object, state.first, state.second));
+        if (!Lua::QuitGuard::Ended())
+            script->CheckAICallResult(CallWithBalancedGui(script->hooks.AI_STATE_Add, &object,
+                                                          state.first, state.second));
 }
 
 void ScriptSystem::LoadAIState(LuaScriptComponent& script)

@@ -49,7 +49,7 @@ public:
     void PausedUpdateScripts(float dt);
     // The start pass over the objects of the live scene at the time it begins: every behaviour
     // loaded and awakened object by object, then started, then the AI state machines set up;
-    // then scripts run.
+    // then scripts run. Once the quit guard has ended a call, no further hook of the pass runs.
     void StartScripts();
     // Runs the engine's AI script in the script's environment and binds the three AI functions
     // from it. A failed load or run is reported and recorded and leaves them unbound.

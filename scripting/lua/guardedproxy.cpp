@@ -157,7 +157,9 @@ int GuardedFinalizer(lua_State* L)
     QuitWatchdog::SetActivity("a script's finalizer");
     NoteDefinition(L);
     lua_pushvalue(L, 1);
+    QuitWatchdog::BeginCall();
     const int status = lua_pcall(L, 1, 0, handler);
+    QuitWatchdog::EndCall();
     QuitWatchdog::SetActivity(outer);
     if (status != 0)
         PrintScriptFailure(CallResult{static_cast<CallStatus>(status), StackMessage(L)});

@@ -138,12 +138,14 @@ bool QuitGuard::Ended()
 
 QuitGuard::Entry::Entry()
 {
+    QuitWatchdog::BeginCall();
     if (gGuard.depth++ == 0)
         gGuard.fresh = true;
 }
 
 QuitGuard::Entry::~Entry()
 {
+    QuitWatchdog::EndCall();
     if (--gGuard.depth != 0)
         return;
     gGuard.fresh = true;

@@ -41,7 +41,7 @@ public:
     static bool Ended();
 
     // Brackets each call the engine makes into Lua: the outermost one's end is where a call that
-    // was ended hands back.
+    // was ended hands back. The watchdog is told of each, as what it may end.
     class Entry {
     public:
         Entry();

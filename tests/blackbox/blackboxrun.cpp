@@ -49,6 +49,8 @@ BlackBoxRun::~BlackBoxRun()
         kill(mPid, SIGKILL);
         waitpid(mPid, nullptr, 0);
     }
+    if (mInputWriter >= 0)
+        close(mInputWriter);
     std::error_code ignored;
     fs::remove_all(mRoot, ignored);
 }
@@ -72,8 +74,14 @@ void BlackBoxRun::Start(const std::vector<std::string>& arguments)
     // Appending, so that what the program writes through a path of its own to /dev/stdout (a log
     // linked there) lands after its output, not over it.
     int out = open(mOutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+    int input[2] = {-1, -1};
+    if (mHoldInput)
+        EXPECT_EQ(pipe2(input, O_CLOEXEC), 0);
+    mStatus = -1;
     mPid = fork();
     if (mPid == 0) {
+        if (input[0] >= 0)
+            dup2(input[0], STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
         close(out);
@@ -83,6 +91,9 @@ void BlackBoxRun::Start(const std::vector<std::string>& arguments)
         _exit(127);
     }
     close(out);
+    if (input[0] >= 0)
+        close(input[0]);
+    mInputWriter = input[1];
 }
 
 std::string BlackBoxRun::Output() const
@@ -103,12 +114,7 @@ bool BlackBoxRun::WaitForOutput(const std::function<bool(const std::string&)>& c
         return condition(Output());
     };
     // A program that has ended writes no more.
-    const auto ended = [&] {
-        if (mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == mPid)
-            mPid = -1;
-        return mPid <= 0;
-    };
-    return PollUntil([&] { return shown() || ended(); }, timeout) && shown();
+    return PollUntil([&] { return shown() || HasEnded(); }, timeout) && shown();
 }
 
 void BlackBoxRun::Signal(int signal)
@@ -117,36 +123,26 @@ void BlackBoxRun::Signal(int signal)
         kill(mPid, signal);
 }
 
+bool BlackBoxRun::HasEnded()
+{
+    int status = 0;
+    if (mPid > 0 && waitpid(mPid, &status, WNOHANG) == mPid) {
+        mPid = -1;
+        mStatus = status;
+    }
+    return mPid <= 0;
+}
+
 int BlackBoxRun::Wait(std::chrono::seconds timeout)
 {
-    int code = -1;
-    PollUntil(
-        [&] {
-            int status = 0;
-            if (mPid > 0 && waitpid(mPid, &status, WNOHANG) == mPid) {
-                mPid = -1;
-                code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            return mPid <= 0;
-        },
-        timeout);
-    return code;
+    PollUntil([&] { return HasEnded(); }, timeout);
+    return mPid <= 0 && mStatus >= 0 && WIFEXITED(mStatus) ? WEXITSTATUS(mStatus) : -1;
 }
 
 int BlackBoxRun::WaitForSignalDeath(std::chrono::seconds timeout)
 {
-    int signal = 0;
-    PollUntil(
-        [&] {
-            int status = 0;
-            if (mPid > 0 && waitpid(mPid, &status, WNOHANG) == mPid) {
-                mPid = -1;
-                signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-            }
-            return mPid <= 0;
-        },
-        timeout);
-    return signal;
+    PollUntil([&] { return HasEnded(); }, timeout);
+    return mPid <= 0 && mStatus >= 0 && WIFSIGNALED(mStatus) ? WTERMSIG(mStatus) : 0;
 }
 
 std::string BlackBoxRun::RunUntilStartedThenStop()

@@ -34,6 +34,9 @@ public:
     // Writes a file under the game folder copy, creating its folders.
     void WriteFile(const std::string& relativePath, const std::string& text) const;
 
+    // Before Start: the program's standard input is a pipe that the run holds open and never
+    // writes, so that a read of it waits for good.
+    void HoldInput() { mHoldInput = true; }
     void Start(const std::vector<std::string>& arguments = {});
     // Waits until the output (standard output and error together) holds the text.
     bool WaitForOutput(const std::string& text, std::chrono::seconds timeout = kDeadline);
@@ -42,6 +45,8 @@ public:
     bool WaitForOutput(const std::function<bool(const std::string&)>& condition,
                        std::chrono::seconds timeout = kDeadline);
     void Signal(int signal);
+    // Whether the program has ended (or never ran); reaps it, keeping its status for Wait.
+    bool HasEnded();
     // Waits for the program to end; returns its exit code, or -1 on timeout or a signal death.
     int Wait(std::chrono::seconds timeout = kDeadline);
     // Waits for the program to end; the signal that ended it, or 0 (it exited, or the timeout
@@ -58,6 +63,11 @@ private:
     std::filesystem::path mGameDir;
     std::filesystem::path mOutputFile;
     pid_t mPid = -1;
+    // The status of the ended program, as waitpid gave it; -1 until then.
+    int mStatus = -1;
+    bool mHoldInput = false;
+    // The write end of the held input; -1 while none.
+    int mInputWriter = -1;
 };
 
 } // namespace Vessin

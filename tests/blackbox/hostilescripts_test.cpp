@@ -8,6 +8,7 @@
 #include <lua.hpp>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -619,7 +620,13 @@ struct AnsweredCase {
     std::vector<std::string> lines;
     // How many calls the quit guard ends.
     int ended;
+    // The program's standard input is a pipe that never gets a byte.
+    bool heldInput = false;
 };
+
+// However the engine's thread is held up, the last quit is answered within this time: the
+// shutdown begins, or the program ends.
+constexpr std::chrono::seconds kAnswerSeconds{10};
 
 void PrintTo(const AnsweredCase& quit, std::ostream* out)
 {
@@ -685,19 +692,35 @@ TEST_P(QuitAnsweredTest, EveryQuitIsAnswered)
     for (int i = 0; i < quit.objects; ++i)
         objects.push_back(SceneObject("Hostile" + std::to_string(i), {"resource/scripts/hostile.lua"}));
     run.WriteFile("resource/scene/logo.scene", Scene(objects));
+    if (quit.heldInput)
+        run.HoldInput();
     run.Start();
+    std::chrono::steady_clock::time_point asked;
     for (const Ask& ask : quit.asks) {
         ASSERT_TRUE(run.WaitForOutput(ask.after)) << run.Output();
         SendQuit(run, ask.quit);
+        asked = std::chrono::steady_clock::now();
+    }
+    if (!quit.asks.empty()) {
+        // The shutdown begins or the program ends.
+        ASSERT_TRUE(run.WaitForOutput("Exiting Game Engine\n") || run.HasEnded()) << "no answer\n"
+                                                                                  << run.Output();
+        const auto answered = std::chrono::steady_clock::now() - asked;
+        EXPECT_LT(answered, kAnswerSeconds)
+            << std::chrono::duration<double>(answered).count() << " s\n"
+            << run.Output();
     }
     ExpectAnswered(run, quit);
 }
 
 // A hook that says so, then runs the body.
-std::string Looping(const std::string& body)
+std::string Looping(const std::string& body, const std::string& hook = "Update(dt)")
 {
-    return "function Update(dt)\n    Console.WriteLine(\"H looping\")\n" + body + "\nend\n";
+    return "function " + hook + "\n    Console.WriteLine(\"H looping\")\n" + body + "\nend\n";
 }
+
+const std::string kEndedBySigterm =
+    "the engine is quitting (SIGTERM); the script was still running and was ended";
 
 const std::string kNoAnswer = "[Engine] No answer to the quit (";
 const std::string kStillRunning = ") within 5 seconds; still running: ";
@@ -791,6 +814,52 @@ const AnsweredCase kAnsweredCases[] = {
      {{"H looping\n", QuitBy::Term}},
      Answer::Report,
      {kNoAnswer + "SIGTERM" + kStillRunning + "the scripts' Update hooks"},
+     0},
+    // The start pass ends with the first call the guard ends: the other objects' hooks never
+    // run, so their loops do not each wait out the guard.
+    {"FortyLoopingAwakes",
+     Looping("while true do end", "Awake()"),
+     40,
+     {{"H looping\n", QuitBy::Term}},
+     Answer::Shutdown,
+     {"H looping\n", kEndedBySigterm, "Exiting Game Engine\n"},
+     1},
+    {"FortyLoopingStarts",
+     Looping("while true do end", "Start()"),
+     40,
+     {{"H looping\n", QuitBy::Term}},
+     Answer::Shutdown,
+     {"H looping\n", kEndedBySigterm, "Exiting Game Engine\n"},
+     1},
+    {"FortyLoopingScriptFiles",
+     "Console.WriteLine(\"H looping\")\nwhile true do end\n",
+     40,
+     {{"H looping\n", QuitBy::Term}},
+     Answer::Shutdown,
+     {"H looping\n", kEndedBySigterm, "Exiting Game Engine\n"},
+     1},
+    // A close while the engine's thread is blocked where it pumps no window messages.
+    {"FinalizerLoopAndAWindowClose",
+     LoopingFinalizer("collectgarbage()"),
+     1,
+     {{"H looping\n", QuitBy::WindowClose}},
+     Answer::Report,
+     {kNoAnswer + "the window was closed" + kStillRunning + "a script's finalizer"},
+     0},
+    {"BlockedReadAndAWindowClose",
+     Looping("io.read()"),
+     1,
+     {{"H looping\n", QuitBy::WindowClose}},
+     Answer::Report,
+     {kNoAnswer + "the window was closed" + kStillRunning + "the scripts' Update hooks"},
+     0,
+     true},
+    {"BacktrackingPatternAndAWindowClose",
+     Looping(R"(string.find(string.rep("a", 400), string.rep("a*", 12) .. "b"))"),
+     1,
+     {{"H looping\n", QuitBy::WindowClose}},
+     Answer::Report,
+     {kNoAnswer + "the window was closed" + kStillRunning + "the scripts' Update hooks"},
      0},
     {"TidyingUpAfterItsOwnExitGame",
      // Asking to quit lets the pass run to its end, however long the hook works after it.

@@ -1,8 +1,14 @@
 #include "blackbox/blackboxrun.h"
+#include "blackbox/editoruser.h"
+#include "blackbox/privatedisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
+#include <string>
+#include <utility>
 
 namespace Vessin {
 namespace {
@@ -48,6 +54,66 @@ TEST(StartStopTest, InterruptAlsoShutsDownCleanly)
     run.Signal(SIGINT);
     EXPECT_EQ(run.Wait(), 0) << run.Output();
     EXPECT_NE(run.Output().find("[Scene Manager] Shutdown\n"), std::string::npos);
+}
+
+// A quit during the start is answered at its next step, however long the engine's own loading
+// takes: here a prefab file that takes seconds to read, over the watchdog's time.
+TEST(StartStopTest, ASignalDuringASlowStartEndsItAtTheNextStep)
+{
+    BlackBoxRun run;
+    std::string zeros(2 * 15000000, ',');
+    for (std::size_t at = 0; at < zeros.size(); at += 2)
+        zeros[at] = '0';
+    zeros.pop_back();
+    run.WriteFile("resource/prefabs/slow.prefab", "{\"Padding\": [" + zeros + "]}");
+    run.Start();
+    ASSERT_TRUE(run.WaitForOutput("[Prefab Resource Manager] Init.\n")) << run.Output();
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
+    const std::string out = run.Output();
+    ExpectInOrder(out, {"[Prefab Resource Manager] Init.", "Exiting Game Engine",
+                        "[Scene Manager] Shutdown"});
+    EXPECT_EQ(out.find("[Script] Initializing LUA Scripting System"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[Engine] No answer to the quit"), std::string::npos) << out;
+}
+
+// An animation file as the engine reads it, on one line; the write-back sets it out on many.
+std::string OneLineAnimation(const std::string& name, int frames)
+{
+    std::string text =
+        R"({"Atlas":"","Data Name":")" + name + R"(","Sequences":{"Spin":{"FPS":12.0,"Frames":[)";
+    for (int i = 0; i < frames; ++i)
+        text += std::string(i ? "," : "") + R"({"h":32.0,"u":0.0,"v":0.0,"w":32.0})";
+    return text + R"(]}},"Texture":"Button"})";
+}
+
+// A signal after a close, while the shutdown writes, lets it finish: the animations written back
+// to the last (the big one first, the small one after it), and exit code 0.
+TEST(StartStopTest, ASignalDuringTheShutdownLetsItFinishItsWrites)
+{
+    const PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << "Xvfb could not start";
+    BlackBoxRun run;
+    const std::string big = OneLineAnimation("big.anim", 200000);
+    const std::string last = OneLineAnimation("zigzag.anim", 2);
+    run.WriteFile("resource/animation/big.anim", big);
+    run.WriteFile("resource/animation/zigzag.anim", last);
+    run.Start();
+    ASSERT_TRUE(run.WaitForOutput("[Engine] Hardware Threads Supported : ")) << run.Output();
+    ASSERT_TRUE(CloseProgramWindow()) << "no window titled Vessin";
+    // The animations are written back right after this line.
+    ASSERT_TRUE(run.WaitForOutput("[Scene Manager] Shutdown\n")) << run.Output();
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
+    const auto visible = [](const std::string& text) {
+        return std::count_if(text.begin(), text.end(), [](char c) { return !std::isspace(c); });
+    };
+    for (const auto& [file, before] :
+         {std::pair{"big.anim", &big}, std::pair{"zigzag.anim", &last}}) {
+        const std::string after = ReadWholeFile(run.GameDir() / "resource/animation" / file);
+        EXPECT_NE(after.find('\n'), std::string::npos) << file << " was not written back";
+        EXPECT_EQ(visible(after), visible(*before)) << file << " was not written back whole";
+    }
 }
 
 } // namespace

@@ -1,9 +1,14 @@
+#include "blackbox/blackboxrun.h"
+#include "platform/nativewindow.h"
 #include "platform/quitwatchdog.h"
 #include "platform/sdlplatform.h"
 
 #include <SDL.h>
 #include <csignal>
 #include <gtest/gtest.h>
+
+// Last: its macros (Bool, Status, None, ...) would break the headers above.
+#include <X11/Xlib.h>
 
 namespace Vessin {
 namespace {
@@ -199,6 +204,54 @@ TEST(SdlPlatformQuit, CloseAndSignalsShowWithoutBeingTaken)
         Pump(platform);
         EXPECT_FALSE(platform.QuitRequested());
     }
+}
+
+// Sends the window the close request a window manager sends, from a connection of its own.
+void SendClose(unsigned long window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &close);
+    XCloseDisplay(display);
+}
+
+// While a call is stuck nothing pumps the window's messages; a close is seen all the same: the
+// watchdog is asked as for a signal, and the quit message waits for the next pump.
+TEST(SdlPlatformQuit, ACloseWhileACallIsStuckIsSeenWithoutAPump)
+{
+    struct ForgetQuits {
+        ~ForgetQuits() { QuitWatchdog::Reset(); }
+    } forget;
+    SdlPlatform platform;
+    if (!HasDisplay(platform))
+        GTEST_SKIP() << "no display";
+    ASSERT_TRUE(platform.CreateMainWindow("Vessin", 0, 0, 320, 200));
+    ASSERT_TRUE(platform.CreateGLContext());
+    _XDisplay* display = nullptr;
+    unsigned long window = 0;
+    if (!X11Handles(SDL_GL_GetCurrentWindow(), display, window))
+        GTEST_SKIP() << "not on X11";
+    platform.ShowWindow();
+    Pump(platform);
+
+    QuitWatchdog::BeginCall();
+    SendClose(window);
+    const bool asked = PollUntil([] { return QuitWatchdog::FirstQuit() != nullptr; }, kDeadline);
+    QuitWatchdog::EndCall();
+    ASSERT_TRUE(asked) << "the close was not seen";
+    EXPECT_STREQ(QuitWatchdog::FirstQuit(), Platform::kWindowClosed);
+    EXPECT_TRUE(platform.QuitRequested());
+    WindowEvent event;
+    ASSERT_TRUE(platform.PollEvent(event, false));
+    EXPECT_EQ(event.type, WindowEvent::Type::Quit);
+    EXPECT_EQ(platform.QuitName(), Platform::kWindowClosed);
 }
 
 } // namespace
