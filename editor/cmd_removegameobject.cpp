@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "objects/factory.h"
 #include "objects/ibehavior.h"
+#include "objects/poolfullerror.h"
 
 #include <algorithm>
 #include <iostream>
@@ -82,17 +83,19 @@ void CMD_RemoveGameObject::Undo()
     }
     Scene& scene = LiveScene();
     ObjectHandles& handles = EditorCommands().mHandles;
+    try {
+        // Whole or not at all: a tree that no longer fits the pools is not brought back in part.
+        scene.RequireRoom(EntryNeeds(mSnapshot));
+    } catch (const PoolFullError& error) {
+        std::cout << "[Command System] Deleted object not restored: " << error.what()
+                  << "; nothing was made." << std::endl;
+        return;
+    }
     const int32_t id = scene.CreateGameObject();
     if (id == -1)
         return;
     GameObject& object = *scene.GetObjectHolder().Get(id);
-    try {
-        DeserializeGameObject(mSnapshot, object);
-    } catch (const std::exception& error) {
-        // A full pool: what was read before stays.
-        std::cout << "[Command System] Deleted object restored in part: " << error.what()
-                  << std::endl;
-    }
+    DeserializeGameObject(mSnapshot, object);
     // Back where it stood, so that the scene saves in the same order as before the delete.
     if (GameObject* parent = handles.Find(mParent)) {
         object.mParent = parent->mID;

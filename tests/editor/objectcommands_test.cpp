@@ -240,6 +240,34 @@ TEST_F(ObjectCommandsTest, AnUndeletedChildIsLinkedToItsParentAgain)
     EXPECT_EQ(child->mParent, parentId);
 }
 
+// Undo of a delete is made whole or not at all: with the sprite pool filled since, nothing of the
+// tree comes back and one line names the pool.
+TEST_F(ObjectCommandsTest, AnUndeleteThatNoLongerFitsMakesNothing)
+{
+    const int32_t parentId = MakeObject("parent");
+    const int32_t childId = MakeObject("child");
+    Object(childId)->SetParent(parentId);
+    Object(parentId)->mChildren.push_back(childId);
+    Object(childId)->AddComponent<SpriteComponent>();
+    Commands().RemoveGameObject(parentId);
+
+    auto& sprites = Live().GetComponentHolder<SpriteComponent>();
+    while (sprites.Size() < sprites.GetCapacity())
+        sprites.Create();
+    const std::size_t objects = Live().GetObjectHolder().Size();
+    const std::size_t transforms = Live().GetComponentHolder<TransformComponent>().Size();
+    ::testing::internal::CaptureStdout();
+    Commands().Undo();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Deleted object not restored: a scene holds at most 4096 \"Sprite\" "
+                       "components; nothing was made."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(Live().FindGameObject("parent"), nullptr);
+    EXPECT_EQ(Live().GetObjectHolder().Size(), objects);
+    EXPECT_EQ(Live().GetComponentHolder<TransformComponent>().Size(), transforms);
+}
+
 TEST_F(ObjectCommandsTest, DeletingAnInactiveOrUnknownObjectMakesNoCommand)
 {
     const int32_t id = MakeObject("gone");
