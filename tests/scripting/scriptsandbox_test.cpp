@@ -121,7 +121,7 @@ TEST_F(ScriptSandboxTest, FilesInsideTheGameFolderWork)
         {"(function() package.path = 'resource/scripts/?.lua' return require('mod') end)()",
          "module"},
         {"select(2, io.open('missing.txt'))", "missing.txt: No such file or directory"},
-        {"select(2, io.open('missing.txt', 'rw'))", "missing.txt: No such file or directory"},
+        {"select(2, io.open('missing.txt', 'rw'))", "missing.txt: invalid mode 'rw'"},
         {"select(2, io.open('pipe.lua'))", "pipe.lua: is not a regular file"},
         {"select(2, io.open('pipe.lua', 'w'))", "pipe.lua: is not a regular file"},
         {"select(2, io.open('resource', 'w'))", "resource: is a folder, not a file"},
