@@ -122,8 +122,7 @@ const HostileRun kRuns[] = {
     {"APipeForTheEngineLogWhichATextureThatFailsAtStartWritesTo",
      {{"temp/engine.log", Kind::Pipe, ""}, {"resource/textures/broken.png", Kind::Text, "not a png"}},
      {"TEXTURE MANAGER : Texture Load FAILED!\nTEXTURE MANAGER : Key: broken\n",
-      "[Engine][Log] temp/engine.log is a named pipe without a reader; its lines are not "
-      "written.\n"}},
+      "[Engine][Log] temp/engine.log: is not a regular file; its lines are not written.\n"}},
     {"NumbersBeyondRangeDeepNestingAVertexStageAsFragmentBackslashNames",
      {{"config/config.config", Kind::Text,
        R"({"WindowWidth": 1e309, "WindowHeight": 720, "isMaximized": false, "isFullScreen": false})"},
