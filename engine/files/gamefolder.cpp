@@ -1,5 +1,6 @@
 #include "engine/files/gamefolder.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,11 +21,12 @@ constexpr int kMaxLinks = 40;
 // openat2 gives EAGAIN when a rename elsewhere raced with a ".." in the name; it is tried again.
 constexpr int kMaxAgain = 64;
 
+// Opened at start, before any other thread reads files; the flags may be read by several.
 struct Folder {
     int fd = -1;
     std::string realPath;
-    bool walkOnly = false;
-    bool noOpenat2 = false;
+    std::atomic<bool> walkOnly{false};
+    std::atomic<bool> noOpenat2{false};
 };
 
 Folder& TheFolder()
@@ -121,17 +123,16 @@ int Walk(int root, const std::string& name, int flags)
             continue;
         }
         int opened = -1;
+        int lastFailure = 0;
         if (last) {
             opened = openat(chain.Current(), part.c_str(), flags | O_NOFOLLOW, 0666);
-            const int reason = errno;
-            if (opened < 0 && reason != ELOOP && reason != ENOTDIR)
+            lastFailure = errno;
+            if (opened < 0 && lastFailure != ELOOP && lastFailure != ENOTDIR)
                 return -1;
             struct stat info {};
             if (opened >= 0 && ((flags & O_PATH) == 0 || fstat(opened, &info) != 0 ||
                                 !S_ISLNK(info.st_mode)))
                 return opened;
-            if (opened < 0)
-                errno = reason;
         }
         // Not the last component, or a last one that may be a link.
         const int fd = opened >= 0
@@ -165,7 +166,7 @@ int Walk(int root, const std::string& name, int flags)
         if (last) {
             // Not a link after all: the open failed for its own reason.
             close(fd);
-            return Fail(ENOTDIR);
+            return Fail(lastFailure);
         }
         if (!S_ISDIR(info.st_mode)) {
             close(fd);
