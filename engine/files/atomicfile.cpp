@@ -23,8 +23,8 @@ int CreateTemporary(int folder, const std::string& name, std::string& temporary)
 {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = "." + name + ".tmp" + std::to_string(getpid()) + "-" +
-                    std::to_string(counter++);
+        temporary =
+            "." + name + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
         const int fd = openat(folder, temporary.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)

@@ -130,8 +130,8 @@ int Walk(int root, const std::string& name, int flags)
             if (opened < 0 && lastFailure != ELOOP && lastFailure != ENOTDIR)
                 return -1;
             struct stat info {};
-            if (opened >= 0 && ((flags & O_PATH) == 0 || fstat(opened, &info) != 0 ||
-                                !S_ISLNK(info.st_mode)))
+            if (opened >= 0 &&
+                ((flags & O_PATH) == 0 || fstat(opened, &info) != 0 || !S_ISLNK(info.st_mode)))
                 return opened;
         }
         // Not the last component, or a last one that may be a link.
@@ -251,8 +251,8 @@ int GameFolder::OpenFolderOf(const std::string& name, std::string& leaf, Reach r
     const std::size_t slash = path.rfind('/');
     leaf = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0                ? "/"
-                                                           : path.substr(0, slash);
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
     return OpenFile(folder, O_PATH | O_DIRECTORY, reach);
 }
 

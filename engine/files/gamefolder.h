@@ -5,10 +5,7 @@ namespace Vessin {
 
 // Who chose a path: a game (its scripts, its data files, the engine's own files in its folder),
 // or a person in one of the editor's file dialogs, who may pick any file.
-enum class Reach {
-    GameFolder,
-    Anywhere
-};
+enum class Reach { GameFolder, Anywhere };
 
 // The game folder, opened once by its real path, and the one way every file of a game is opened:
 // the kernel resolves each name beneath the folder's handle (openat2 with RESOLVE_BENEATH and

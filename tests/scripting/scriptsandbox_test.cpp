@@ -99,8 +99,9 @@ TEST_F(ScriptSandboxTest, FileFunctionsReachOnlyTheGameFolder)
     }
     // Written names are read with '\' as a separator by the loaders; the io functions take a
     // name as it is, so there it names a file inside.
-    for (const char* code : {"select(2, loadfile('..\\\\outside\\\\secret.lua'))",
-                             "select(2, pcall(dofile, 'resource\\\\..\\\\..\\\\outside/secret.lua'))"})
+    for (const char* code :
+         {"select(2, loadfile('..\\\\outside\\\\secret.lua'))",
+          "select(2, pcall(dofile, 'resource\\\\..\\\\..\\\\outside/secret.lua'))"})
         EXPECT_NE(String(code).find("outside the game folder"), std::string::npos)
             << code << ": " << String(code);
     EXPECT_EQ(String("select(2, io.open('..\\\\outside\\\\secret.lua'))"),

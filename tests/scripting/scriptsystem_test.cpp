@@ -225,8 +225,8 @@ TEST_F(ScriptSystemTest, ScriptsChangeOnlyToScenesInsideTheGameFolder)
     const struct {
         std::string path;
         bool refused;
-    } cases[] = {{otherScene, true},    {up, true},           {upBackslashed, true},
-                 {"link.scene", true},  {"inside.scene", false}, {"", false}};
+    } cases[] = {{otherScene, true},      {up, true}, {upBackslashed, true}, {"link.scene", true},
+                 {"inside.scene", false}, {"", false}};
     for (const auto& c : cases) {
         std::string spelt = c.path;
         for (std::size_t at = spelt.find('\\'); at != std::string::npos;
@@ -264,9 +264,12 @@ TEST_F(ScriptSystemTest, AScenesScriptComponentsRunOnlyFilesOfTheGameFolder)
     SceneTestFolder folder;
     std::filesystem::create_symlink(evil, folder.Path() / "link.lua");
     folder.Write("inside.lua", "Console.WriteLine('RAN INSIDE')");
-    const std::string paths[] = {evil,        "../" + name + "/evil.lua",
-                                 "..\\" + name + "\\evil.lua", "/etc/passwd",
-                                 "link.lua",  "inside.lua"};
+    const std::string paths[] = {evil,
+                                 "../" + name + "/evil.lua",
+                                 "..\\" + name + "\\evil.lua",
+                                 "/etc/passwd",
+                                 "link.lua",
+                                 "inside.lua"};
     nlohmann::json scene = {{"Scene", nlohmann::json::array()}};
     for (const std::string& path : paths)
         scene["Scene"].push_back(
@@ -280,7 +283,8 @@ TEST_F(ScriptSystemTest, AScenesScriptComponentsRunOnlyFilesOfTheGameFolder)
         EXPECT_NE(out.find("File : " + paths[i] + "\n\tError Message : cannot open " + paths[i] +
                            ": outside the game folder"),
                   std::string::npos)
-            << paths[i] << "\n" << out;
+            << paths[i] << "\n"
+            << out;
     EXPECT_NE(out.find("RAN INSIDE"), std::string::npos) << out;
     EXPECT_EQ(out.find("RAN OUTSIDE"), std::string::npos) << out;
     EXPECT_EQ(out.find("root:"), std::string::npos) << out;

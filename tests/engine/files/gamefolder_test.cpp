@@ -157,9 +157,9 @@ TEST_P(GameFolderTest, EverythingInsideOpens)
     }
     RegularFile real;
     std::string error;
-    EXPECT_EQ(real.Open((fs::canonical(Game()) / "sub/deeper/inside.txt").string(), O_RDONLY,
-                        error),
-              RegularFile::Result::Opened)
+    EXPECT_EQ(
+        real.Open((fs::canonical(Game()) / "sub/deeper/inside.txt").string(), O_RDONLY, error),
+        RegularFile::Result::Opened)
         << error;
 
     // Writers create and replace inside, through links and ".." that stay inside.
@@ -210,8 +210,8 @@ TEST_P(GameFolderTest, ASwapDuringTheOpensNeverLeadsOut)
             renameat2(AT_FDCWD, swap.c_str(), AT_FDCWD, swapped.c_str(), RENAME_EXCHANGE);
     }
     const char* seconds = std::getenv("VESSIN_RACE_SECONDS");
-    const auto end = std::chrono::steady_clock::now() +
-                     std::chrono::seconds(seconds ? std::atoi(seconds) : 0);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::seconds(seconds ? std::atoi(seconds) : 0);
     int inside = 0;
     int refused = 0;
     int opens = 0;
@@ -232,8 +232,8 @@ TEST_P(GameFolderTest, ASwapDuringTheOpensNeverLeadsOut)
         char read[16] = {};
         if (opens % 2)
             pread(file.Descriptor(), read, sizeof read - 1, 0);
-        ledOut = (opens % 2 && std::string(read) != "inside") ||
-                 fs::exists(Outside() / "created.txt");
+        ledOut =
+            (opens % 2 && std::string(read) != "inside") || fs::exists(Outside() / "created.txt");
         ++inside;
     }
     kill(swapper, SIGKILL);
@@ -247,8 +247,7 @@ TEST_P(GameFolderTest, ASwapDuringTheOpensNeverLeadsOut)
 INSTANTIATE_TEST_SUITE_P(GameFolder, GameFolderTest,
                          ::testing::Values(Resolver::Kernel, Resolver::Walk),
                          [](const ::testing::TestParamInfo<Resolver>& info) {
-                             return std::string(info.param == Resolver::Kernel ? "Kernel"
-                                                                               : "Walk");
+                             return std::string(info.param == Resolver::Kernel ? "Kernel" : "Walk");
                          });
 
 } // namespace
