@@ -10,7 +10,6 @@
 #include "engine/files/directorynode.h"
 #include "engine/files/filesystem.h"
 #include "engine/files/jsonfile.h"
-#include "engine/files/regularfile.h"
 #include "engine/profilescope.h"
 #include "objects/onscenetransition.h"
 #include "platform/platform.h"
@@ -18,7 +17,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <new>
 
@@ -516,8 +517,8 @@ std::string AudioSystem::LoadSoundConfig()
     std::string text;
     std::string error;
     if (!ReadDataFile(AudioConfigPath, text, error)) {
-        // A missing file is no error; something else standing in its place is reported.
-        if (!NotARegularFile(AudioConfigPath).empty())
+        // A missing file is no error; anything else is reported.
+        if (error != std::strerror(ENOENT))
             std::cout << "Audio : " << AudioConfigPath << " " << error << std::endl;
         mMasterVolume = 1.0f;
         SetGroupVolume(MASTER, 1.0f, nullptr);

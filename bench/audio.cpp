@@ -1,6 +1,7 @@
 #include "audio/sound/mixer.h"
 #include "audio/sound/sounddecoder.h"
 #include "engine/files/datafile.h"
+#include "engine/files/gamefolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,8 @@ std::string GameFile(const std::string& relative)
 {
     std::string bytes;
     std::string error;
-    if (!ReadDataFile(std::string(VESSIN_GAME_DIR) + "/" + relative, bytes, error))
+    GameFolder::Open(VESSIN_GAME_DIR);
+    if (!ReadDataFile(relative, bytes, error))
         throw std::runtime_error(relative + ": " + error);
     return bytes;
 }

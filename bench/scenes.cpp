@@ -1,3 +1,4 @@
+#include "engine/files/gamefolder.h"
 #include "objects/scene.h"
 
 #include <benchmark/benchmark.h>
@@ -52,7 +53,9 @@ std::unique_ptr<Scene> BuildScene(bool withChildren)
 std::string TemporaryScenePath()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "vessin_bench_XXXXXX").string();
-    return std::string(mkdtemp(pattern.data())) + "/bench.scene";
+    const std::string folder = mkdtemp(pattern.data());
+    GameFolder::Open(folder);
+    return folder + "/bench.scene";
 }
 
 void SaveScene(benchmark::State& state)

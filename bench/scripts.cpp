@@ -5,6 +5,7 @@
 
 #include "editor/editorsystem.h"
 #include "engine/engine.h"
+#include "engine/files/gamefolder.h"
 #include "objects/factory.h"
 #include "objects/scene.h"
 #include "platform/fakeplatform.h"
@@ -39,6 +40,7 @@ public:
     {
         std::string pattern = (fs::temp_directory_path() / "vessin_bench_XXXXXX").string();
         mRoot = mkdtemp(pattern.data());
+        GameFolder::Open(mRoot.string());
         std::ofstream(mRoot / "update.lua") << kScript;
 
         std::streambuf* console = std::cout.rdbuf(mStartLines.rdbuf());

@@ -120,20 +120,20 @@ bool EditorSceneView::WriteScenePath()
                   << std::endl;
         return false;
     }
-    return Write(mScenePath);
+    return Write(mScenePath, mScenePathReach);
 }
 
-bool EditorSceneView::Write(const std::string& path)
+bool EditorSceneView::Write(const std::string& path, Reach reach)
 {
     const EditorSystem& editor = *gEngine->mEditorSystem;
     if (editor.playing) {
-        if (!WriteJsonFile(path, editor.PlayedScene()))
+        if (!WriteJsonFile(path, editor.PlayedScene(), reach))
             return false;
         mFileState.TakeFileOnly(SceneFileState::FileEntries(editor.PlayedScene(), true));
         return true;
     }
     const nlohmann::json scene = gEngine->mFactory->GetLiveScene().ToJson();
-    if (!WriteJsonFile(path, scene))
+    if (!WriteJsonFile(path, scene, reach))
         return false;
     TakeWritten(scene);
     return true;
@@ -145,10 +145,10 @@ void EditorSceneView::Confirmed(Answer answer)
     const bool open = mPendingOpen && (saved || answer == Answer::Discard);
     mPendingOpen = false;
     if (open)
-        LoadScene(mPendingPath);
+        LoadScene(mPendingPath, mPendingReach);
 }
 
-void EditorSceneView::OpenScene(const std::string& path)
+void EditorSceneView::OpenScene(const std::string& path, Reach reach)
 {
     EditorSystem& editor = *gEngine->mEditorSystem;
     // The scene on screen must be the edited one before it is checked and replaced.
@@ -157,13 +157,14 @@ void EditorSceneView::OpenScene(const std::string& path)
     if (HasUnsavedChanges()) {
         mPendingOpen = true;
         mPendingPath = path;
+        mPendingReach = reach;
         editor.windowsManager->QueueConfirmation(*this);
         return;
     }
-    LoadScene(path);
+    LoadScene(path, reach);
 }
 
-void EditorSceneView::LoadScene(const std::string& path)
+void EditorSceneView::LoadScene(const std::string& path, Reach reach)
 {
     EditorSystem& editor = *gEngine->mEditorSystem;
     Scene& live = gEngine->mFactory->GetLiveScene();
@@ -172,7 +173,7 @@ void EditorSceneView::LoadScene(const std::string& path)
     nlohmann::json file;
     std::string error;
     // A file that cannot be read at all leaves the scene as it was, with the loader's lines.
-    if (!ReadJsonFile(path, file, error)) {
+    if (!ReadJsonFile(path, file, error, reach)) {
         std::cout << "[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!\n"
                   << "File is : " << path << "\n\tException Message:\n\t" << error << std::endl;
         return;
@@ -185,6 +186,7 @@ void EditorSceneView::LoadScene(const std::string& path)
     if (live.Load(file, path) == 0) {
         editor.ForgetSceneReferences();
         mScenePath = path;
+        mScenePathReach = reach;
         TakeRead();
     } else {
         PutBack(scene, order, path);
@@ -210,13 +212,14 @@ void EditorSceneView::PutBack(const nlohmann::json& scene,
     mScenePath.clear();
 }
 
-bool EditorSceneView::SaveScene(const std::string& path)
+bool EditorSceneView::SaveScene(const std::string& path, Reach reach)
 {
     if (path.find('.') == std::string::npos)
         AssertReport(AssertSites::kInvalidScenePath, "Saving scene to an invalid path");
-    if (!Write(path))
+    if (!Write(path, reach))
         return false;
     mScenePath = path;
+    mScenePathReach = reach;
     return true;
 }
 

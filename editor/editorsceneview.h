@@ -2,6 +2,7 @@
 #include "editor/commandhistory.h"
 #include "editor/editorwindow.h"
 #include "editor/scenefilestate.h"
+#include "engine/files/gamefolder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,25 +35,28 @@ public:
     // While playing, Stop comes first. With unsaved changes the open then waits for the
     // confirmation. Otherwise every history and selection that points into the old scene is
     // cleared and the live scene is loaded from the file, whose path the view takes. A file that
-    // does not load leaves the scene, its path and its histories as they were.
-    void OpenScene(const std::string& path);
+    // does not load leaves the scene, its path and its histories as they were. A path a person
+    // chose in the file dialog reaches anywhere; one a game asked for only its own folder.
+    void OpenScene(const std::string& path, Reach reach = Reach::GameFolder);
     // Saves the scene as Save does to the path, which becomes the view's once written; true then.
-    bool SaveScene(const std::string& path);
+    bool SaveScene(const std::string& path, Reach reach = Reach::GameFolder);
     // Play has just saved the live scene as it is: its objects are the played scene's, known
     // without writing them out again.
     void PlaySaved();
 
     std::string mScenePath;
+    Reach mScenePathReach = Reach::GameFolder;
     bool mPendingOpen = false;
     std::string mPendingPath;
+    Reach mPendingReach = Reach::GameFolder;
 
 private:
     // Saves the scene to the path: while playing, the scene Play saved, since Stop throws the
     // game's changes away.
-    bool Write(const std::string& path);
+    bool Write(const std::string& path, Reach reach);
     // Refused, with a message, while the view has no path.
     bool WriteScenePath();
-    void LoadScene(const std::string& path);
+    void LoadScene(const std::string& path, Reach reach);
     // The file stopped half-way: the scene as it was before the open goes back in, and the
     // commands name its objects again.
     void PutBack(const nlohmann::json& scene,

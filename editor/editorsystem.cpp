@@ -9,6 +9,7 @@
 #include "editor/editorsceneview.h"
 #include "editor/editorsettings.h"
 #include "engine/engine.h"
+#include "engine/files/gamefolder.h"
 #include "engine/files/jsonfile.h"
 #include "engine/input/inputsystem.h"
 #include "engine/profilescope.h"
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <system_error>
 
 namespace Vessin {
 
@@ -143,7 +143,7 @@ void EditorSystem::AskSceneOpenPath()
         return;
     fileDialog.Open([this](const std::string& path) {
         if (EditorSceneView* view = CurrentSceneView())
-            view->OpenScene(path);
+            view->OpenScene(path, Reach::Anywhere);
     });
 }
 
@@ -153,7 +153,7 @@ void EditorSystem::AskSceneSavePath()
         return;
     fileDialog.Save([this](const std::string& path) {
         EditorSceneView* view = CurrentSceneView();
-        if (view && view->SaveScene(path))
+        if (view && view->SaveScene(path, Reach::Anywhere))
             std::cout << "Saved Scene as:" << path << std::endl;
     });
 }
@@ -164,9 +164,7 @@ bool EditorSystem::Play()
     // A field still being typed in belongs to the scene as it is before Play.
     if (commandSystem.mIsEditing)
         commandSystem.ClosePendingEdit();
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(kPlaySnapshotPath).parent_path(),
-                                        error);
+    GameFolder::MakeFolders(std::filesystem::path(kPlaySnapshotPath).parent_path().string());
     mPlayScene = live.ToJson();
     if (!WriteJsonFile(kPlaySnapshotPath, mPlayScene)) {
         std::cerr << "[Editor][ERROR] Play refused: the scene could not be saved to "

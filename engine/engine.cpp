@@ -7,6 +7,7 @@
 #include "engine/debugsystem.h"
 #include "engine/events/eventmanager.h"
 #include "engine/files/filesystem.h"
+#include "engine/files/gamefolder.h"
 #include "engine/input/inputsystem.h"
 #include "engine/profilersystem.h"
 #include "engine/profilescope.h"
@@ -26,7 +27,9 @@
 #include "scripting/scriptsystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <iostream>
@@ -371,6 +374,10 @@ void Engine::DeleteSystems()
 
 int EngineMain(Platform& platform, std::vector<std::string> commandLine)
 {
+    // Every file of the game is opened beneath this handle, taken once, by the real path.
+    if (!GameFolder::Open("."))
+        std::cerr << "[Engine] The game folder cannot be opened: " << std::strerror(errno)
+                  << std::endl;
     // The Lua state is made first and closed by the exit handlers, after the engine and every
     // component that holds Lua references are gone.
     Lua::LuaState::Global();

@@ -3,11 +3,11 @@
 
 namespace Vessin {
 
-// Appends lines to one log file, opening and closing it for every write. Whatever opens is written
-// to: a file, a terminal, /dev/stdout, a named pipe with a reader. A log that cannot be opened
-// drops the line; one that exists and cannot be opened (a folder, a named pipe without a reader,
-// which is never waited on) is reported once, with the path, and its lines are dropped until it
-// opens again.
+// Appends lines to one log file of the game folder, opening and closing it for every write through
+// the folder's gate, so only a regular file beneath the folder is written: a link leading out (to
+// a user's file, or to /dev/stdout: the engine's lines are on its standard output already), a
+// folder, a named pipe or a device is reported once, with the path, and its lines are dropped
+// until it opens again. A log that cannot be opened for another reason drops the line silently.
 class EngineLog {
 public:
     EngineLog() = default;
@@ -23,7 +23,6 @@ public:
     void SetFileName(const std::string& fileName) { mFileName = fileName; }
 
 private:
-    void CreateFolder() const;
     void Append(const std::string& line);
 
     std::string mFileName;

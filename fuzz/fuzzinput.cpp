@@ -1,6 +1,7 @@
 #include "fuzz/fuzzinput.h"
 
 #include "engine/files/filesystem.h"
+#include "engine/files/gamefolder.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +22,7 @@ struct FuzzFiles {
         if (!mkdtemp(pattern.data()))
             std::abort();
         folder = pattern;
+        GameFolder::Open(folder);
         input = folder + "/input";
         std::cout.rdbuf(nullptr);
         std::cerr.rdbuf(nullptr);

@@ -4,6 +4,7 @@
 // instruction budget and a memory limit, so an endless or hoarding script ends in a script error.
 #include "engine/applicationsystem.h"
 #include "engine/engine.h"
+#include "engine/files/gamefolder.h"
 #include "fuzz/fuzzinput.h"
 #include "objects/factory.h"
 #include "objects/ibehavior.h"
@@ -49,6 +50,7 @@ public:
         std::string pattern =
             (std::filesystem::temp_directory_path() / "vessin_script_fuzz_XXXXXX").string();
         mFolder = mkdtemp(pattern.data());
+        GameFolder::Open(mFolder.string());
         const WorkingFolder inFolder(mFolder);
         std::filesystem::create_directories("resource/scripts/__ENGINE");
         std::filesystem::copy_file(std::string(VESSIN_GAME_DIR) + "/" +

@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/events/eventmanager.h"
 #include "engine/files/filepath.h"
+#include "engine/files/gamefolder.h"
 #include "engine/files/jsonfile.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
@@ -16,10 +17,8 @@
 #include "scripting/scriptsystem.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 #include <stdexcept>
-#include <system_error>
 
 namespace Vessin {
 
@@ -232,8 +231,7 @@ bool Factory::SavePrefab(const GameObject& object)
     nlohmann::json data = nlohmann::json::object();
     object.Serialize(data);
     data["Name"] = name;
-    std::error_code ignored;
-    std::filesystem::create_directories(kPrefabFolder, ignored);
+    GameFolder::MakeFolders(kPrefabFolder);
     return WriteJsonFile(kPrefabFolder + name + ".prefab", std::move(data));
 }
 

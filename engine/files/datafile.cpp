@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace Vessin {
@@ -39,11 +40,11 @@ int NestingDepth(const std::string& text, int limit)
 
 } // namespace
 
-bool ReadDataFile(const std::string& path, std::string& contents, std::string& error)
+bool ReadDataFile(const std::string& path, std::string& contents, std::string& error, Reach reach)
 {
     contents.clear();
     RegularFile file;
-    if (file.Open(path, RegularFile::Mode::Read, error) != RegularFile::Result::Opened)
+    if (file.Open(path, O_RDONLY, error, reach) != RegularFile::Result::Opened)
         return false;
     if (static_cast<std::size_t>(file.Size()) > kMaxDataFileBytes) {
         error = "is larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MiB";
@@ -83,10 +84,10 @@ bool ParseJsonText(const std::string& text, nlohmann::json& value, std::string& 
     return false;
 }
 
-bool ReadJsonFile(const std::string& path, nlohmann::json& value, std::string& error)
+bool ReadJsonFile(const std::string& path, nlohmann::json& value, std::string& error, Reach reach)
 {
     std::string text;
-    return ReadDataFile(path, text, error) && ParseJsonText(text, value, error);
+    return ReadDataFile(path, text, error, reach) && ParseJsonText(text, value, error);
 }
 
 } // namespace Vessin

@@ -38,16 +38,16 @@ void ReplaceNonFinite(nlohmann::json& value, const nlohmann::json::json_pointer&
 
 } // namespace
 
-bool WriteJsonFile(const std::string& path, const nlohmann::json& value)
+bool WriteJsonFile(const std::string& path, const nlohmann::json& value, Reach reach)
 {
     // Copied only when a number must be replaced: scenes are large.
     if (HasNonFinite(value)) {
         nlohmann::json finite = value;
         ReplaceNonFinite(finite, nlohmann::json::json_pointer(), path);
-        return WriteJsonFile(path, finite);
+        return WriteJsonFile(path, finite, reach);
     }
     std::string error;
-    if (WriteFileAtomically(path, value.dump(2) + "\n", error))
+    if (WriteFileAtomically(path, value.dump(2) + "\n", error, reach))
         return true;
     std::cerr << "[Serialization][ERROR] Could not save " << path << " : " << error << std::endl;
     return false;

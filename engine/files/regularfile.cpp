@@ -18,36 +18,60 @@ RegularFile::~RegularFile()
     Close();
 }
 
-RegularFile::Result RegularFile::Open(const std::string& path, Mode mode, std::string& error)
+RegularFile::Result RegularFile::Refuse(Result result, int reason, std::string& error)
+{
+    mErrno = reason;
+    if (result == Result::Outside)
+        error = kOutsideTheGameFolder;
+    else if (result == Result::Failed)
+        error = std::strerror(reason);
+    return result;
+}
+
+RegularFile::Result RegularFile::Open(const std::string& path, int flags, std::string& error,
+                                      Reach reach)
 {
     Close();
-    // Non-blocking, so that opening a named pipe returns at once (for writing with no reader it
-    // fails at once); on a regular file the flag changes nothing.
-    const int flags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY |
-                      (mode == Mode::Read ? O_RDONLY : O_WRONLY | O_APPEND | O_CREAT);
-    const int fd = open(path.c_str(), flags, 0666);
-    if (fd < 0) {
-        const int reason = errno;
-        error = NotARegularFile(path);
-        if (!error.empty())
-            return Result::NotRegular;
-        error = std::strerror(reason);
-        return Result::Failed;
-    }
+    const auto failed = [&](int reason) {
+        return Refuse(reason == EXDEV && reach == Reach::GameFolder ? Result::Outside
+                                                                    : Result::Failed,
+                      reason, error);
+    };
+    // What stands there is looked at first through a handle that opens nothing (a device or a
+    // pipe is never opened), then opened through the gate again, and checked once more.
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        error = std::strerror(errno);
-        close(fd);
-        return Result::Failed;
+    const int seen = GameFolder::OpenFile(path, O_PATH, reach);
+    if (seen >= 0) {
+        const bool statted = fstat(seen, &info) == 0;
+        const int reason = errno;
+        close(seen);
+        if (!statted)
+            return failed(reason);
+        if (!S_ISREG(info.st_mode)) {
+            error = NotARegularFileKind(info.st_mode);
+            return Refuse(Result::NotRegular, 0, error);
+        }
+    } else if (errno != ENOENT || (flags & O_CREAT) == 0) {
+        return failed(errno);
     }
-    if (!S_ISREG(info.st_mode)) {
-        error = NotARegularFileKind(info.st_mode);
+    // A handle that opens nothing takes no other flag.
+    const int fd = GameFolder::OpenFile(
+        path, (flags & O_PATH) != 0 ? flags : flags | O_NONBLOCK | O_NOCTTY, reach);
+    if (fd < 0)
+        return failed(errno);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        return Result::NotRegular;
+        error = NotARegularFileKind(info.st_mode);
+        return Refuse(Result::NotRegular, 0, error);
     }
     mFd = fd;
     mSize = static_cast<long long>(info.st_size);
     return Result::Opened;
+}
+
+std::string RegularFile::DescriptorPath() const
+{
+    return "/proc/self/fd/" + std::to_string(mFd);
 }
 
 bool RegularFile::WriteAll(std::string_view bytes, std::string& error)
@@ -63,6 +87,7 @@ void RegularFile::Close()
     if (mFd >= 0)
         close(mFd);
     mFd = -1;
+    mErrno = 0;
     mSize = 0;
 }
 
@@ -81,14 +106,6 @@ bool WriteAllTo(int fd, std::string_view bytes)
         left -= static_cast<std::size_t>(written);
     }
     return true;
-}
-
-std::string NotARegularFile(const std::string& path)
-{
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
-        return std::string();
-    return NotARegularFileKind(info.st_mode);
 }
 
 } // namespace Vessin

@@ -1,7 +1,8 @@
 #include "scripting/bindings/objectbindings.h"
 
 #include "engine/engine.h"
-#include "engine/files/gamefolderfile.h"
+#include "engine/files/filepath.h"
+#include "engine/files/regularfile.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector2d.h"
 #include "engine/math/vector3.h"
@@ -21,6 +22,7 @@
 #include "scripting/luascriptcomponent.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -128,15 +130,17 @@ auto TurnAbout(float x, float y, float z)
     };
 }
 
-// A script changes only to scenes of its own game folder, as its file functions reach only that
-// folder; a file that is missing or no regular file is left to the scene loader's reports.
+// A script that names a scene outside its game folder hears so at once, in its own error; the
+// load reads through the gate as well. A file that is missing or no regular file is left to the
+// scene loader's reports.
 void ChangeSceneInsideTheGameFolder(SceneManager& manager, const std::string& path)
 {
-    GameFolderFile file;
+    const std::string native = NativePath(path);
+    RegularFile file;
     std::string error;
-    if (file.Open(path, GameFolderFile::Access::Read, error) == GameFolderFile::Result::Outside)
+    if (file.Open(native, O_RDONLY, error) == RegularFile::Result::Outside)
         throw std::runtime_error(path + ": " + error);
-    manager.ChangeScene(path);
+    manager.ChangeScene(native);
 }
 
 } // namespace

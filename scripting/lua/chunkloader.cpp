@@ -2,11 +2,12 @@
 
 #include "engine/files/datafile.h"
 #include "engine/files/filepath.h"
-#include "engine/files/gamefolderfile.h"
+#include "engine/files/regularfile.h"
 #include "scripting/lua/callable.h"
 #include "scripting/lua/metamethods.h"
 
 #include <cerrno>
+#include <fcntl.h>
 
 namespace Vessin::Lua {
 
@@ -52,21 +53,15 @@ LoadResult CannotOpen(const std::string& path, const std::string& error)
     return LoadResult{CallStatus::File, ProtectedFunction(), "cannot open " + path + ": " + error};
 }
 
-// Read as a data file, so a folder, a pipe or a device fails at once instead of blocking. The
-// file read is `opened`; messages name `path`.
-bool ReadScriptAt(const std::string& path, const std::string& opened, std::string& contents,
-                  LoadResult& failure)
+// Read as a data file, through the game folder's gate: a path that leads out, a folder, a pipe
+// or a device fails at once instead of blocking.
+bool ReadScript(const std::string& path, std::string& contents, LoadResult& failure)
 {
     std::string error;
-    if (ReadDataFile(opened, contents, error))
+    if (ReadDataFile(NativePath(path), contents, error))
         return true;
     failure = CannotOpen(path, error);
     return false;
-}
-
-bool ReadScript(const std::string& path, std::string& contents, LoadResult& failure)
-{
-    return ReadScriptAt(path, NativePath(path), contents, failure);
 }
 
 // Pushes the entry of the path in the table of compiled files, creating both when missing.
@@ -181,31 +176,11 @@ FileRun RunFileInNewEnvironment(lua_State* L, const std::string& path)
     return result;
 }
 
-LoadResult LoadGameFile(lua_State* L, const std::string& path)
-{
-    GameFolderFile file;
-    std::string error;
-    switch (file.Open(NativePath(path), GameFolderFile::Access::Read, error)) {
-    case GameFolderFile::Result::Opened:
-        break;
-    case GameFolderFile::Result::Outside:
-        return LoadResult{CallStatus::File, ProtectedFunction(), path + ": " + error};
-    case GameFolderFile::Result::NotRegular:
-    case GameFolderFile::Result::Failed:
-        return CannotOpen(path, error);
-    }
-    std::string contents;
-    LoadResult failure;
-    if (!ReadScriptAt(path, file.DescriptorPath(), contents, failure))
-        return failure;
-    return Compile(L, path, contents);
-}
-
 int LoadFileFunction(lua_State* L)
 {
     const char* path = luaL_checkstring(L, 1);
     const int results = Guarded(L, [&] {
-        const LoadResult load = LoadGameFile(L, path);
+        const LoadResult load = LoadFile(L, path);
         if (load.Valid()) {
             load.chunk.Function().Push(L);
             return 1;
@@ -290,7 +265,7 @@ int DoFile(lua_State* L)
     const char* path = luaL_checkstring(L, 1);
     lua_settop(L, 1);
     const int loaded = Guarded(L, [&] {
-        const LoadResult load = LoadGameFile(L, path);
+        const LoadResult load = LoadFile(L, path);
         if (!load.Valid()) {
             lua_pushlstring(L, load.message.data(), load.message.size());
             return kRaiseError;
@@ -308,13 +283,12 @@ int DoFile(lua_State* L)
 // lies outside the game folder.
 std::string PassedBy(const std::string& path)
 {
-    GameFolderFile file;
+    RegularFile file;
     std::string error;
-    const GameFolderFile::Result opened =
-        file.Open(NativePath(path), GameFolderFile::Access::Read, error);
-    if (opened == GameFolderFile::Result::Outside)
+    const RegularFile::Result opened = file.Open(NativePath(path), O_RDONLY, error);
+    if (opened == RegularFile::Result::Outside)
         return "\n\t" + path + ": " + error;
-    if (opened == GameFolderFile::Result::Failed &&
+    if (opened == RegularFile::Result::Failed &&
         (file.SystemError() == ENOENT || file.SystemError() == ENOTDIR))
         return "\n\tno file '" + path + "'";
     return std::string();
@@ -353,7 +327,7 @@ int SearchLuaFile(lua_State* L)
                 notFound += passedBy;
                 continue;
             }
-            const LoadResult load = LoadGameFile(L, path);
+            const LoadResult load = LoadFile(L, path);
             if (!load.Valid()) {
                 const std::string message = "error loading module '" + name + "' from file '" +
                                             path + "':\n\t" + load.message;
@@ -391,8 +365,11 @@ void InstallTextOnlyLoaders(lua_State* L)
 void InstallLuaFileSearcher(lua_State* L)
 {
     lua_getfield(L, LUA_GLOBALSINDEX, LUA_LOADLIBNAME);
-    lua_pushnil(L);
-    lua_setfield(L, -2, "loadlib");
+    // Both would open any path, outside the game folder too.
+    for (const char* opener : {"loadlib", "searchpath"}) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, opener);
+    }
     lua_getfield(L, -1, "loaders");
     // 1 is the preload searcher; 2 the Lua files; 3 and 4 the C modules.
     lua_pushvalue(L, -2);

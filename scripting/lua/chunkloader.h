@@ -18,16 +18,13 @@ struct LoadResult {
     bool Valid() const { return status == CallStatus::Ok; }
 };
 
-// Compiles a script file, as text only: a precompiled chunk fails with status "syntax".
-// Backslashes in the path are read as separators. A file that is missing or not a regular file
-// ends with status "file".
+// Compiles a script file of the game folder, read through its gate, as text only: a precompiled
+// chunk fails with status "syntax". A path that leads out of the folder, is missing or is not a
+// regular file ends with status "file" and "cannot open <path>: <why>" ("outside the game
+// folder", "is not a regular file", the system's reason).
 LoadResult LoadFile(lua_State* L, const std::string& path);
 
-// A file a script names, compiled as LoadFile compiles it, but only from inside the game folder
-// (GameFolderFile): one outside fails with status "file" and "<path>: outside the game folder".
-LoadResult LoadGameFile(lua_State* L, const std::string& path);
-
-// A lua_CFunction: loadfile(path) through LoadGameFile, so never blocking on a pipe or a device.
+// A lua_CFunction: loadfile(path) through LoadFile, so never blocking on a pipe or a device.
 // Returns the chunk, or nil and the message.
 int LoadFileFunction(lua_State* L);
 
@@ -37,10 +34,10 @@ int LoadFileFunction(lua_State* L);
 // dofile needs a path (it never reads the standard input). The base library must be open.
 void InstallTextOnlyLoaders(lua_State* L);
 
-// Leaves require to Lua files read as LoadGameFile reads them: package.loadlib and the searchers
-// of C modules go, and the searcher of Lua files along package.path loads text only and passes by
-// a path outside the game folder, saying so in the not-found message. The package library must be
-// open.
+// Leaves require to Lua files read as LoadFile reads them: package.loadlib, package.searchpath
+// and the searchers of C modules go, and the searcher of Lua files along package.path loads text
+// only and passes by a path outside the game folder, saying so in the not-found message. The
+// package library must be open.
 void InstallLuaFileSearcher(lua_State* L);
 
 // A file run in an environment of its own.

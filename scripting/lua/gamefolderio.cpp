@@ -1,40 +1,67 @@
 #include "scripting/lua/gamefolderio.h"
 
-#include "engine/files/gamefolderfile.h"
+#include "engine/files/regularfile.h"
 #include "scripting/lua/callable.h"
 #include "scripting/lua/metamethods.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 
 namespace Vessin::Lua {
 
 namespace {
 
-using Access = GameFolderFile::Access;
-
-// io.open's access is read from its mode.
-constexpr int kAccessOfMode = -1;
+// io.open's flags are read from its mode.
+constexpr int kFlagsOfMode = -1;
 
 struct NamedFileFunction {
     const char* name;
-    int access; // an Access, or kAccessOfMode
+    int flags; // open(2)'s, or kFlagsOfMode
     bool returnsFailure; // nil and the message, rather than a bad-argument error
 };
 
 const NamedFileFunction kNamedFileFunctions[] = {
-    {"open", kAccessOfMode, true},
-    {"lines", static_cast<int>(Access::Read), false},
-    {"input", static_cast<int>(Access::Read), false},
-    {"output", static_cast<int>(Access::Write), false},
+    {"open", kFlagsOfMode, true},
+    {"lines", O_RDONLY, false},
+    {"input", O_RDONLY, false},
+    {"output", O_WRONLY | O_CREAT | O_TRUNC, false},
 };
 
-// As the C library reads a mode: its first letter, and a '+' anywhere after it.
-Access AccessOfMode(const char* mode)
+// The open flags of a C library mode that the gate opens as the library would: "r", "w" or "a",
+// then "+", "b" and, after "w", "x" (exclusive create), each at most once. The mode the library
+// opens the gate's file with is the same without "x": the file is new by then. -1 for any other
+// mode, which the library would read in ways of its own.
+int FlagsOfMode(const std::string& mode, std::string& libraryMode)
 {
-    if (mode[0] == 'w' || mode[0] == 'a')
-        return Access::Write;
-    return std::strchr(mode, '+') ? Access::Update : Access::Read;
+    static const struct {
+        char letter;
+        int flags;
+    } kFirst[] = {
+        {'r', O_RDONLY},
+        {'w', O_WRONLY | O_CREAT | O_TRUNC},
+        {'a', O_WRONLY | O_CREAT | O_APPEND},
+    };
+    int flags = -1;
+    for (const auto& first : kFirst)
+        if (!mode.empty() && mode[0] == first.letter)
+            flags = first.flags;
+    libraryMode = mode.substr(0, 1);
+    for (std::size_t i = 1; i < mode.size() && flags >= 0; ++i) {
+        const char c = mode[i];
+        if (mode.find(c, i + 1) != std::string::npos)
+            return -1;
+        if (c == '+')
+            flags = (flags & ~O_ACCMODE) | O_RDWR;
+        else if (c == 'x' && mode[0] == 'w')
+            flags |= O_EXCL;
+        else if (c != 'b')
+            return -1;
+        if (c != 'x')
+            libraryMode += c;
+    }
+    return flags;
 }
 
 // Calls the library's function (upvalue 1) with the stack as it is.
@@ -46,27 +73,29 @@ int CallLibrary(lua_State* L)
     return lua_gettop(L);
 }
 
-// The library's function on the file named by argument 1, opened here first; the library opens
-// it again through the descriptor, so nothing can swap the file in between.
-int CallWithFileInFolder(lua_State* L, Access access, bool returnsFailure)
+// Answers a refused path as the function answers any failure.
+int Refused(lua_State* L, const std::string& message, int reason, bool returnsFailure)
+{
+    if (!returnsFailure) {
+        lua_pushlstring(L, message.data(), message.size());
+        return ArgumentError(1);
+    }
+    lua_pushnil(L);
+    lua_pushlstring(L, message.data(), message.size());
+    lua_pushinteger(L, reason);
+    return 3;
+}
+
+// The library's function on the file named by argument 1, opened here first through the gate;
+// the library opens it again through the descriptor, so nothing can swap the file in between.
+int CallWithFileInFolder(lua_State* L, int flags, bool returnsFailure)
 {
     const std::string path = lua_tostring(L, 1);
-    GameFolderFile file;
+    RegularFile file;
     std::string error;
-    const GameFolderFile::Result opened = file.Open(path, access, error);
-    if (opened != GameFolderFile::Result::Opened) {
-        const std::string message = path + ": " + error;
-        if (!returnsFailure) {
-            lua_pushlstring(L, message.data(), message.size());
-            return ArgumentError(1);
-        }
-        lua_pushnil(L);
-        lua_pushlstring(L, message.data(), message.size());
-        if (opened != GameFolderFile::Result::Failed)
-            return 2;
-        lua_pushinteger(L, file.SystemError());
-        return 3;
-    }
+    const RegularFile::Result opened = file.Open(path, flags, error);
+    if (opened != RegularFile::Result::Opened)
+        return Refused(L, path + ": " + error, file.SystemError(), returnsFailure);
     const std::string alias = file.DescriptorPath();
     lua_pushlstring(L, alias.data(), alias.size());
     lua_replace(L, 1);
@@ -89,10 +118,20 @@ int NamedFile(lua_State* L)
     if (!lua_isstring(L, 1))
         return CallLibrary(L);
     const NamedFileFunction& function = kNamedFileFunctions[lua_tointeger(L, lua_upvalueindex(2))];
-    const Access access = function.access == kAccessOfMode ? AccessOfMode(luaL_optstring(L, 2, "r"))
-                                                           : static_cast<Access>(function.access);
-    const int results =
-        Guarded(L, [&] { return CallWithFileInFolder(L, access, function.returnsFailure); });
+    const int results = Guarded(L, [&] {
+        int flags = function.flags;
+        if (flags == kFlagsOfMode) {
+            const std::string mode = luaL_optstring(L, 2, "r");
+            std::string libraryMode;
+            flags = FlagsOfMode(mode, libraryMode);
+            if (flags < 0)
+                return Refused(L, std::string(lua_tostring(L, 1)) + ": invalid mode '" + mode + "'",
+                               EINVAL, function.returnsFailure);
+            lua_settop(L, 1);
+            lua_pushlstring(L, libraryMode.data(), libraryMode.size());
+        }
+        return CallWithFileInFolder(L, flags, function.returnsFailure);
+    });
     return results < 0 ? RaiseError(L, results) : results;
 }
 

@@ -43,6 +43,13 @@ std::string ShippedPng()
     return ReadWholeFile(fs::path(VESSIN_GAME_DIR) / "resource/textures/editor_no_texture.png");
 }
 
+// A link in place of a file of the copy a run plays to the shipped game's own file, whole and
+// readable, but outside the copy.
+HostileFile ShippedLink(const std::string& relativePath)
+{
+    return {relativePath, Kind::Link, (fs::path(VESSIN_GAME_DIR) / relativePath).string()};
+}
+
 const std::string kLeaf = R"({"Name": "Leaf", "Tag": "", "Prefab": ""})";
 
 // One object more than a scene holds (8192), the first with a misspelt component.
@@ -122,8 +129,18 @@ const HostileRun kRuns[] = {
     {"APipeForTheEngineLogWhichATextureThatFailsAtStartWritesTo",
      {{"temp/engine.log", Kind::Pipe, ""}, {"resource/textures/broken.png", Kind::Text, "not a png"}},
      {"TEXTURE MANAGER : Texture Load FAILED!\nTEXTURE MANAGER : Key: broken\n",
-      "[Engine][Log] temp/engine.log is a named pipe without a reader; its lines are not "
-      "written.\n"}},
+      "[Engine][Log] temp/engine.log: is not a regular file; its lines are not written.\n"}},
+    {"LinksLeadingOutOfTheGameFolder",
+     {ShippedLink("resource/textures/SplashScreen.png"),
+      ShippedLink("resource/font/Vessinfont.ttf"), ShippedLink("resource/prefabs/sentry.prefab"),
+      ShippedLink("resource/animation/spinner.anim"), ShippedLink("resource/sounds/bump.wav"),
+      ShippedLink("config/model.manifest")},
+     {"TEXTURE MANAGER : Texture Load FAILED!\nTEXTURE MANAGER : Key: SplashScreen\n",
+      "ERROR::FREETYPE: Failed to load font\n",
+      "[Resource] Error Parsing manifest : config/model.manifest\n",
+      std::string(kPrefabNotLoaded) + "resource/prefabs/sentry.prefab",
+      "File is : |resource/animation/spinner.anim", "\toutside the game folder\n",
+      "Audio: |resource/sounds/bump.wav: outside the game folder"}},
     {"NumbersBeyondRangeDeepNestingAVertexStageAsFragmentBackslashNames",
      {{"config/config.config", Kind::Text,
        R"({"WindowWidth": 1e309, "WindowHeight": 720, "isMaximized": false, "isFullScreen": false})"},

@@ -461,7 +461,7 @@ end
 )",
      {"[Serialization][ERROR] Could not save config/audio_config.json : is not a regular file\n",
       "Audio : config/audio_config.json is not a regular file\n", "SCRIPT: runtime error\n",
-      "[Engine][Log] temp/script_errors.log is a named pipe without a reader; its lines are not "
+      "[Engine][Log] temp/script_errors.log: is not a regular file; its lines are not "
       "written.\n"},
      {{"temp/script_errors.log", "", true}, {"config/audio_config.json", "", true}}},
 };

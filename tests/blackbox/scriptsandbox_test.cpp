@@ -1,11 +1,14 @@
 // Scripts that try the edges of what the engine lets them reach: the GUI library's own windows, its
-// window limit, deep coroutines, files and native code; and logs pointed at the standard output.
+// window limit, deep coroutines, files and native code; and logs and settings linked out of the
+// game folder.
 #include "blackbox/blackboxrun.h"
 #include "blackbox/scriptscene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -100,8 +103,8 @@ function Update(dt)
 end
 )",
      {"H generated 5000\n", "coroutines nested more than 10000 deep\n"}},
-    {"LogsToTheStandardOutput",
-     // The script error log is a link to /dev/stdout: its lines come out with the console's.
+    {"ALogLinkedToTheStandardOutputIsNotFollowed",
+     // A link to /dev/stdout looks the same as one to a user's file; the console has the lines.
      R"(
 function Update(dt)
     Engine.ExitGame()
@@ -109,8 +112,8 @@ function Update(dt)
     return missing.field
 end
 )",
-     {"SCRIPT: runtime error\n",
-      "[Script] runtime | GameObject : Sandbox | File : resource/scripts/sandbox.lua\n\t"},
+     {"SCRIPT: runtime error\n", "[Engine][Log] temp/script_errors.log: outside the game folder; "
+                                 "its lines are not written.\n"},
      {{"temp/script_errors.log", "/dev/stdout"}}},
     {"FilesAndNativeCode",
      R"(
@@ -137,6 +140,72 @@ std::string CaseName(const ::testing::TestParamInfo<SandboxCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sandbox, ScriptSandboxTest, ::testing::ValuesIn(kCases), CaseName);
+
+// A game ships links leading out of its folder where the engine writes: a script error and the
+// sound settings are refused with the path named, and nothing outside is created or changed.
+struct LinkedOutCase {
+    const char* name;
+    // Links placed in the game folder: (path, target below the folder "outside" beside it).
+    std::vector<std::pair<std::string, std::string>> links;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const LinkedOutCase& linked, std::ostream* out)
+{
+    *out << linked.name;
+}
+
+class LinkedOutTest : public ::testing::TestWithParam<LinkedOutCase> {};
+
+TEST_P(LinkedOutTest, NothingOutsideChanges)
+{
+    const LinkedOutCase& linked = GetParam();
+    BlackBoxRun run;
+    const std::filesystem::path outside = run.GameDir().parent_path() / "outside";
+    std::filesystem::create_directories(outside / "config");
+    std::ofstream(outside / "bashrc") << "export PS1='$ '\n";
+    for (const auto& [path, target] : linked.links) {
+        std::filesystem::create_directories((run.GameDir() / path).parent_path());
+        std::filesystem::remove_all(run.GameDir() / path);
+        std::filesystem::create_symlink(outside / target, run.GameDir() / path);
+    }
+    run.WriteFile("resource/scripts/sandbox.lua", R"(
+function Update(dt)
+    Engine.ExitGame()
+    Audio:SaveSoundConfig()
+    error("echo owned >> ~/.bashrc\n")
+end
+)");
+    run.WriteFile("resource/scene/logo.scene",
+                  Scene({SceneObject("Sandbox", {"resource/scripts/sandbox.lua"})}));
+    const std::string out = RunScripts(run);
+    for (const std::string& line : linked.lines)
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    EXPECT_EQ(ReadWholeFile(outside / "bashrc"), "export PS1='$ '\n");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(outside))
+        left.push_back(entry.path().lexically_relative(outside).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"bashrc", "config"}));
+}
+
+const LinkedOutCase kLinkedOut[] = {
+    {"TheLogAndTheSettingsFileLinkedOut",
+     {{"temp/script_errors.log", "bashrc"}, {"config/audio_config.json", "bashrc"}},
+     {"[Engine][Log] temp/script_errors.log: outside the game folder; its lines are not "
+      "written.\n",
+      "[Serialization][ERROR] Could not save config/audio_config.json : outside the game "
+      "folder\n"}},
+    {"TheLogsFolderLinkedOut",
+     {{"temp", "."}},
+     {"[Engine][Log] temp/script_errors.log: outside the game folder; its lines are not "
+      "written.\n"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sandbox, LinkedOutTest, ::testing::ValuesIn(kLinkedOut),
+                         [](const ::testing::TestParamInfo<LinkedOutCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace Vessin

@@ -27,6 +27,7 @@ protected:
         folder = mkdtemp(pattern.data());
         previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
+        GameFolder::Open(".");
         commandLine = {"--editor"};
         EngineFixture::SetUp();
         editor = engine->mEditorSystem;
@@ -36,6 +37,7 @@ protected:
     {
         EngineFixture::TearDown();
         std::filesystem::current_path(previous);
+        GameFolder::Open(".");
         std::filesystem::remove_all(folder);
     }
 

@@ -180,6 +180,32 @@ TEST_F(SceneViewTest, AFileThatDoesNotLoadIsNotTheNextSaveTarget)
         << "the user's file is never overwritten with another scene";
 }
 
+// A person's file dialog reaches any folder, and the view keeps saving where the person chose; a
+// scene a game asks for comes only from the game folder.
+TEST_F(SceneViewTest, TheFileDialogReachesAnyFolderAndAGamesRequestOnlyItsOwn)
+{
+    const std::filesystem::path elsewhere = folder.string() + "_elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    const std::string chosen = (elsewhere / "chosen.scene").string();
+    MakeObject(1.0f, 2.0f);
+    ASSERT_TRUE(view->SaveScene(chosen, Reach::Anywhere));
+    MakeObject(3.0f, 4.0f);
+    view->Save();
+    EXPECT_EQ(File(chosen).at("Scene").size(), 2u);
+
+    ASSERT_TRUE(view->SaveScene("mine.scene"));
+    testing::internal::CaptureStdout();
+    view->OpenScene(chosen);
+    const std::string refused = testing::internal::GetCapturedStdout();
+    EXPECT_NE(refused.find("outside the game folder"), std::string::npos) << refused;
+    EXPECT_EQ(view->mScenePath, "mine.scene");
+
+    view->OpenScene(chosen, Reach::Anywhere);
+    EXPECT_EQ(view->mScenePath, chosen);
+    EXPECT_EQ(Live().GetCreatedObjects().size(), 2u);
+    std::filesystem::remove_all(elsewhere);
+}
+
 // Each step touches one object of many, or the objects' structure, and the marker must say
 // whether the scene is still what its file holds.
 TEST_F(SceneViewTest, TheMarkerTellsTheTruthWhenACommandTouchesOneObjectOfMany)

@@ -2,6 +2,7 @@
 
 #include "audio/audiosystem.h"
 #include "engine/input/inputsystem.h"
+#include "objects/scenetestfolder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -71,8 +72,8 @@ TEST(AppConfigTest, ReadsWhatItCanAndReportsTheRest)
          true,
          "[App][Config] Config File Found !"},
     };
-    fs::path path =
-        fs::temp_directory_path() / ("vessin_config_" + std::to_string(::getpid()) + ".config");
+    SceneTestFolder game;
+    const fs::path path = "vessin.config";
     for (const ConfigCase& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(path);

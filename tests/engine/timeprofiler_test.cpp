@@ -4,6 +4,7 @@
 #include "engine/profilersystem.h"
 #include "engine/scopetimer.h"
 #include "engine/timesystem.h"
+#include "objects/scenetestfolder.h"
 #include "platform/fakeplatform.h"
 
 #include <gtest/gtest.h>
@@ -149,8 +150,8 @@ TEST(AssertReportTest, WritesTheReportToTheEngineLog)
 {
     FakePlatform platform;
     Engine engine(platform, {});
-    fs::path folder = fs::temp_directory_path() / ("vessin_log_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
+    SceneTestFolder game;
+    const fs::path folder = "temp";
     engine.mLog.SetFileName((folder / "engine.log").string());
     gEngine = &engine;
     AssertReport("poolallocator", 29, "MALLOC FAILED");
@@ -163,15 +164,14 @@ TEST(AssertReportTest, WritesTheReportToTheEngineLog)
     EXPECT_EQ(text.str(),
               "File:\npoolallocator\nLine Number:\n29\nMessage:\nMALLOC FAILED\n\n"
               "File:\ngraphicssystem\nLine Number:\n58\nMessage:\nInitialize Open GL Failed!\n\n");
-    fs::remove_all(folder);
 }
 
 TEST(AssertReportTest, UnwritableLogDropsTheReportAndTheNextOneTriesAgain)
 {
     FakePlatform platform;
     Engine engine(platform, {});
-    fs::path folder = fs::temp_directory_path() / ("vessin_log2_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
+    SceneTestFolder game;
+    const fs::path folder = "temp";
     fs::create_directories(folder / "engine.log"); // a folder where the file should be
     engine.mLog.SetFileName((folder / "engine.log").string());
     gEngine = &engine;
@@ -184,7 +184,6 @@ TEST(AssertReportTest, UnwritableLogDropsTheReportAndTheNextOneTriesAgain)
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str(), "File:\nx\nLine Number:\n2\nMessage:\nkept\n\n");
-    fs::remove_all(folder);
 }
 
 TEST(AssertReportTest, AnEngineThatGoesRestoresStandardError)

@@ -23,7 +23,7 @@ protected:
     void SetUp() override { PerformanceCounter::SetSource(&platform); }
     void TearDown() override { PerformanceCounter::SetSource(nullptr); }
 
-    GameFolder folder;
+    GameFolderCopy folder;
     FakePlatform platform;
 };
 

@@ -45,7 +45,8 @@ TEST(FontFaceTest, GlyphsArePackedAndThoseFarBeyondThePixelHeightAreRefused)
     const unsigned maxSide = FontFace::kMaxGlyphSideInHeights * FontManager::kPixelHeight;
 
     FontFace shipped;
-    ASSERT_TRUE(shipped.Open(kShippedFont, FontManager::kPixelHeight));
+    folder.Write(FontManager::kFontPath, ReadWholeFile(kShippedFont));
+    ASSERT_TRUE(shipped.Open(FontManager::kFontPath, FontManager::kPixelHeight));
     GlyphImage glyph;
     ASSERT_TRUE(shipped.Render('A', glyph));
     EXPECT_GT(glyph.width, 0);

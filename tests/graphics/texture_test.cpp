@@ -372,7 +372,7 @@ TEST_F(GraphicsTest, BadEarlyTextureManifestIsReportedAndTheStartGoesOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameFolder game;
+        GameFolderCopy game;
         if (c.manifest)
             game.Write("config/early_texture.manifest", c.manifest);
         else

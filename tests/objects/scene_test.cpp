@@ -54,7 +54,8 @@ protected:
 TEST_F(SceneFileTest, FixtureLoadsWithItsHierarchyAndSavesTheSameBytes)
 {
     std::string out;
-    ASSERT_EQ(Load(kFixture, out), 0) << out;
+    folder.Write("hierarchy.scene", ReadWholeFile(kFixture));
+    ASSERT_EQ(Load("hierarchy.scene", out), 0) << out;
     EXPECT_EQ(out, "");
 
     ASSERT_EQ(scene->GetObjectHolder().Size(), 3u);

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/files/gamefolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,8 @@
 
 namespace Vessin {
 
-// A fresh folder that is the working directory while the object lives; removed afterwards.
+// A fresh folder that is the working directory and the game folder while the object lives;
+// removed afterwards.
 class SceneTestFolder {
 public:
     SceneTestFolder() : mSaved(std::filesystem::current_path())
@@ -18,10 +21,12 @@ public:
             (std::filesystem::temp_directory_path() / "vessin_scenes_XXXXXX").string();
         mPath = mkdtemp(pattern.data());
         std::filesystem::current_path(mPath);
+        GameFolder::Open(".");
     }
     ~SceneTestFolder()
     {
         std::filesystem::current_path(mSaved);
+        GameFolder::Open(".");
         std::error_code ignored;
         std::filesystem::remove_all(mPath, ignored);
     }

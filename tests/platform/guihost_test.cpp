@@ -149,7 +149,7 @@ TEST_F(GraphicsTest, TapsAndDoubleClicksBetweenTwoFramesReachTheGui)
 // The whole engine on a real window: a GUI frame is begun and rendered in each pass with a step.
 TEST(GuiHostEngineTest, FrameInEveryPassWithAStepAndGoneBeforeTheContext)
 {
-    GameFolder folder;
+    GameFolderCopy folder;
     FakePlatform clock;
     PerformanceCounter::SetSource(&clock);
     SdlPlatform platform;

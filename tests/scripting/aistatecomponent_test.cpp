@@ -80,11 +80,11 @@ TEST(AIStateComponentTest, ReadingKeepsTheOldListUnlessTheWholeMapConverts)
 class AIStateSetUpTest : public EngineFixture {
 protected:
     // A live object whose first script is host.lua, loaded, with an AI state component.
-    LuaScriptComponent& NewHost()
+    LuaScriptComponent& NewHost(const std::string& statePath = "only.lua")
     {
         Scene& scene = engine->mFactory->GetLiveScene();
         GameObject& object = *scene.GetObjectHolder().Get(scene.CreateGameObject());
-        object.AddComponent<AIStateComponent>()->state_map = {{"Only", "only.lua"}};
+        object.AddComponent<AIStateComponent>()->state_map = {{"Only", statePath}};
         LuaScriptComponent& script = *object.AddComponent<LuaScriptComponent>();
         script.SetScriptPath("host.lua");
         script.LoadScript();
@@ -159,6 +159,33 @@ TEST_F(AIStateSetUpTest, TheMachineLivesInTheHostsEnvironment)
     EXPECT_EQ(script.GetScriptVariable("Seen").Type(), LUA_TNUMBER);
     EXPECT_EQ(Lua::LuaState::Global().Get("Seen").Type(), LUA_TNIL);
     EXPECT_EQ(Step(), "");
+}
+
+// A state file outside the game folder is never run: the machine reports it with its path.
+TEST_F(AIStateSetUpTest, StateFilesComeOnlyFromTheGameFolder)
+{
+    SceneTestFolder outside;
+    outside.Write("state.lua", "print('RAN OUTSIDE')");
+    const std::string name = outside.Path().filename().string();
+    const std::string absolute = (outside.Path() / "state.lua").string();
+    SceneTestFolder game;
+    game.Write("host.lua", "");
+    const std::string machine = "resource/scripts/__ENGINE/ai_state.lua";
+    game.Write(machine, ReadWholeFile(std::string(VESSIN_GAME_DIR) + "/" + machine));
+    std::filesystem::create_symlink(absolute, game.Path() / "link.lua");
+    const std::string paths[] = {absolute, "../" + name + "/state.lua",
+                                 "..\\" + name + "\\state.lua", "link.lua"};
+    for (const std::string& path : paths) {
+        LuaScriptComponent& script = NewHost(path);
+        ::testing::internal::CaptureStdout();
+        engine->mScriptSystem->SetUpAIState(*script.GetOwner());
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("AI state \"Only\" cannot be loaded: cannot open " + path +
+                           ": outside the game folder"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("RAN OUTSIDE"), std::string::npos) << out;
+    }
 }
 
 } // namespace

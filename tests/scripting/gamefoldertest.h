@@ -15,6 +15,7 @@ protected:
         std::filesystem::create_directories(mRoot.Path() / "game");
         std::filesystem::create_directories(Outside());
         std::filesystem::current_path(mRoot.Path() / "game");
+        GameFolder::Open(".");
     }
 
     std::filesystem::path Outside() const { return mRoot.Path() / "outside"; }

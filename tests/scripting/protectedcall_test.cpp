@@ -135,7 +135,8 @@ class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& contents)
     {
-        char name[] = "/tmp/vessin_lua_XXXXXX";
+        // In the working directory, the game folder of these tests.
+        char name[] = "vessin_lua_XXXXXX";
         int fd = mkstemp(name);
         close(fd);
         path = name;

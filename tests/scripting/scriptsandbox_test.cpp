@@ -1,8 +1,12 @@
 // What a script can reach: no native code, and files only inside the game folder.
 #include "tests/scripting/gamefoldertest.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -33,6 +37,9 @@ protected:
         fs::create_symlink("/proc", "proc");
         fs::create_symlink("/proc/self/mem", "mem");
         fs::create_symlink("inside.lua", "inlink.lua");
+        fs::create_symlink("../outside/new.lua", "dangling.lua");
+        fs::create_symlink("/dev/zero", "zero.lua");
+        fs::create_symlink("resource/scripts", "scripts");
         mkfifo("pipe.lua", 0600);
     }
 };
@@ -63,7 +70,8 @@ TEST_F(ScriptSandboxTest, FileFunctionsReachOnlyTheGameFolder)
         "select(2, io.open('P', 'r+b'))",   "select(2, io.open('P', 'a'))",
         "select(2, pcall(io.lines, 'P'))",  "select(2, pcall(io.input, 'P'))",
         "select(2, pcall(io.output, 'P'))", "select(2, loadfile('P'))",
-        "select(2, pcall(dofile, 'P'))",
+        "select(2, pcall(dofile, 'P'))",    "select(2, io.open('P', 'wx'))",
+        "select(2, io.open('P', 'a+'))",    "select(2, io.open('P', 'w+b'))",
     };
     const std::string kPaths[] = {
         secret,
@@ -75,6 +83,8 @@ TEST_F(ScriptSandboxTest, FileFunctionsReachOnlyTheGameFolder)
         "/proc/self/mem",
         "proc/self/mem",
         "mem",
+        "dangling.lua",
+        "zero.lua",
     };
     for (const std::string& path : kPaths) {
         const std::string refused = path + ": outside the game folder";
@@ -87,6 +97,17 @@ TEST_F(ScriptSandboxTest, FileFunctionsReachOnlyTheGameFolder)
         EXPECT_NE(String("select(2, pcall(require, 'secret'))").find(refused), std::string::npos)
             << path << ": " << String("select(2, pcall(require, 'secret'))");
     }
+    // Written names are read with '\' as a separator by the loaders; the io functions take a
+    // name as it is, so there it names a file inside.
+    for (const char* code :
+         {"select(2, loadfile('..\\\\outside\\\\secret.lua'))",
+          "select(2, pcall(dofile, 'resource\\\\..\\\\..\\\\outside/secret.lua'))"})
+        EXPECT_NE(String(code).find("outside the game folder"), std::string::npos)
+            << code << ": " << String(code);
+    EXPECT_EQ(String("select(2, io.open('..\\\\outside\\\\secret.lua'))"),
+              "..\\outside\\secret.lua: No such file or directory");
+    // package.searchpath would open any path: scripts do not have it.
+    EXPECT_EQ(Type("package.searchpath"), "nil");
     EXPECT_EQ(ReadWholeFile(secret), "return 'secret'") << "nothing outside was written";
     EXPECT_EQ(std::distance(fs::directory_iterator(Outside()), fs::directory_iterator()), 1)
         << "nothing outside was created";
@@ -117,21 +138,65 @@ TEST_F(ScriptSandboxTest, FilesInsideTheGameFolderWork)
          " return io.open('resource/out.txt'):read('*a') end)()",
          "written"},
         {"loadfile('inlink.lua')()", "inside"},
+        {"loadfile('resource\\\\scripts\\\\mod.lua')()", "module"},
+        {"(function() package.path = 'scripts/?.lua' return require('mod') end)()", "module"},
         {"dofile('resource/scripts/../../inside.lua')", "inside"},
         {"(function() package.path = 'resource/scripts/?.lua' return require('mod') end)()",
          "module"},
         {"select(2, io.open('missing.txt'))", "missing.txt: No such file or directory"},
-        {"select(2, io.open('missing.txt', 'rw'))", "missing.txt: No such file or directory"},
+        {"select(2, io.open('missing.txt', 'rw'))", "missing.txt: invalid mode 'rw'"},
         {"select(2, io.open('pipe.lua'))", "pipe.lua: is not a regular file"},
         {"select(2, io.open('pipe.lua', 'w'))", "pipe.lua: is not a regular file"},
         {"select(2, io.open('resource', 'w'))", "resource: is a folder, not a file"},
         {"select(2, pcall(function() local lines = io.lines('resource/') end)):match('bad.*')",
          "bad argument #1 to 'lines' (resource/: is a folder, not a file)"},
         {"select(2, loadfile('pipe.lua'))", "cannot open pipe.lua: is not a regular file"},
+        {"(function() local f = io.open('fresh.txt', 'wx') f:write('new') f:close()"
+         " return io.open('fresh.txt'):read('*a') end)()",
+         "new"},
+        {"select(2, io.open('inside.lua', 'wx'))", "inside.lua: File exists"},
+        {"select(2, io.open('inlink.lua', 'w+bx'))", "inlink.lua: File exists"},
+        {"select(2, io.open('made.txt', 'q'))", "made.txt: invalid mode 'q'"},
+        {"select(2, io.open('made.txt', 'rx'))", "made.txt: invalid mode 'rx'"},
+        {"select(2, io.open('made.txt', 'ww'))", "made.txt: invalid mode 'ww'"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(String(c.code), c.result) << c.code;
     EXPECT_EQ(Number("select(3, io.open('missing.txt'))"), ENOENT) << "as the library reports it";
+    EXPECT_EQ(ReadWholeFile("inside.lua"), "return 'inside'") << "an exclusive open changed it";
+    EXPECT_FALSE(fs::exists("made.txt")) << "a refused mode created the file";
+}
+
+// A second process swaps a folder of the game and a link leading out, as fast as it can, while a
+// script opens a file in that folder 100,000 times: every open is the file inside or refused.
+TEST_F(ScriptSandboxTest, ASwapDuringTheScriptsOpensNeverLeadsOut)
+{
+    WriteText("swap/x.txt", "inside");
+    WriteText("../outside/x.txt", "outside");
+    fs::create_symlink(Outside(), "swapped");
+    const pid_t swapper = fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+        for (;;)
+            renameat2(AT_FDCWD, "swap", AT_FDCWD, "swapped", RENAME_EXCHANGE);
+    }
+    const std::string outcome = String(R"((function()
+        local other = 0
+        for i = 1, 100000 do
+            local file = io.open(i % 2 == 1 and 'swap/x.txt' or 'swap/created.txt',
+                                 i % 2 == 1 and 'r' or 'a')
+            if file then
+                if i % 2 == 1 and file:read('*a') ~= 'inside' then other = other + 1 end
+                file:close()
+            end
+        end
+        return tostring(other)
+    end)())");
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    EXPECT_EQ(outcome, "0") << "opens that read something else";
+    EXPECT_FALSE(fs::exists(Outside() / "created.txt"));
+    EXPECT_EQ(ReadWholeFile(Outside() / "x.txt"), "outside");
 }
 
 } // namespace

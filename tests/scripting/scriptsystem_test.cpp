@@ -221,16 +221,21 @@ TEST_F(ScriptSystemTest, ScriptsChangeOnlyToScenesInsideTheGameFolder)
     std::filesystem::create_symlink(otherScene, folder.Path() / "link.scene");
     folder.Write("inside.scene", R"({"Scene": [{"Name": "Inside"}]})");
     const std::string up = "../" + outside.Path().filename().string() + "/other.scene";
+    const std::string upBackslashed = "..\\" + outside.Path().filename().string() + "\\other.scene";
     const struct {
         std::string path;
         bool refused;
-    } cases[] = {
-        {otherScene, true}, {up, true}, {"link.scene", true}, {"inside.scene", false}, {"", false}};
+    } cases[] = {{otherScene, true},      {up, true}, {upBackslashed, true}, {"link.scene", true},
+                 {"inside.scene", false}, {"", false}};
     for (const auto& c : cases) {
+        std::string spelt = c.path;
+        for (std::size_t at = spelt.find('\\'); at != std::string::npos;
+             at = spelt.find('\\', at + 2))
+            spelt.insert(at, 1, '\\');
         folder.Write("probe.lua",
                      "function Awake() local ok, error = pcall(SceneManager.ChangeScene, "
                      "SceneManager, '" +
-                         c.path + "') Console.WriteLine(tostring(error)) end");
+                         spelt + "') Console.WriteLine(tostring(error)) end");
         folder.Write(
             "probe.scene",
             R"({"Scene": [{"Name": "Probe", "Behaviors": {"Script": {"Script": "probe.lua"}}}]})");
@@ -246,6 +251,45 @@ TEST_F(ScriptSystemTest, ScriptsChangeOnlyToScenesInsideTheGameFolder)
             EXPECT_EQ(engine->mFactory->GetRequestedScenePath(), c.path) << out;
         }
     }
+}
+
+// A scene written by a script names script components outside its folder: none of them runs or
+// is compiled, each is reported with its path, and nothing of the files reaches a log.
+TEST_F(ScriptSystemTest, AScenesScriptComponentsRunOnlyFilesOfTheGameFolder)
+{
+    SceneTestFolder outside;
+    outside.Write("evil.lua", "Console.WriteLine('RAN OUTSIDE')");
+    const std::string evil = (outside.Path() / "evil.lua").string();
+    const std::string name = outside.Path().filename().string();
+    SceneTestFolder folder;
+    std::filesystem::create_symlink(evil, folder.Path() / "link.lua");
+    folder.Write("inside.lua", "Console.WriteLine('RAN INSIDE')");
+    const std::string paths[] = {evil,
+                                 "../" + name + "/evil.lua",
+                                 "..\\" + name + "\\evil.lua",
+                                 "/etc/passwd",
+                                 "link.lua",
+                                 "inside.lua"};
+    nlohmann::json scene = {{"Scene", nlohmann::json::array()}};
+    for (const std::string& path : paths)
+        scene["Scene"].push_back(
+            {{"Name", "Probe"}, {"Behaviors", {{"Script", {{"Script", path}}}}}});
+    folder.Write("probe.scene", scene.dump());
+    engine->mFactory->ChangeScene("probe.scene");
+    ::testing::internal::CaptureStdout();
+    engine->mFactory->Update(Engine::kFixedStep);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    for (std::size_t i = 0; i + 1 < std::size(paths); ++i)
+        EXPECT_NE(out.find("File : " + paths[i] + "\n\tError Message : cannot open " + paths[i] +
+                           ": outside the game folder"),
+                  std::string::npos)
+            << paths[i] << "\n"
+            << out;
+    EXPECT_NE(out.find("RAN INSIDE"), std::string::npos) << out;
+    EXPECT_EQ(out.find("RAN OUTSIDE"), std::string::npos) << out;
+    EXPECT_EQ(out.find("root:"), std::string::npos) << out;
+    EXPECT_EQ(ReadWholeFile(folder.Path() / "temp/script_errors.log").find("root:"),
+              std::string::npos);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/events/eventmanager.h"
 #include "engine/files/filesystem.h"
+#include "engine/files/gamefolder.h"
 #include "objects/factory.h"
 
 #include <GL/glew.h>
@@ -60,7 +61,7 @@ Image ReadTarget(const Framebuffer& target)
     return image;
 }
 
-GameFolder::GameFolder()
+GameFolderCopy::GameFolderCopy()
 {
     std::string pattern = (fs::temp_directory_path() / "vessin_graphics_XXXXXX").string();
     mRoot = mkdtemp(pattern.data());
@@ -69,23 +70,25 @@ GameFolder::GameFolder()
     fs::remove_all(mGame / "temp");
     mPrevious = fs::current_path();
     fs::current_path(mGame);
+    GameFolder::Open(".");
 }
 
-GameFolder::~GameFolder()
+GameFolderCopy::~GameFolderCopy()
 {
     fs::current_path(mPrevious);
+    GameFolder::Open(".");
     std::error_code ignored;
     fs::remove_all(mRoot, ignored);
 }
 
-void GameFolder::Write(const std::string& relativePath, const std::string& text) const
+void GameFolderCopy::Write(const std::string& relativePath, const std::string& text) const
 {
     fs::path path = mGame / relativePath;
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
 
-void GameFolder::Remove(const std::string& relativePath) const
+void GameFolderCopy::Remove(const std::string& relativePath) const
 {
     fs::remove(mGame / relativePath);
 }

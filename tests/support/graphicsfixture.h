@@ -58,12 +58,12 @@ Image ReadBackBuffer();
 Image ReadTarget(const Framebuffer& target);
 
 // A temporary copy of the shipped game folder, made the working directory while it lives.
-class GameFolder {
+class GameFolderCopy {
 public:
-    GameFolder();
-    ~GameFolder();
-    GameFolder(const GameFolder&) = delete;
-    GameFolder& operator=(const GameFolder&) = delete;
+    GameFolderCopy();
+    ~GameFolderCopy();
+    GameFolderCopy(const GameFolderCopy&) = delete;
+    GameFolderCopy& operator=(const GameFolderCopy&) = delete;
 
     // Writes a file under the folder, creating its folders.
     void Write(const std::string& relativePath, const std::string& text) const;
@@ -101,7 +101,7 @@ protected:
     // Shuts the graphics system down and deletes what the fixture built.
     void Stop();
 
-    GameFolder folder;
+    GameFolderCopy folder;
     ReadbackPlatform platform;
     std::unique_ptr<Engine> engine;
     GraphicsSystem* graphics = nullptr;

@@ -2,7 +2,9 @@
 
 #include "engine/enginelog.h"
 #include "engine/files/atomicfile.h"
+#include "engine/files/gamefolder.h"
 #include "engine/files/regularfile.h"
+#include "objects/scenetestfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +25,13 @@ protected:
                ("vessin_datafile_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(mDir);
+        GameFolder::Open(mDir.string());
     }
-    void TearDown() override { std::filesystem::remove_all(mDir); }
+    void TearDown() override
+    {
+        GameFolder::Open(".");
+        std::filesystem::remove_all(mDir);
+    }
 
     std::string Write(const std::string& name, const std::string& text) const
     {
@@ -33,7 +40,7 @@ protected:
         return path;
     }
 
-    // A named pipe, a folder and a link to /dev/null in the test's folder.
+    // A named pipe, a folder and a link to /dev/null in the test's folder, its game folder.
     struct NotRegularFiles {
         std::string fifo;
         std::filesystem::path folder;
@@ -113,8 +120,9 @@ TEST_F(DataFileTest, ReadJsonFileReadsAndParses)
     EXPECT_EQ(error, "is a folder, not a file");
 }
 
-// The writers of the game folder's data files and saves open only regular files: a named pipe, a
-// folder or a device in a file's place is refused and left as it is, and nothing waits on it.
+// The writers of the game folder's data files and saves open only regular files of the folder: a
+// named pipe, a folder or a link leading out in a file's place is refused and left as it is, and
+// nothing waits on it.
 TEST_F(DataFileTest, WritersLeaveWhatIsNotARegularFileAlone)
 {
     const NotRegularFiles made = MakeNotRegularFiles();
@@ -126,13 +134,13 @@ TEST_F(DataFileTest, WritersLeaveWhatIsNotARegularFileAlone)
     const Case cases[] = {
         {made.fifo, "is not a regular file"},
         {made.folder.string(), "is a folder, not a file"},
-        {made.null.string(), "is not a regular file"},
+        {made.null.string(), "outside the game folder"},
     };
     for (const Case& c : cases) {
         RegularFile file;
         std::string error;
-        EXPECT_EQ(file.Open(c.path, RegularFile::Mode::Append, error),
-                  RegularFile::Result::NotRegular)
+        EXPECT_NE(file.Open(c.path, O_WRONLY | O_APPEND | O_CREAT, error),
+                  RegularFile::Result::Opened)
             << c.path;
         EXPECT_EQ(error, c.error) << c.path;
         EXPECT_FALSE(WriteFileAtomically(c.path, "{}", error)) << c.path;
@@ -140,51 +148,59 @@ TEST_F(DataFileTest, WritersLeaveWhatIsNotARegularFileAlone)
     }
     EXPECT_EQ(std::filesystem::status(made.fifo).type(), std::filesystem::file_type::fifo);
     EXPECT_TRUE(std::filesystem::is_directory(made.folder));
+    EXPECT_TRUE(std::filesystem::is_symlink(made.null));
 }
 
-// A log writes to whatever opens: a file, /dev/null, a named pipe with a reader. One that cannot
-// be opened (a named pipe without a reader, a folder) is reported once by its path, and nothing
-// waits on it; once a file stands there, the log writes again.
-TEST_F(DataFileTest, LogsWriteToWhateverOpensAndNeverWait)
+// A log writes only a regular file beneath the game folder. Anything else in its place (a named
+// pipe, a folder, a link leading out, to a device or to a user's file, its folder a link leading
+// out) is reported once by its path, nothing waits on it and nothing outside changes; once a file
+// stands there, the log writes again, and its folder is made when missing.
+TEST_F(DataFileTest, LogsWriteOnlyRegularFilesOfTheGameFolder)
 {
     const NotRegularFiles made = MakeNotRegularFiles();
+    const std::filesystem::path outside = mDir.string() + "_outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "bashrc") << "untouched\n";
+    std::filesystem::create_symlink(outside / "bashrc", mDir / "user.log");
+    std::filesystem::create_symlink(outside, mDir / "temp");
 
     struct Case {
         std::string path;
-        std::string report;
+        const char* reason;
     };
     const Case cases[] = {
-        {made.fifo, "[Engine][Log] " + made.fifo +
-                        " is a named pipe without a reader; its lines are not written.\n"},
-        {made.folder.string(), "[Engine][Log] " + made.folder.string() +
-                                   " is a folder, not a file; its lines are not written.\n"},
-        {made.null.string(), ""},
+        {"pipe", "is not a regular file"},
+        {"folder", "is a folder, not a file"},
+        {"null", "outside the game folder"},
+        {"user.log", "outside the game folder"},
+        {"temp/script_errors.log", "outside the game folder"},
     };
     for (const Case& c : cases) {
         EngineLog log(c.path);
         testing::internal::CaptureStderr();
         log.AppendLine("one");
         log.WriteLine(L"two");
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report) << "reported once: " << c.path;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "[Engine][Log] " + c.path + ": " + c.reason + "; its lines are not written.\n")
+            << "reported once: " << c.path;
     }
-
-    const int reader = open(made.fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    EngineLog piped(made.fifo);
-    piped.AppendLine("narrow");
-    piped.WriteLine(L"wide \u00e9");
-    char received[64] = {};
-    EXPECT_EQ(read(reader, received, sizeof received), 14);
-    EXPECT_STREQ(received, "narrow\nwide \xe9\n");
-    close(reader);
+    EXPECT_EQ(ReadWholeFile(outside / "bashrc"), "untouched\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside),
+                            std::filesystem::directory_iterator()),
+              1);
+    std::filesystem::remove_all(outside);
 
     std::filesystem::remove(made.fifo);
-    EngineLog log(made.fifo);
-    log.AppendLine("narrow");
-    std::string contents;
-    std::string error;
-    EXPECT_TRUE(ReadDataFile(made.fifo, contents, error)) << error;
-    EXPECT_EQ(contents, "narrow\n");
+    std::filesystem::remove(mDir / "temp");
+    for (const char* path : {"pipe", "temp/script_errors.log"}) {
+        EngineLog log(path);
+        log.AppendLine("narrow");
+        log.WriteLine(L"wide \u00e9");
+        std::string contents;
+        std::string error;
+        EXPECT_TRUE(ReadDataFile(path, contents, error)) << path << ": " << error;
+        EXPECT_EQ(contents, "narrow\nwide \xe9\n") << path;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/files/directorynode.h"
 #include "engine/files/filepath.h"
 #include "engine/files/filesystem.h"
+#include "engine/files/gamefolder.h"
 #include "platform/fakeplatform.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A temporary game folder; the working directory is never changed outside a test's own scope.
+// A temporary game folder, opened as the game folder; the working directory is never changed
+// outside a test's own scope.
 class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,10 +35,12 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         mDir = pattern;
         mResource = mDir / "resource";
+        GameFolder::Open(mDir.string());
     }
     void TearDown() override
     {
         fileSystem.Shutdown();
+        GameFolder::Open(".");
         fs::remove_all(mDir);
     }
 
@@ -270,8 +274,13 @@ public:
     explicit WorkingDirectory(const fs::path& path) : mSaved(fs::current_path())
     {
         fs::current_path(path);
+        GameFolder::Open(".");
     }
-    ~WorkingDirectory() { fs::current_path(mSaved); }
+    ~WorkingDirectory()
+    {
+        fs::current_path(mSaved);
+        GameFolder::Open(".");
+    }
 
 private:
     fs::path mSaved;
