@@ -36,7 +36,7 @@ luajit_version=2.1.0+openresty20250117
 luajit_suite=trixie
 luajit_sha256=99ad5fdfa85e08a291454f797f625fbb53f4d2129cac063922255a1fe34ccf1c
 luajit_dir="$top/build/luajit"
-luajit_stamp="$luajit_dir/built-from-$luajit_sha256"
+luajit_stamp="$luajit_dir/built-from-$luajit_sha256-amalg"
 [ -f "$luajit_stamp" ] && [ -f "$luajit_dir/lib/libluajit-5.1.a" ] && exit 0
 
 fail() { echo "deps: LuaJIT $luajit_version: $*" >&2; exit 1; }
@@ -82,8 +82,9 @@ tar -xJf "$work/luajit.orig.tar.xz" -C "$work"
 src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'luajit*')
 echo "Building LuaJIT $luajit_version into $luajit_dir"
 rm -rf "$luajit_dir"
-# Static, 64-bit GC, the JIT compiler on: as the engine runs scripts.
-make -C "$src" -j "$(nproc)" BUILDMODE=static XCFLAGS=-DLUAJIT_ENABLE_GC64 \
+# Static, 64-bit GC, the JIT compiler on: as the engine runs scripts. One translation unit (amalg),
+# as Debian builds it: the C API calls every binding makes are measurably slower file by file.
+make -C "$src" -j "$(nproc)" amalg BUILDMODE=static XCFLAGS=-DLUAJIT_ENABLE_GC64 \
   PREFIX="$luajit_dir" >"$work/make.log" 2>&1 ||
   { tail -n 20 "$work/make.log" >&2; fail "the build failed"; }
 make -C "$src" install PREFIX="$luajit_dir" BUILDMODE=static >>"$work/make.log" 2>&1 ||
