@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -123,9 +124,11 @@ int BlackBoxRun::Wait(std::chrono::seconds timeout)
     PollUntil(
         [&] {
             int status = 0;
-            if (mPid > 0 && waitpid(mPid, &status, WNOHANG) == mPid) {
+            rusage usage{};
+            if (mPid > 0 && wait4(mPid, &status, WNOHANG, &usage) == mPid) {
                 mPid = -1;
                 code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                mPeakResidentKilobytes = usage.ru_maxrss;
             }
             return mPid <= 0;
         },

@@ -44,6 +44,8 @@ public:
     void Signal(int signal);
     // Waits for the program to end; returns its exit code, or -1 on timeout or a signal death.
     int Wait(std::chrono::seconds timeout = kDeadline);
+    // The most memory the program held resident, known once Wait has seen it end; 0 before.
+    long PeakResidentKilobytes() const { return mPeakResidentKilobytes; }
     // Waits for the program to end; the signal that ended it, or 0 (it exited, or the timeout
     // passed first).
     int WaitForSignalDeath(std::chrono::seconds timeout = kDeadline);
@@ -58,6 +60,7 @@ private:
     std::filesystem::path mGameDir;
     std::filesystem::path mOutputFile;
     pid_t mPid = -1;
+    long mPeakResidentKilobytes = 0;
 };
 
 } // namespace Vessin
