@@ -231,8 +231,9 @@ ImGuiID ImageButtonId(ImTextureID texture)
 }
 
 // The GUI library aborts on an item whose id is its window's own (an empty label at the top of a
-// window makes one, and so can any label, pushed id or texture whose hash lands there), and when an
-// item of id 0, which it keeps for "no item", is clicked. The script gets an error instead.
+// window makes one, and so can any label, pushed id or texture whose hash lands there), and on an
+// item of id 0, which it keeps for "no item", once it would take the focus. The script gets an
+// error instead.
 void RefuseItemId(lua_State* L, ImGuiID id, const char* function)
 {
     if (id == GImGui->CurrentWindow->ID)

@@ -131,8 +131,8 @@ template <typename T, typename... Args> T* PushOwned(lua_State* L, TypeRecord& t
 }
 
 // The engine keeps copies of strings scripts hand it (names, tags, UI text, error messages) outside
-// the script memory limit, so a string longer than this is refused (an error message is cut): a
-// copy per object or component is then bounded by the pools, whatever a script builds in Lua.
+// the script memory limit, so a string longer than this is refused (an error message is cut):
+// each copy is then bounded, whatever a script builds in Lua.
 constexpr std::size_t kMaxHandedString = std::size_t(16) << 10;
 
 // Whether the value at index is a string short enough to hand to the engine.
