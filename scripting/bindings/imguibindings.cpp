@@ -214,24 +214,44 @@ void TestEnd(lua_State* L)
     Close(L, Opened::Window, "ImGui_TEST_END");
 }
 
-// The GUI library aborts on an item whose id is its window's own, which an empty label at the top
-// of the window's id stack makes; the script gets an error instead. Under a pushed id, a tree
-// node or a menu, an empty label is an item like any other. Call only in a frame.
-void RefuseWindowId(lua_State* L, const std::string& label, const char* function)
+// The id the GUI library gives an item of this label: the label hashed onto the top of the
+// current window's id stack. Call only in a frame.
+ImGuiID LabelId(const std::string& label)
 {
-    const ImGuiWindow* window = GImGui->CurrentWindow;
-    if (ImHashStr(label.c_str(), 0, window->IDStack.back()) == window->ID)
-        RaiseScriptError(L, std::string(function) +
-                                ": an empty label at the top of a window; give it a text, or a "
-                                "hidden one (\"##name\")");
+    return GImGui->CurrentWindow->GetIDNoKeepAlive(label.c_str());
 }
 
-// True when there is a frame to draw into and the label may be drawn.
+// An image button's id: "#image" under the texture id, as the GUI library pushes it.
+ImGuiID ImageButtonId(ImTextureID texture)
+{
+    ImGui::PushID(texture);
+    const ImGuiID id = GImGui->CurrentWindow->GetIDNoKeepAlive("#image");
+    ImGui::PopID();
+    return id;
+}
+
+// The GUI library aborts on an item whose id is its window's own (an empty label at the top of a
+// window makes one, and so can any label, pushed id or texture whose hash lands there), and on an
+// item of id 0, which it keeps for "no item", once it would take the focus. The script gets an
+// error instead.
+void RefuseItemId(lua_State* L, ImGuiID id, const char* function)
+{
+    if (id == GImGui->CurrentWindow->ID)
+        RaiseScriptError(L, std::string(function) +
+                                ": the GUI would give this item its window's own id; give it "
+                                "another label (a hidden one is \"##name\") or push an id first");
+    if (id == 0)
+        RaiseScriptError(L, std::string(function) +
+                                ": the GUI would give this item the id 0, which stands for no "
+                                "item; give it another label or push an id first");
+}
+
+// True when there is a frame to draw into and the label's item may be drawn.
 bool CanDraw(lua_State* L, const std::string& label, const char* function)
 {
     if (!InFrame())
         return false;
-    RefuseWindowId(L, label, function);
+    RefuseItemId(L, LabelId(label), function);
     return true;
 }
 
@@ -310,12 +330,14 @@ void Image(unsigned int texture, const glm::vec2& size, const glm::vec2& uv0, co
                      ToImVec4(tint), ToImVec4(border));
 }
 
-bool ImageButton(unsigned int texture, const glm::vec2& size, const glm::vec2& uv0,
+bool ImageButton(lua_State* L, unsigned int texture, const glm::vec2& size, const glm::vec2& uv0,
                  const glm::vec2& uv1, int framePadding, const glm::vec4& background,
                  const glm::vec4& tint)
 {
-    return InFrame() &&
-           ImGui::ImageButton(ToTextureId(texture), ToImVec2(size), ToImVec2(uv0), ToImVec2(uv1),
+    if (!InFrame())
+        return false;
+    RefuseItemId(L, ImageButtonId(ToTextureId(texture)), "ImGui_IMAGE_BUTTON");
+    return ImGui::ImageButton(ToTextureId(texture), ToImVec2(size), ToImVec2(uv0), ToImVec2(uv1),
                               framePadding, ToImVec4(background), ToImVec4(tint));
 }
 

@@ -39,7 +39,10 @@ std::string StackMessage(lua_State* L)
         return std::string();
     std::size_t length = 0;
     const char* message = lua_tolstring(L, -1, &length);
-    return message ? std::string(message, length) : std::string();
+    if (length <= kMaxHandedString)
+        return std::string(message, length);
+    return std::string(message, kMaxHandedString) + "... (" +
+           std::to_string(length - kMaxHandedString) + " more bytes)";
 }
 
 void PushKeyed(lua_State* L, const char& key)

@@ -42,7 +42,8 @@ struct CallResult {
 // Prints "SCRIPT: <status> error", then the message on a line of its own after a tab.
 void PrintScriptFailure(const CallResult& failure);
 
-// The error value on top of the stack when it is a string, whole; empty for anything else (a
+// The error value on top of the stack when it is a string, whole up to kMaxHandedString bytes
+// (a longer one is cut there and says how much was left out); empty for anything else (a
 // conversion would need memory).
 std::string StackMessage(lua_State* L);
 

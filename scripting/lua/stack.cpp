@@ -47,6 +47,18 @@ void PushTypeMismatch(lua_State* L, int index, const char* expected)
     }
 }
 
+void PushStringMismatch(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TSTRING) {
+        PushTypeMismatch(L, index, "string");
+        return;
+    }
+    const std::string expected = "string of at most " + std::to_string(kMaxHandedString) +
+                                 " bytes expected, got one of " +
+                                 std::to_string(lua_objlen(L, index)) + " bytes";
+    lua_pushlstring(L, expected.data(), expected.size());
+}
+
 int PropertyMismatch(lua_State* L, const std::string& property)
 {
     lua_pushfstring(L, "bad value for property '%s' (%s)", property.c_str(), lua_tostring(L, -1));

@@ -83,6 +83,9 @@ int PushObjectReference(lua_State* L, TypeRecord& type, void* object, const Self
 // Pushes "<expected> expected, got <what the value at index is>".
 void PushTypeMismatch(lua_State* L, int index, const char* expected);
 
+// Pushes "string expected, ..." for a value that is not a string or is too long to hand over.
+void PushStringMismatch(lua_State* L, int index);
+
 // Wraps the message on top as the complaint of a property assignment; returns the error code.
 int PropertyMismatch(lua_State* L, const std::string& property);
 
@@ -125,6 +128,17 @@ template <typename T, typename... Args> T* PushOwned(lua_State* L, TypeRecord& t
     }
     header->object = object;
     return object;
+}
+
+// The engine keeps copies of strings scripts hand it (names, tags, UI text, error messages) outside
+// the script memory limit, so a string longer than this is refused (an error message is cut):
+// each copy is then bounded, whatever a script builds in Lua.
+constexpr std::size_t kMaxHandedString = std::size_t(16) << 10;
+
+// Whether the value at index is a string short enough to hand to the engine.
+inline bool IsHandableString(lua_State* L, int index)
+{
+    return lua_type(L, index) == LUA_TSTRING && lua_objlen(L, index) <= kMaxHandedString;
 }
 
 // The argument side: A is a parameter type as the C++ function declares it.
@@ -173,7 +187,7 @@ template <typename A> struct Param {
         } else if constexpr (std::is_floating_point_v<B>) {
             return lua_type(L, index) == LUA_TNUMBER;
         } else if constexpr (kString) {
-            return lua_type(L, index) == LUA_TSTRING;
+            return IsHandableString(L, index);
         } else if constexpr (std::is_same_v<B, LuaRef>) {
             return true;
         } else if constexpr (kPointer) {
@@ -232,7 +246,7 @@ template <typename A> struct Param {
         } else if constexpr (std::is_floating_point_v<B>) {
             PushTypeMismatch(L, index, "number");
         } else if constexpr (kString) {
-            PushTypeMismatch(L, index, "string");
+            PushStringMismatch(L, index);
         } else if constexpr (kUsesRecord) {
             PushTypeMismatch(L, index, record->name.c_str());
         } else {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -126,9 +127,11 @@ void BlackBoxRun::Signal(int signal)
 bool BlackBoxRun::HasEnded()
 {
     int status = 0;
-    if (mPid > 0 && waitpid(mPid, &status, WNOHANG) == mPid) {
+    rusage usage{};
+    if (mPid > 0 && wait4(mPid, &status, WNOHANG, &usage) == mPid) {
         mPid = -1;
         mStatus = status;
+        mPeakResidentKilobytes = usage.ru_maxrss;
     }
     return mPid <= 0;
 }

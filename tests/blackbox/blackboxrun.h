@@ -49,6 +49,8 @@ public:
     bool HasEnded();
     // Waits for the program to end; returns its exit code, or -1 on timeout or a signal death.
     int Wait(std::chrono::seconds timeout = kDeadline);
+    // The most memory the program held resident, known once Wait has seen it end; 0 before.
+    long PeakResidentKilobytes() const { return mPeakResidentKilobytes; }
     // Waits for the program to end; the signal that ended it, or 0 (it exited, or the timeout
     // passed first).
     int WaitForSignalDeath(std::chrono::seconds timeout = kDeadline);
@@ -68,6 +70,8 @@ private:
     bool mHoldInput = false;
     // The write end of the held input; -1 while none.
     int mInputWriter = -1;
+    // The most memory the ended program held resident, as wait4 gave it.
+    long mPeakResidentKilobytes = 0;
 };
 
 } // namespace Vessin

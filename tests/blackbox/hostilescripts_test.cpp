@@ -317,8 +317,56 @@ function Update(dt)
     ImGuiWidgets.ImGui_BUTTON("")
 end
 )",
-     {"SCRIPT: runtime error\n\tresource/scripts/hostile.lua:6: ImGui_BUTTON: an empty label at "
-      "the top of a window"}},
+     {"SCRIPT: runtime error\n\tresource/scripts/hostile.lua:6: ImGui_BUTTON: the GUI would give "
+      "this item its window's own id"}},
+    {"ImageButtonWithItsWindowsId",
+     // The GUI library hashes the texture number, then "#image", onto the window's id: this
+     // number lands on the id of the window "Scripted" itself.
+     R"(
+function Update(dt)
+    _G.hostileDone = true
+    ImGui_TEST_BEGIN("Scripted")
+    local v2, v4 = Vector2.new(16, 16), Vector4.new(1, 1, 1, 1)
+    ImGuiWidgets.ImGui_IMAGE_BUTTON(2645489973, v2, Vector2.new(0, 0), Vector2.new(1, 1), 1, v4, v4)
+end
+)",
+     {"SCRIPT: runtime error\n\tresource/scripts/hostile.lua:6: ImGui_IMAGE_BUTTON: the GUI would "
+      "give this item its window's own id"}},
+    // Texts that crashed the runtime of 2023 (a parser fault, and two in what the compiler
+    // recorded for a hot loop), run as the file of a scene's script: an error or the result.
+    {"ParserFaultOfTheOldRuntime",
+     "_G.hostileDone = true\nlocal _\nfor _ in (nil):foo() do end\n",
+     {"environment execution failed!\n\tCall Status : runtime\n\tError Message : "
+      "resource/scripts/hostile.lua:3: attempt to index a nil value"}},
+    {"FormatInACompiledLoop",
+     "_G.hostileDone = true\n"
+     "local fmt = ('%%'):rep(50000); for i = 1, 300 do r = fmt:format() end\n"
+     "Console.WriteLine('H ' .. #r .. ' percent signs')\n",
+     {"H 50000 percent signs\n"}},
+    {"ConcatMetamethodInACompiledLoop",
+     "_G.hostileDone = true\n"
+     "local t = setmetatable({}, {__concat = function(...) local _, o = ... return o end})\n"
+     "for i = 1, 300 do r = '' .. '' .. t end\n"
+     "Console.WriteLine('H concatenated ' .. tostring(r == t))\n",
+     {"H concatenated true\n"}},
+    {"OldRuntimeFaultsThroughLoadstring",
+     R"lua(
+local texts = {
+    "local _\nfor _ in (nil):foo() do end",
+    "local fmt = ('%%'):rep(50000); for i = 1, 300 do r = fmt:format() end return #r",
+    "local t = setmetatable({}, {__concat = function(...) local _, o = ... return o end})\n" ..
+    "for i = 1, 300 do r = '' .. '' .. t end return r == t",
+}
+function Update(dt)
+    if _G.hostileDone then return end
+    _G.hostileDone = true
+    for i, text in ipairs(texts) do
+        Console.WriteLine("H " .. i .. " " .. tostring(select(2, pcall(assert(loadstring(text))))))
+    end
+end
+)lua",
+     {"H 1 [string \"local _...\"]:2: attempt to index a nil value\n", "H 2 50000\n",
+      "H 3 true\n"}},
     {"WindowNamesAndConditionsTheLibraryTakes",
      // A window name with a slash and eight hex digits, and tree-node conditions outside
      // IMGUI_COND, as the library takes them.
@@ -366,6 +414,37 @@ std::string CaseName(const ::testing::TestParamInfo<HostileCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, HostileScriptTest, ::testing::ValuesIn(kCases), CaseName);
+
+// A name the engine would copy outside the script memory limit, 25 times (2.5 GB once): each copy
+// is refused, and the program never holds 1 GB.
+TEST(HostileScriptMemoryTest, AHundredMegabyteNameIsRefusedAndTheProgramStaysUnderAGigabyte)
+{
+    BlackBoxRun run;
+    run.WriteFile("resource/scripts/hostile.lua", R"(
+function Update(dt)
+    if _G.hostileDone then return end
+    _G.hostileDone = true
+    local name, refused, message = string.rep("n", 100 * 1024 * 1024), 0, nil
+    for i = 1, 25 do
+        local object = Factory:GetGameObject(Factory:CreateGameObject())
+        local ok, failure = pcall(function() object.name = name end)
+        if not ok then refused, message = refused + 1, failure end
+    end
+    Console.WriteLine("H refused " .. refused .. ": " .. message)
+end
+)");
+    run.WriteFile("resource/scripts/steady.lua", kSteady);
+    run.WriteFile("resource/scripts/steadystate.lua", kSteadyState);
+    run.WriteFile(
+        "resource/scene/logo.scene",
+        Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
+    ExpectItsLinesThenTheOthersGoingOn(
+        RunScripts(run), {"H refused 25: resource/scripts/hostile.lua:8: bad value for property "
+                          "'name' (string of at most 16384 bytes expected, got one of 104857600 "
+                          "bytes)\n"});
+    EXPECT_GT(run.PeakResidentKilobytes(), 0);
+    EXPECT_LT(run.PeakResidentKilobytes(), 1024 * 1024) << "peak resident kilobytes";
+}
 
 // Precompiled chunk of a script that would end the hostile phase, with a few bytes of its
 // instructions changed: the VM runs such a chunk unchecked.

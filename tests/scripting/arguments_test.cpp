@@ -66,6 +66,31 @@ TEST_F(ArgumentTest, ArgumentsAreCheckedWithoutConversion)
     }
 }
 
+// The engine keeps copies of the strings it is handed outside the script memory limit, so a
+// string past the bound is refused wherever it is handed over, and an error message is cut there.
+TEST_F(ArgumentTest, StringsHandedToTheEngineHaveABound)
+{
+    struct Named {
+        std::string name;
+    };
+    lua.NewUsertype<Named>("Named", Constructors<Named()>(), "name", &Named::name);
+    Ok("longest = string.rep('x', 16384) tooLong = longest .. 'x'");
+    EXPECT_EQ(Number("#Echo(longest)"), 16384);
+    Ok("named = Named.new() named.name = longest");
+    EXPECT_EQ(Number("#named.name"), 16384);
+    const std::string tooLong = "string of at most 16384 bytes expected, got one of 16385 bytes";
+    EXPECT_NE(Run("Echo(tooLong)").find("bad argument #1 to 'Echo' (" + tooLong + ")"),
+              std::string::npos);
+    for (const char* call : {"Pick(tooLong)", "Pick(tooLong, 1)"})
+        EXPECT_NE(Run(call).find("sol: no matching function call"), std::string::npos) << call;
+    EXPECT_NE(Run("named.name = tooLong").find("bad value for property 'name' (" + tooLong + ")"),
+              std::string::npos);
+
+    const std::string message = Run("error(string.rep('e', 100000), 0)");
+    EXPECT_EQ(message.rfind(std::string(16384, 'e') + "... (", 0), 0u) << message.substr(16380);
+    EXPECT_EQ(message.substr(message.size() - 12), " more bytes)") << message.substr(16380);
+}
+
 TEST_F(ArgumentTest, NumbersNarrowAndRound)
 {
     // In single precision |1 - 1.05| is 0.04999995.

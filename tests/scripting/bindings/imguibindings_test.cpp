@@ -171,9 +171,10 @@ TEST_F(ImGuiBindingsTest, CallsTheLibraryWouldAssertOnAreLuaErrors)
 {
     struct Case {
         const char* code;
-        const char* error;
+        std::string error;
     };
     const char* const kOwnWindow = "names one of the GUI's own windows";
+    const std::string kOwnId = "the GUI would give this item its window's own id";
     const Case cases[] = {
         {"ImGuiMainMenu.ImGui_BEGIN_MAINMENU_BAR() ImGuiMainMenu.ImGui_BEGIN_MAINMENU_BAR()",
          "ImGui_BEGIN_MAINMENU_BAR: a main menu bar is already open"},
@@ -188,13 +189,30 @@ TEST_F(ImGuiBindingsTest, CallsTheLibraryWouldAssertOnAreLuaErrors)
         {"ImGui_TEST_BEGIN('##Tooltip_00')", kOwnWindow},
         {"ImGui_TEST_BEGIN('##Combo_03')", kOwnWindow},
         {"ImGui_TEST_BEGIN('Panel/Child_' .. childId)", kOwnWindow},
+        // An empty label at the top of a window takes the window's id.
         {"ImGuiWidgets.ImGui_BUTTON('')",
-         "ImGui_BUTTON: an empty label at the top of a window; give it a text, or a hidden one"},
-        {"ImGui_TEST_BEGIN('w') ImGui_TEST_SMALLBUTTON('')", "ImGui_TEST_SMALLBUTTON: an empty label"},
-        {"ImGuiWidgets.ImGui_TREE_NODE('')", "ImGui_TREE_NODE: an empty label"},
-        {"ImGuiWidgets.ImGui_COLLAPSING_HDR('')", "ImGui_COLLAPSING_HDR: an empty label"},
-        {"ImGuiMainMenu.ImGui_BEGIN_MENU('')", "ImGui_BEGIN_MENU: an empty label"},
-        {"ImGuiMainMenu.ImGui_MENUITEM('', '')", "ImGui_MENUITEM: an empty label"},
+         "ImGui_BUTTON: the GUI would give this item its window's own id; give it another label "
+         "(a hidden one is \"##name\") or push an id first"},
+        {"ImGui_TEST_BEGIN('w') ImGui_TEST_SMALLBUTTON('')", "ImGui_TEST_SMALLBUTTON: " + kOwnId},
+        {"ImGuiWidgets.ImGui_TREE_NODE('')", "ImGui_TREE_NODE: " + kOwnId},
+        {"ImGuiWidgets.ImGui_COLLAPSING_HDR('')", "ImGui_COLLAPSING_HDR: " + kOwnId},
+        {"ImGuiMainMenu.ImGui_BEGIN_MENU('')", "ImGui_BEGIN_MENU: " + kOwnId},
+        {"ImGuiMainMenu.ImGui_MENUITEM('', '')", "ImGui_MENUITEM: " + kOwnId},
+        // Whatever the id is made of, the hash can land on the window's: these were searched for
+        // the window "Scripted". The image button's id is "#image" under its texture number.
+        {"ImGui_TEST_BEGIN('Scripted') ImGuiWidgets.ImGui_IMAGE_BUTTON(2645489973,"
+         " Vector2.new(8, 8), Vector2.new(0, 0), Vector2.new(1, 1), 1,"
+         " Vector4.new(0, 0, 0, 1), Vector4.new(1, 1, 1, 1))",
+         "ImGui_IMAGE_BUTTON: " + kOwnId},
+        {"ImGui_TEST_BEGIN('Scripted') ImGuiScope.ImGui_PUSHID('row\\244q\\169\\188')"
+         " ImGuiWidgets.ImGui_BUTTON('')",
+         "ImGui_BUTTON: " + kOwnId},
+        {"ImGui_TEST_BEGIN('Scripted') ImGuiScope.ImGui_PUSHID('panel\\226e\\215%')"
+         " ImGuiWidgets.ImGui_TREE_NODE('Close')",
+         "ImGui_TREE_NODE: " + kOwnId},
+        // Id 0 stands for no item; clicking one would abort.
+        {"ImGui_TEST_BEGIN('Scripted') ImGuiWidgets.ImGui_BUTTON('Zero\\17}\\247<')",
+         "ImGui_BUTTON: the GUI would give this item the id 0"},
     };
     // A child window the GUI library already made.
     ImGui::NewFrame();
@@ -206,7 +224,7 @@ TEST_F(ImGuiBindingsTest, CallsTheLibraryWouldAssertOnAreLuaErrors)
     ImGui::End();
     ImGui::Render();
     for (const Case& c : cases)
-        ExpectRefusedInAFrame(c.code, c.error);
+        ExpectRefusedInAFrame(c.code, c.error.c_str());
     // The library's own windows and the script's keep apart in later frames too.
     Frame("if ImGuiMainMenu.ImGui_BEGIN_MAINMENU_BAR() then"
           "  ImGuiMainMenu.ImGui_END_MAINMENU_BAR()"
