@@ -2,6 +2,8 @@
 
 #include "engine/profilescope.h"
 
+#include <utility>
+
 namespace Vessin {
 
 DebugSystem::DebugSystem() : mErrorEcho(mErrorEchoBuffer), mMessageEcho(mMessageEchoBuffer) {}
@@ -23,14 +25,18 @@ void DebugSystem::DrainCapture(std::stringstream& capture, std::ostream& echo, E
         if (capture.eof())
             break;
         echo << line << std::endl;
-        mEngineLog.push_back(LogEntry{level, line});
+        auto kept = Lua::ScriptBudget::Charge::TryTake(sizeof(LogEntry) + line.size());
+        if (kept.Bytes() == 0)
+            continue;
+        mEngineLog.push_back(LogEntry{level, std::move(line), std::move(kept)});
         mEngineLogChanged = true;
     }
 }
 
 void DebugSystem::Log(ELOG level, const std::string& text)
 {
-    mScriptLog.push_back(LogEntry{level, text});
+    auto kept = Lua::ScriptBudget::Charge::Take(sizeof(LogEntry) + text.size(), "Debug.Log");
+    mScriptLog.push_back(LogEntry{level, text, std::move(kept)});
     mScriptLogChanged = true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/isystem.h"
+#include "scripting/lua/scriptbudget.h"
 
 #include <ostream>
 #include <sstream>
@@ -13,6 +14,7 @@ enum class ELOG : int { ERROR = 1, WARNING = 2, MESSAGE = 3 };
 struct LogEntry {
     ELOG level;
     std::string text;
+    Lua::ScriptBudget::Charge kept;
 };
 
 // The script log that Lua writes and an engine log fed from two capture streams.
@@ -21,12 +23,15 @@ public:
     DebugSystem();
     void Update(float dt) override;
 
+    // A line a script logs is charged to the script budget: past it, Log throws and keeps nothing.
     void Log(ELOG level, const std::string& text);
     void Log(const std::string& text);
     void ClearLog();
 
     bool mScriptLogChanged = false;
     bool mEngineLogChanged = false;
+    // Lines that no longer fit the script budget (messages that scripts provoke, repeated) are
+    // echoed but not kept.
     std::vector<LogEntry> mEngineLog;
     std::stringstream mMessageCapture;
     std::stringstream mErrorCapture;

@@ -3,6 +3,7 @@
 #pragma once
 #include "objects/icomponent.h"
 #include "objects/poolneeds.h"
+#include "scripting/lua/scriptbudget.h"
 
 #include <bitset>
 #include <cstdint>
@@ -102,6 +103,10 @@ public:
     std::string mPrefabName;
     std::string mName;
     std::string mTag;
+    // The script budget's charges for a name and a tag a script set: scripts can make any number
+    // of objects (GameObject.new()).
+    Lua::ScriptBudget::Charge mNameKept;
+    Lua::ScriptBudget::Charge mTagKept;
     int32_t mID = -1;
     bool mActive = true;
     bool mPendingRemoval = false;

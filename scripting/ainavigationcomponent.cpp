@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 namespace Vessin {
 
@@ -18,7 +19,7 @@ nlohmann::json WaypointToJson(const Waypoint& waypoint)
 
 Waypoint WaypointsFromJson(const nlohmann::json& data)
 {
-    return {data.at("name").get<std::string>(), data.at("pos").get<Math::Vector2D>()};
+    return {data.at("name").get<std::string>(), data.at("pos").get<Math::Vector2D>(), {}};
 }
 
 nlohmann::json WaypointLinkToJson(const WaypointLink& link)
@@ -83,7 +84,9 @@ Math::Vector2D AINavigationComponent::OwnerPosition() const
 
 std::string AINavigationComponent::AddWaypoint(const std::string& name)
 {
-    m_waypoints.push_back({name, OwnerPosition()});
+    auto kept =
+        Lua::ScriptBudget::Charge::Take(sizeof(Waypoint) + name.size(), "AINavigation waypoint");
+    m_waypoints.push_back({name, OwnerPosition(), std::move(kept)});
     return name;
 }
 

@@ -39,7 +39,7 @@ public:
     void FromJson(const nlohmann::json& data);
 
     // Appends a waypoint at the owner's position, (0, 0, 0) without an owner or its transform, even
-    // when the name is taken; returns the name.
+    // when the name is taken; returns the name. Past the script budget it throws and adds nothing.
     std::string AddWaypoint(const std::string& name);
     // The same with the name "Waypoint " + (count + 1).
     std::string AddWaypoint();
@@ -51,7 +51,7 @@ public:
     // Erases the first waypoint of that name; a missing one is reported on the error stream.
     void RemoveWaypoint(const std::string& name);
 
-    std::vector<Waypoint> m_waypoints = {{"Waypoint 1", {}}, {"Waypoint 2", {}}};
+    std::vector<Waypoint> m_waypoints = {{"Waypoint 1", {}, {}}, {"Waypoint 2", {}, {}}};
     std::vector<WaypointLink> m_waypointLinks;
 
 private:

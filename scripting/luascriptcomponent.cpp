@@ -13,6 +13,7 @@
 
 #include <iostream>
 #include <optional>
+#include <utility>
 
 namespace Vessin {
 
@@ -126,7 +127,14 @@ void LuaScriptComponent::CallHook(const Lua::ProtectedFunction& hook, Args&&... 
 
 void LuaScriptComponent::RecordError(const std::string& title, const std::string& message)
 {
-    ScriptErrors.emplace_back(title, message);
+    auto kept = ScriptErrors.size() < kMaxKeptErrors
+                    ? Lua::ScriptBudget::Charge::TryTake(sizeof(ScriptErrorList::value_type) +
+                                                         title.size() + message.size())
+                    : Lua::ScriptBudget::Charge();
+    if (kept.Bytes() != 0) {
+        ScriptErrors.emplace_back(title, message);
+        mErrorsKept.Add(std::move(kept));
+    }
     if (gEngine && gEngine->mScriptSystem)
         gEngine->mScriptSystem->GetScriptErrorLog().AppendLine(
             "[Script] " + title + " | GameObject : " + OwnerName(*this) +

@@ -2,7 +2,9 @@
 #include "objects/ibehavior.h"
 #include "scripting/lua/luaenvironment.h"
 #include "scripting/lua/protectedfunction.h"
+#include "scripting/lua/scriptbudget.h"
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,7 +66,10 @@ public:
     void CheckCallResult(const Lua::CallResult& result);
     // The error rule of the AI functions: reports and records, hooks keep running.
     void CheckAICallResult(const Lua::CallResult& result);
-    // Adds a failure to ScriptErrors and to the script system's error log.
+    // Adds a failure to ScriptErrors and to the script system's error log. Past kMaxKeptErrors
+    // (an AI update failing every step) or the script budget it is reported and logged but not
+    // kept.
+    static constexpr std::size_t kMaxKeptErrors = 100;
     void RecordError(const std::string& title, const std::string& message);
     // Looks the hook names up in the environment, then sets its gameObject and this; fails only
     // when there is no memory for them.
@@ -114,6 +119,8 @@ public:
     ScriptErrorList ScriptErrors;
 
 private:
+    // What ScriptErrors holds, charged to the script budget.
+    Lua::ScriptBudget::Charge mErrorsKept;
     // Calls a behaviour hook when it may run, under the error rule.
     template <typename... Args> void CallHook(const Lua::ProtectedFunction& hook, Args&&... args);
     void CallContactHook(const Lua::ProtectedFunction& hook, float dt,

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <iostream>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -63,9 +64,13 @@ bool AINavigationComponent::DrawInspector()
     bool changed = false;
     if (ImGui::Button("Add New Waypoint")) {
         std::vector<Waypoint> previous = m_waypoints;
-        AddWaypoint();
-        RecordWaypoints(m_waypoints, std::move(previous));
-        changed = true;
+        try {
+            AddWaypoint();
+            RecordWaypoints(m_waypoints, std::move(previous));
+            changed = true;
+        } catch (const std::runtime_error& error) {
+            std::cerr << error.what() << std::endl;
+        }
     }
     changed |= DrawElementNodes(
         m_waypoints, "Waypoint", [](const Waypoint& waypoint) { return waypoint.name; },

@@ -135,6 +135,7 @@ LuaState::LuaState() : mState(luaL_newstate())
     mBudget.allocate = lua_getallocf(mState, &mBudget.data);
     mBudget.used = static_cast<std::size_t>(lua_gc(mState, LUA_GCCOUNT, 0)) * 1024 +
                    static_cast<std::size_t>(lua_gc(mState, LUA_GCCOUNTB, 0));
+    ScriptBudget::Process().AddLuaBytes(mBudget.used);
     lua_setallocf(mState, &LuaState::AllocateWithin, &mBudget);
     // LuaJIT loads its FFI on demand, and registers it as a module, for a chunk that holds a
     // 64-bit or complex number literal (1LL, 2i). Loaded once here and dropped from the modules,
@@ -156,17 +157,25 @@ LuaState::~LuaState()
     mEngineLibrary.Reset();
     // The finalizers of Lua-owned objects run inside lua_close and still need the type records.
     lua_close(mState);
+    // What the state's first count left out or took twice.
+    ScriptBudget::Process().RemoveLuaBytes(mBudget.used);
     mTypes.reset();
 }
 
 void* LuaState::AllocateWithin(void* budget, void* block, std::size_t oldSize, std::size_t newSize)
 {
     auto& memory = *static_cast<MemoryBudget*>(budget);
-    if (newSize > oldSize && newSize - oldSize > memory.limit - std::min(memory.used, memory.limit))
+    ScriptBudget& process = ScriptBudget::Process();
+    if (newSize > oldSize &&
+        (newSize - oldSize > memory.limit - std::min(memory.used, memory.limit) ||
+         !process.Fits(newSize - oldSize)))
         return nullptr;
     void* result = memory.allocate(memory.data, block, oldSize, newSize);
-    if (result || newSize == 0)
+    if (result || newSize == 0) {
         memory.used = memory.used - oldSize + newSize;
+        process.RemoveLuaBytes(oldSize);
+        process.AddLuaBytes(newSize);
+    }
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "scripting/lua/luaref.h"
 #include "scripting/lua/luatable.h"
 #include "scripting/lua/protectedfunction.h"
+#include "scripting/lua/scriptbudget.h"
 #include "scripting/lua/stack.h"
 #include "scripting/lua/typeregistry.h"
 #include "scripting/lua/userdata.h"
@@ -60,9 +61,10 @@ public:
     // regular files only). Unbound before the base library opens.
     const LuaTable& EngineLibrary() const { return mEngineLibrary; }
 
-    // Script memory: an allocation that would take the state past the limit fails with a memory
-    // error in whatever needed it. The limit leaves the rest of the process room to go on.
-    static constexpr std::size_t kDefaultMemoryLimit = std::size_t(512) << 20;
+    // Script memory: an allocation that would take the state past its limit, or every state and
+    // what the engine keeps for scripts past the process's ScriptBudget, fails with a memory error
+    // in whatever needed it. The limit leaves the rest of the process room to go on.
+    static constexpr std::size_t kDefaultMemoryLimit = ScriptBudget::kDefaultLimit;
     void SetMemoryLimit(std::size_t bytes) { mBudget.limit = bytes; }
     std::size_t MemoryUsed() const { return mBudget.used; }
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -445,6 +446,110 @@ end
     EXPECT_GT(run.PeakResidentKilobytes(), 0);
     EXPECT_LT(run.PeakResidentKilobytes(), 1024 * 1024) << "peak resident kilobytes";
 }
+
+// Hands the engine the same 15 KiB string through hand until it is refused, at most 100,000 times
+// (1.5 GB of copies kept), then lets give back what the engine keeps and prints the refusal. Not
+// 16 KiB: the address sanitizer would keep each such copy in a 20 KiB block.
+std::string FloodScript(const std::string& setUp, const std::string& hand,
+                        const std::string& giveBack)
+{
+    return R"(
+function Update(dt)
+    if _G.hostileDone then return end
+    )" + setUp +
+           R"(
+    local line, message = string.rep("k", 15 * 1024), "nothing refused"
+    for i = 1, 100000 do
+        local ok, failure = pcall(function() )" +
+           hand + R"( end)
+        if not ok then message = failure break end
+    end
+    )" + giveBack +
+           R"(
+    collectgarbage()
+    Console.WriteLine("H refused: " .. message)
+    _G.hostileDone = true
+end
+)";
+}
+
+struct KeptCopiesCase {
+    const char* name;
+    std::string script;
+    const char* refusal;
+};
+
+void PrintTo(const KeptCopiesCase& kept, std::ostream* out)
+{
+    *out << kept.name;
+}
+
+const KeptCopiesCase kKeptCopiesCases[] = {
+    {"DebugLog", FloodScript("", "Debug:Log(line)", "Debug:ClearLog()"), "Debug.Log"},
+    {"AddWaypoint",
+     FloodScript("local nav = AINavigation.new()", "nav:AddWaypoint(line)", "nav = nil"),
+     "AINavigation waypoint"},
+    {"GameObjectName",
+     FloodScript("local objects = {}",
+                 "local o = GameObject.new() o.name = line objects[#objects + 1] = o",
+                 "objects = nil"),
+     "GameObject.name"},
+    {"GameObjectTag",
+     FloodScript("local objects = {}",
+                 "local o = GameObject.new() o.tag = line objects[#objects + 1] = o",
+                 "objects = nil"),
+     "GameObject.tag"},
+};
+
+class KeptCopiesTest : public ::testing::TestWithParam<KeptCopiesCase> {};
+
+// The engine run without the address sanitizer's quarantine, where freed blocks (here a copy of
+// each argument) would wait, 256 MB in all, before they are reused: the peak is the engine's own.
+class WithoutQuarantine {
+public:
+    WithoutQuarantine()
+    {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        if (options)
+            mOptions = options;
+        setenv("ASAN_OPTIONS", (mOptions + ":quarantine_size_mb=0").c_str(), 1);
+    }
+    ~WithoutQuarantine() { setenv("ASAN_OPTIONS", mOptions.c_str(), 1); }
+    WithoutQuarantine(const WithoutQuarantine&) = delete;
+    WithoutQuarantine& operator=(const WithoutQuarantine&) = delete;
+
+private:
+    std::string mOptions;
+};
+
+// What the engine keeps for a script counts against the script memory limit: a loop of 15 KiB
+// strings is refused at the limit with a Lua error naming it, the program never holds 1 GB, and
+// once the script lets the copies go the others run on.
+TEST_P(KeptCopiesTest, AreRefusedAtTheScriptMemoryLimit)
+{
+    const KeptCopiesCase& kept = GetParam();
+    const WithoutQuarantine quarantine;
+    BlackBoxRun run;
+    run.WriteFile("resource/scripts/hostile.lua", kept.script);
+    run.WriteFile("resource/scripts/steady.lua", kSteady);
+    run.WriteFile("resource/scripts/steadystate.lua", kSteadyState);
+    run.WriteFile(
+        "resource/scene/logo.scene",
+        Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
+    ExpectItsLinesThenTheOthersGoingOn(
+        RunScripts(run), {"H refused: ", std::string(kept.refusal) +
+                                             ": script memory limit of 536870912 bytes reached ("});
+    EXPECT_GT(run.PeakResidentKilobytes(), 0);
+    EXPECT_LT(run.PeakResidentKilobytes(), 1024 * 1024) << "peak resident kilobytes";
+}
+
+std::string KeptCopiesName(const ::testing::TestParamInfo<KeptCopiesCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, KeptCopiesTest, ::testing::ValuesIn(kKeptCopiesCases),
+                         KeptCopiesName);
 
 // Precompiled chunk of a script that would end the hostile phase, with a few bytes of its
 // instructions changed: the VM runs such a chunk unchecked.

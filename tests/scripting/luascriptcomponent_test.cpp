@@ -104,6 +104,35 @@ TEST_F(LuaScriptComponentTest, EveryFailureIsReportedAndRecordedOnce)
     EXPECT_EQ(log.find("never reached"), std::string::npos);
 }
 
+// An AI update that fails every step with a 16 KiB message: each failure is reported and logged,
+// the component keeps the first kMaxKeptErrors of them, charged to the script budget until it goes.
+TEST_F(LuaScriptComponentTest, ARepeatedFailureKeepsABoundedCharge)
+{
+    SceneTestFolder folder;
+    const Lua::CallResult failure =
+        Lua::LuaState::Global().RunString("error(string.rep('e', 16 * 1024), 0)");
+    ASSERT_FALSE(failure.Valid());
+    const std::size_t keptBefore = Lua::ScriptBudget::Process().Kept();
+    {
+        LuaScriptComponent script;
+        ::testing::internal::CaptureStdout();
+        for (int step = 0; step < 300; ++step)
+            script.CheckAICallResult(failure);
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        std::size_t reports = 0;
+        for (std::size_t at = printed.find("SCRIPT: Something went horribly wrong");
+             at != std::string::npos;
+             at = printed.find("SCRIPT: Something went horribly wrong", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, 300u);
+        EXPECT_EQ(script.ScriptErrors.size(), LuaScriptComponent::kMaxKeptErrors);
+        const std::size_t kept = Lua::ScriptBudget::Process().Kept() - keptBefore;
+        EXPECT_GE(kept, LuaScriptComponent::kMaxKeptErrors * (std::size_t(16) << 10));
+        EXPECT_LT(kept, LuaScriptComponent::kMaxKeptErrors * (std::size_t(17) << 10));
+    }
+    EXPECT_EQ(Lua::ScriptBudget::Process().Kept(), keptBefore);
+}
+
 TEST_F(LuaScriptComponentTest, CopiesShareTheEnvironmentAndAssignmentReleasesTheOldOne)
 {
     SceneTestFolder folder;

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -313,6 +315,47 @@ TEST_F(ProtectedCallTest, MemoryErrorsAreTrueAndTheStateRecovers)
         EXPECT_EQ(Run("kept = {} for i = 1, 1000 do kept[i] = ('y'):rep(100) end"), "") << hoard;
         EXPECT_EQ(lua_gettop(L()), 0);
     }
+}
+
+// The bytes the engine keeps for scripts and Lua's own share one limit: a charge past it is refused
+// with the limit in its message, Lua cannot allocate while the charges fill it, and refunding them
+// gives the room back.
+TEST_F(ProtectedCallTest, KeptBytesAndLuaShareTheScriptBudget)
+{
+    using Charge = ScriptBudget::Charge;
+    ScriptBudget& budget = ScriptBudget::Process();
+    struct LimitRestored {
+        std::size_t limit;
+        ~LimitRestored() { ScriptBudget::Process().SetLimit(limit); }
+    } restored{budget.Limit()};
+    const std::size_t keptBefore = budget.Kept();
+    budget.SetLimit(budget.LuaBytes() + keptBefore + (std::size_t(16) << 20));
+    {
+        std::vector<Charge> kept;
+        std::string refusal;
+        try {
+            for (int i = 0; i < 2048; ++i)
+                kept.push_back(Charge::Take(std::size_t(16) << 10, "Test.Keep"));
+        } catch (const std::runtime_error& error) {
+            refusal = error.what();
+        }
+        EXPECT_EQ(refusal.rfind("Test.Keep: script memory limit of " +
+                                    std::to_string(budget.Limit()) + " bytes reached (16384 more",
+                                0),
+                  0u)
+            << refusal;
+        EXPECT_GT(kept.size(), 900u);
+        EXPECT_EQ(Charge::TryTake(std::size_t(16) << 10).Bytes(), 0u);
+        CallResult result =
+            lua.RunString("local t = {} for i = 1, 64 do t[i] = ('x'):rep(4096) .. i end");
+        EXPECT_EQ(result.status, CallStatus::Memory) << result.message;
+
+        std::vector<Charge> copies = kept;
+        EXPECT_EQ(budget.Kept(), keptBefore + 2 * kept.size() * (std::size_t(16) << 10))
+            << "a copy is charged again";
+    }
+    EXPECT_EQ(budget.Kept(), keptBefore);
+    EXPECT_EQ(Run("local t = {} for i = 1, 64 do t[i] = ('x'):rep(4096) .. i end"), "");
 }
 
 // A script's finalizer never raises into whatever started the collection, also in compiled code:
