@@ -25,7 +25,7 @@ ScriptBudget::Charge::Charge(std::size_t bytes) : mBytes(bytes)
 
 ScriptBudget::Charge ScriptBudget::Charge::Take(std::size_t bytes, const char* what)
 {
-    if (!Process().Fits(bytes))
+    if (!Process().Fits(bytes + kLuaReserve))
         throw std::runtime_error(std::string(what) + ": script memory limit of " +
                                  std::to_string(Process().Limit()) + " bytes reached (" +
                                  std::to_string(bytes) +
@@ -35,7 +35,7 @@ ScriptBudget::Charge ScriptBudget::Charge::Take(std::size_t bytes, const char* w
 
 ScriptBudget::Charge ScriptBudget::Charge::TryTake(std::size_t bytes)
 {
-    return Process().Fits(bytes) ? Charge(bytes) : Charge();
+    return Process().Fits(bytes + kLuaReserve) ? Charge(bytes) : Charge();
 }
 
 ScriptBudget::Charge::Charge(const Charge& other) : Charge(other.mBytes) {}

@@ -10,6 +10,9 @@ namespace Vessin::Lua {
 class ScriptBudget {
 public:
     static constexpr std::size_t kDefaultLimit = std::size_t(512) << 20;
+    // The room that charges leave to Lua, so that a script refused at the limit can still run its
+    // error, and its error handling, without a memory error in their place.
+    static constexpr std::size_t kLuaReserve = std::size_t(64) << 10;
 
     // The process's budget, shared by every Lua state's allocator and every kept copy. It holds
     // only counts, so it stays valid while the last charges are refunded at exit.
@@ -31,7 +34,8 @@ public:
     public:
         Charge() = default;
         // Charges bytes, or throws std::runtime_error naming the limit and what asked ("Debug.Log"),
-        // which the binding turns into a Lua error in the calling script.
+        // which the binding turns into a Lua error in the calling script. Both refuse to take
+        // kLuaReserve.
         static Charge Take(std::size_t bytes, const char* what);
         // Charges bytes when they fit; an empty charge (Bytes() == 0) when they do not.
         static Charge TryTake(std::size_t bytes);

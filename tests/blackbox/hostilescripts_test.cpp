@@ -447,31 +447,35 @@ end
     EXPECT_LT(run.PeakResidentKilobytes(), 1024 * 1024) << "peak resident kilobytes";
 }
 
-// Hands the engine the same 15 KiB string through hand until it is refused, at most 100,000 times
-// (1.5 GB of copies kept), then lets give back what the engine keeps and prints the refusal. Not
-// 16 KiB: the address sanitizer would keep each such copy in a 20 KiB block.
+// Hands the engine the same 15 KiB string through hand(line, i) until it is refused, at most
+// 100,000 times (1.5 GB of copies kept), then lets give back what the engine keeps and prints the
+// refusal. The loop itself allocates nothing in Lua, so the refusal is the engine's, not a memory
+// error. Not 16 KiB: the address sanitizer would keep each such copy in a 20 KiB block.
 std::string FloodScript(const std::string& setUp, const std::string& hand,
                         const std::string& giveBack)
 {
     return R"(
 function Update(dt)
     if _G.hostileDone then return end
-    )" + setUp +
-           R"(
+    )" + setUp + R"(
     local line, message = string.rep("k", 15 * 1024), "nothing refused"
+    local function hand(line, i) )" +
+           hand + R"( end
     for i = 1, 100000 do
-        local ok, failure = pcall(function() )" +
-           hand + R"( end)
+        local ok, failure = pcall(hand, line, i)
         if not ok then message = failure break end
     end
-    )" + giveBack +
-           R"(
+    )" + giveBack + R"(
     collectgarbage()
     Console.WriteLine("H refused: " .. message)
     _G.hostileDone = true
 end
 )";
 }
+
+// Objects made before the loop, whose names or tags it sets.
+constexpr const char* kMadeObjects =
+    "local objects = {} for i = 1, 100000 do objects[i] = GameObject.new() end";
 
 struct KeptCopiesCase {
     const char* name;
@@ -489,15 +493,9 @@ const KeptCopiesCase kKeptCopiesCases[] = {
     {"AddWaypoint",
      FloodScript("local nav = AINavigation.new()", "nav:AddWaypoint(line)", "nav = nil"),
      "AINavigation waypoint"},
-    {"GameObjectName",
-     FloodScript("local objects = {}",
-                 "local o = GameObject.new() o.name = line objects[#objects + 1] = o",
-                 "objects = nil"),
+    {"GameObjectName", FloodScript(kMadeObjects, "objects[i].name = line", "objects = nil"),
      "GameObject.name"},
-    {"GameObjectTag",
-     FloodScript("local objects = {}",
-                 "local o = GameObject.new() o.tag = line objects[#objects + 1] = o",
-                 "objects = nil"),
+    {"GameObjectTag", FloodScript(kMadeObjects, "objects[i].tag = line", "objects = nil"),
      "GameObject.tag"},
 };
 
