@@ -1,5 +1,6 @@
 #pragma once
 #include "objects/icomponent.h"
+#include "scripting/lua/scriptbudget.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -67,6 +68,9 @@ public:
     bool mDisplayNormals = false;
     std::string mTextureName = "editor_no_texture";
     std::string mShaderName = "Default";
+    // The script budget's charges for names a script set: scripts can make any number of sprites.
+    Lua::ScriptBudget::Charge mTextureNameKept;
+    Lua::ScriptBudget::Charge mShaderNameKept;
     std::string mMeshName = "Default Rect";
     // Null while unresolved; the texture also when even the fallback is missing.
     Texture* mTexture = nullptr;

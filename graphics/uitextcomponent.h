@@ -1,5 +1,6 @@
 #pragma once
 #include "objects/icomponent.h"
+#include "scripting/lua/scriptbudget.h"
 
 #include <glm/vec4.hpp>
 
@@ -38,6 +39,9 @@ public:
     glm::vec4 mColor{1.0f, 1.0f, 1.0f, 1.0f};
     std::string mFontName = "VessinFont.ttf";
     std::string mText = "Example Text 123";
+    // The script budget's charges for strings a script set: scripts can make any number of texts.
+    Lua::ScriptBudget::Charge mFontNameKept;
+    Lua::ScriptBudget::Charge mTextKept;
     std::string mRevealedText;
     float mfSize = 1.0f;
     bool mbStaticText = true;

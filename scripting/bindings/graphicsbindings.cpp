@@ -57,13 +57,15 @@ void RegisterLuaSpriteComponent(Lua::LuaState& lua)
         "SetUVOffset", &Sprite::SetUVOffset, "textureName",
         Lua::Property([](const Sprite& sprite) { return sprite.mTextureName; },
                       [](Sprite& sprite, const std::string& name) {
-                          sprite.mTextureName = name;
+                          Lua::SetCharged(sprite.mTextureName, sprite.mTextureNameKept, name,
+                                          "Sprite.textureName");
                           sprite.ResolveTexture();
                       }),
         "shaderName",
         Lua::Property([](const Sprite& sprite) { return sprite.mShaderName; },
                       [](Sprite& sprite, const std::string& name) {
-                          sprite.mShaderName = name;
+                          Lua::SetCharged(sprite.mShaderName, sprite.mShaderNameKept, name,
+                                          "Sprite.shaderName");
                           sprite.ResolveShader();
                       }),
         "sortingOrder", &Sprite::mnOrderInLayer, Lua::Constructors<Sprite()>());

@@ -143,14 +143,6 @@ void ChangeSceneInsideTheGameFolder(SceneManager& manager, const std::string& pa
     manager.ChangeScene(native);
 }
 
-// A name or tag from a script, charged to the script budget in place of the one it replaces.
-void SetChargedText(std::string& text, Lua::ScriptBudget::Charge& kept, const std::string& value,
-                    const char* what)
-{
-    kept = Lua::ScriptBudget::Charge::Take(value.size(), what);
-    text = value;
-}
-
 } // namespace
 
 void RegisterLuaGameObject(Lua::LuaState& lua)
@@ -160,12 +152,12 @@ void RegisterLuaGameObject(Lua::LuaState& lua)
         "GameObject", "GetID", &GameObject::GetID, "name",
         Lua::Property(&GameObject::GetName,
                       [](GameObject& o, const std::string& name) {
-                          SetChargedText(o.mName, o.mNameKept, name, "GameObject.name");
+                          Lua::SetCharged(o.mName, o.mNameKept, name, "GameObject.name");
                       }),
         "tag",
         Lua::Property(&GameObject::GetTag,
                       [](GameObject& o, const std::string& tag) {
-                          SetChargedText(o.mTag, o.mTagKept, tag, "GameObject.tag");
+                          Lua::SetCharged(o.mTag, o.mTagKept, tag, "GameObject.tag");
                       }),
         "AddComponent", [](GameObject& o, int type) { o.AddComponent(type); }, "RemoveComponent",
         [](GameObject& o, int type) { o.RemoveComponent(type); }, "GetComponentTransform",

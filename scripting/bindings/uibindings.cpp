@@ -15,8 +15,15 @@ void RegisterLuaUIText(Lua::LuaState& lua)
         [](T& text, float r, float g, float b, float a) {
             text.mColor = {r, g, b, a};
         },
-        "SetText", [](T& text, const std::string& value) { text.mText = value; }, "SetFont",
-        [](T& text, const std::string& value) { text.mFontName = value; }, "GetLetterRate",
+        "SetText",
+        [](T& text, const std::string& value) {
+            Lua::SetCharged(text.mText, text.mTextKept, value, "UIText.SetText");
+        },
+        "SetFont",
+        [](T& text, const std::string& value) {
+            Lua::SetCharged(text.mFontName, text.mFontNameKept, value, "UIText.SetFont");
+        },
+        "GetLetterRate",
         [](const T& text) { return text.mfLetterRate; }, "SetLetterRate",
         [](T& text, float rate) { text.mfLetterRate = rate; }, "Start",
         [](T& text) { text.mbRunning = true; }, "Stop", [](T& text) { text.mbRunning = false; },

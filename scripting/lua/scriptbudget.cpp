@@ -53,4 +53,11 @@ ScriptBudget::Charge::~Charge()
     Process().mKept -= mBytes;
 }
 
+void SetCharged(std::string& text, ScriptBudget::Charge& kept, const std::string& value,
+                const char* what)
+{
+    kept = ScriptBudget::Charge::Take(value.size(), what);
+    text = value;
+}
+
 } // namespace Vessin::Lua

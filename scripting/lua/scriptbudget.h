@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <utility>
 
 // The script memory budget: the bytes Lua allocates and the bytes the engine keeps for scripts
@@ -57,5 +58,10 @@ private:
     std::size_t mKept = 0;
     std::size_t mLimit = kDefaultLimit;
 };
+
+// Sets a string a script hands the engine to keep, charged to the budget in place of the one it
+// replaces; throws as Charge::Take does, leaving the old string.
+void SetCharged(std::string& text, ScriptBudget::Charge& kept, const std::string& value,
+                const char* what);
 
 } // namespace Vessin::Lua

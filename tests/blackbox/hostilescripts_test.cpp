@@ -497,6 +497,10 @@ const KeptCopiesCase kKeptCopiesCases[] = {
      "GameObject.name"},
     {"GameObjectTag", FloodScript(kMadeObjects, "objects[i].tag = line", "objects = nil"),
      "GameObject.tag"},
+    {"UIText",
+     FloodScript("local texts = {} for i = 1, 100000 do texts[i] = UIText.new() end",
+                 "texts[i]:SetText(line)", "texts = nil"),
+     "UIText.SetText"},
 };
 
 class KeptCopiesTest : public ::testing::TestWithParam<KeptCopiesCase> {};
