@@ -1,6 +1,7 @@
 #include "blackbox/editoruser.h"
 
 #include "blackbox/blackboxrun.h"
+#include "support/windowclose.h"
 
 #include <gtest/gtest.h>
 
@@ -67,19 +68,8 @@ bool CloseProgramWindow()
     if (!display)
         return false;
     const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Vessin");
-    if (window) {
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &close);
-        XFlush(display);
-    }
     XCloseDisplay(display);
-    return window != 0;
+    return window != 0 && SendWindowClose(window);
 }
 
 void MovePointerTo(int x, int y)

@@ -1,4 +1,5 @@
 #include "commandfixture.h"
+#include "tests/objects/poolfill.h"
 
 #include "editor/editorsceneview.h"
 #include "objects/ibehavior.h"
@@ -251,9 +252,7 @@ TEST_F(ObjectCommandsTest, AnUndeleteThatNoLongerFitsMakesNothing)
     Object(childId)->AddComponent<SpriteComponent>();
     Commands().RemoveGameObject(parentId);
 
-    auto& sprites = Live().GetComponentHolder<SpriteComponent>();
-    while (sprites.Size() < sprites.GetCapacity())
-        sprites.Create();
+    FillComponentPool<SpriteComponent>(Live());
     const std::size_t objects = Live().GetObjectHolder().Size();
     const std::size_t transforms = Live().GetComponentHolder<TransformComponent>().Size();
     ::testing::internal::CaptureStdout();

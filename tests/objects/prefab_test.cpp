@@ -1,4 +1,5 @@
 #include "tests/engine/enginefixture.h"
+#include "tests/objects/poolfill.h"
 #include "tests/objects/scenetestfolder.h"
 
 #include "engine/files/filesystem.h"
@@ -233,10 +234,7 @@ TEST_F(PrefabTest, InstantiateMakesTheWholeCopyOrNothing)
     };
     const auto fillComponents = [this](auto* kind) {
         return [this](uint64_t free) {
-            using T = std::remove_pointer_t<decltype(kind)>;
-            auto& pool = Live().GetComponentHolder<T>();
-            while (pool.Size() < pool.GetCapacity() - free)
-                pool.Create();
+            FillComponentPool<std::remove_pointer_t<decltype(kind)>>(Live(), free);
         };
     };
     const std::vector<Case> cases = {
@@ -296,9 +294,7 @@ TEST_F(PrefabTest, InstantiateMakesTheWholeCopyOrNothing)
 // The same for the object CreateGameObject makes with a transform and a sprite.
 TEST_F(PrefabTest, CreateGameObjectMakesItsComponentsOrNothing)
 {
-    auto& sprites = Live().GetComponentHolder<SpriteComponent>();
-    while (sprites.Size() < sprites.GetCapacity())
-        sprites.Create();
+    FillComponentPool<SpriteComponent>(Live());
     const std::size_t objects = Live().GetObjectHolder().Size();
     const std::size_t transforms = Live().GetComponentHolder<TransformComponent>().Size();
     ::testing::internal::CaptureStderr();

@@ -2,13 +2,11 @@
 #include "platform/nativewindow.h"
 #include "platform/quitwatchdog.h"
 #include "platform/sdlplatform.h"
+#include "support/windowclose.h"
 
 #include <SDL.h>
 #include <csignal>
 #include <gtest/gtest.h>
-
-// Last: its macros (Bool, Status, None, ...) would break the headers above.
-#include <X11/Xlib.h>
 
 namespace Vessin {
 namespace {
@@ -19,6 +17,11 @@ void Pump(SdlPlatform& platform)
     while (platform.PollEvent(event, false)) {
     }
 }
+
+// Forgets the quits a test asked, and leaves no watchdog clock running.
+struct ForgetQuits {
+    ~ForgetQuits() { QuitWatchdog::Reset(); }
+};
 
 // Starts the platform's video; false where there is no display.
 bool HasDisplay(SdlPlatform& platform)
@@ -181,10 +184,8 @@ TEST(SdlPlatformQuit, CloseAndSignalsShowWithoutBeingTaken)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // Each case asks as the first quit of a program does, and leaves no clock running.
-        struct ForgetQuits {
-            ~ForgetQuits() { QuitWatchdog::Reset(); }
-        } forget;
+        // Each case asks as the first quit of a program does.
+        const ForgetQuits forget;
         SdlPlatform platform;
         if (!HasDisplay(platform))
             GTEST_SKIP() << "no display";
@@ -206,29 +207,11 @@ TEST(SdlPlatformQuit, CloseAndSignalsShowWithoutBeingTaken)
     }
 }
 
-// Sends the window the close request a window manager sends, from a connection of its own.
-void SendClose(unsigned long window)
-{
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &close);
-    XCloseDisplay(display);
-}
-
 // While a call is stuck nothing pumps the window's messages; a close is seen all the same: the
 // watchdog is asked as for a signal, and the quit message waits for the next pump.
 TEST(SdlPlatformQuit, ACloseWhileACallIsStuckIsSeenWithoutAPump)
 {
-    struct ForgetQuits {
-        ~ForgetQuits() { QuitWatchdog::Reset(); }
-    } forget;
+    const ForgetQuits forget;
     SdlPlatform platform;
     if (!HasDisplay(platform))
         GTEST_SKIP() << "no display";
@@ -242,7 +225,7 @@ TEST(SdlPlatformQuit, ACloseWhileACallIsStuckIsSeenWithoutAPump)
     Pump(platform);
 
     QuitWatchdog::BeginCall();
-    SendClose(window);
+    ASSERT_TRUE(SendWindowClose(window));
     const bool asked = PollUntil([] { return QuitWatchdog::FirstQuit() != nullptr; }, kDeadline);
     QuitWatchdog::EndCall();
     ASSERT_TRUE(asked) << "the close was not seen";
