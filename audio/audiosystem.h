@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,6 +104,10 @@ public:
     std::string LoadSoundConfig();
     // Writes the volumes and the muted flag to the settings file, replacing it atomically.
     void SaveSoundConfig();
+
+    // The sound pool's block (see Lua::KeepsBytes); a system made by a script is never started,
+    // so it loads no sounds.
+    std::size_t KeptBytes() const { return kMaxSounds * kSoundBlockBytes; }
 
     PoolAllocator mSoundPool{kMaxSounds * kSoundBlockBytes, kSoundBlockBytes};
     float mMasterVolume = 1.0f;

@@ -2,7 +2,7 @@
 
 #include "engine/profilescope.h"
 
-#include <utility>
+#include <string>
 
 namespace Vessin {
 
@@ -25,29 +25,25 @@ void DebugSystem::DrainCapture(std::stringstream& capture, std::ostream& echo, E
         if (capture.eof())
             break;
         echo << line << std::endl;
-        auto kept = Lua::ScriptBudget::Charge::TryTake(sizeof(LogEntry) + line.size());
-        if (kept.Bytes() == 0)
-            continue;
-        mEngineLog.push_back(LogEntry{level, std::move(line), std::move(kept)});
+        mEngineLog.Append(level, line);
         mEngineLogChanged = true;
     }
 }
 
-void DebugSystem::Log(ELOG level, const std::string& text)
+void DebugSystem::Log(ELOG level, std::string_view text)
 {
-    auto kept = Lua::ScriptBudget::Charge::Take(sizeof(LogEntry) + text.size(), "Debug.Log");
-    mScriptLog.push_back(LogEntry{level, text, std::move(kept)});
+    mScriptLog.Append(level, text);
     mScriptLogChanged = true;
 }
 
-void DebugSystem::Log(const std::string& text)
+void DebugSystem::Log(std::string_view text)
 {
     Log(ELOG::MESSAGE, text);
 }
 
 void DebugSystem::ClearLog()
 {
-    mScriptLog.clear();
+    mScriptLog.Clear();
 }
 
 } // namespace Vessin

@@ -1,21 +1,13 @@
 #pragma once
 #include "engine/isystem.h"
-#include "scripting/lua/scriptbudget.h"
+#include "engine/logtail.h"
 
+#include <cstddef>
 #include <ostream>
 #include <sstream>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace Vessin {
-
-enum class ELOG : int { ERROR = 1, WARNING = 2, MESSAGE = 3 };
-
-struct LogEntry {
-    ELOG level;
-    std::string text;
-    Lua::ScriptBudget::Charge kept;
-};
 
 // The script log that Lua writes and an engine log fed from two capture streams.
 class DebugSystem : public ISystem {
@@ -23,23 +15,24 @@ public:
     DebugSystem();
     void Update(float dt) override;
 
-    // A line a script logs is charged to the script budget: past it, Log throws and keeps nothing.
-    void Log(ELOG level, const std::string& text);
-    void Log(const std::string& text);
+    // Both logs keep their latest lines only (LogTail), so logging never fails.
+    void Log(ELOG level, std::string_view text);
+    void Log(std::string_view text);
     void ClearLog();
+    // What its script log can come to hold: a separate one made by a script is charged that much
+    // to the script memory limit (see Lua::KeepsBytes). The engine log is fed by the engine only.
+    std::size_t KeptBytes() const { return LogTail::kMaxBytes; }
 
     bool mScriptLogChanged = false;
     bool mEngineLogChanged = false;
-    // Lines that no longer fit the script budget (messages that scripts provoke, repeated) are
-    // echoed but not kept.
-    std::vector<LogEntry> mEngineLog;
+    LogTail mEngineLog;
     std::stringstream mMessageCapture;
     std::stringstream mErrorCapture;
     std::streambuf* mMessageEchoBuffer = nullptr;
     std::streambuf* mErrorEchoBuffer = nullptr;
     std::ostream mErrorEcho;
     std::ostream mMessageEcho;
-    std::vector<LogEntry> mScriptLog;
+    LogTail mScriptLog;
 
 private:
     void DrainCapture(std::stringstream& capture, std::ostream& echo, ELOG level);

@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,12 @@ public:
 
     uint32_t Count() const { return mCount; }
     uint32_t Capacity() const { return mCapacity; }
+    // The bytes of its arrays.
+    std::size_t KeptBytes() const
+    {
+        return mPositions.capacity() * sizeof(glm::vec3) + mColours.capacity() * sizeof(glm::vec4) +
+               mSizes.capacity() * sizeof(float);
+    }
     const glm::vec3& Position(uint32_t index) const { return mPositions[index]; }
     const glm::vec4& Colour(uint32_t index) const { return mColours[index]; }
 

@@ -70,6 +70,12 @@ public:
     // Empties the three batches without drawing: a frame that does not show the scene view.
     void Discard();
 
+    // The bytes of the three batches' arrays (see Lua::KeepsBytes).
+    std::size_t KeptBytes() const
+    {
+        return mTriangles.KeptBytes() + mLines.KeptBytes() + mPoints.KeptBytes();
+    }
+
     const DebugBatch& Triangles() const { return mTriangles; }
     const DebugBatch& Lines() const { return mLines; }
     const DebugBatch& Points() const { return mPoints; }

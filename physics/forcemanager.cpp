@@ -24,6 +24,13 @@ uint32_t LiveGeneration(int32_t id)
 
 void ForceManager::AddForce(Force force)
 {
+    if (mForces.size() == mForces.capacity()) {
+        const std::size_t room = std::max<std::size_t>(16, 2 * mForces.capacity());
+        auto more = Lua::ScriptBudget::Charge::Take((room - mForces.capacity()) * sizeof(Timed),
+                                                    "ForceManager.AddForce");
+        mForces.reserve(room);
+        mKept.Add(std::move(more));
+    }
     const uint32_t generation = LiveGeneration(force.objectID);
     mForces.push_back({std::move(force), generation});
 }

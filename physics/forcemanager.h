@@ -1,5 +1,6 @@
 #pragma once
 #include "physics/force.h"
+#include "scripting/lua/scriptbudget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,8 @@ namespace Physics {
 // the force is dropped instead of pushing a stranger.
 class ForceManager {
 public:
+    // Only scripts add forces, and a force can outlive any step, so the list's room counts
+    // against the script memory limit: past it, AddForce throws (as Charge::Take) and adds nothing.
     void AddForce(Force force);
     // Applies every force as an impulse through its target body, then ages them all and removes
     // those whose time is up. A target without a body only ages the force.
@@ -32,6 +35,8 @@ private:
     bool TargetGone(const Timed& timed) const;
 
     std::vector<Timed> mForces;
+    // The room of mForces.
+    Lua::ScriptBudget::Charge mKept;
 };
 
 } // namespace Physics

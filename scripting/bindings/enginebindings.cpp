@@ -6,7 +6,7 @@
 #include "engine/timesystem.h"
 #include "scripting/lua/luastate.h"
 
-#include <string>
+#include <string_view>
 
 namespace Vessin {
 
@@ -27,10 +27,9 @@ void RegisterLuaDebug(Lua::LuaState& lua)
                          {"MESSAGE", static_cast<int>(ELOG::MESSAGE)}});
     lua.NewUsertype<DebugSystem>(
         "Debug", "ClearLog", &DebugSystem::ClearLog, "Log",
-        Lua::Overload([](DebugSystem& debug, const std::string& text) { debug.Log(text); },
-                      [](DebugSystem& debug, ELOG level, const std::string& text) {
-                          debug.Log(level, text);
-                      }),
+        Lua::Overload(
+            [](DebugSystem& debug, std::string_view text) { debug.Log(text); },
+            [](DebugSystem& debug, ELOG level, std::string_view text) { debug.Log(level, text); }),
         Lua::Constructors<DebugSystem()>());
     lua.SetInstance("Debug", EngineSystem(&Engine::mDebugSystem));
 }

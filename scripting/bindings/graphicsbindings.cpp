@@ -12,6 +12,7 @@
 #include <glm/vec4.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace Vessin {
 
@@ -56,14 +57,14 @@ void RegisterLuaSpriteComponent(Lua::LuaState& lua)
         [](Sprite& sprite) { sprite.mTint = glm::vec4(1.0f); }, "SetUVScale", &Sprite::SetUVScale,
         "SetUVOffset", &Sprite::SetUVOffset, "textureName",
         Lua::Property([](const Sprite& sprite) { return sprite.mTextureName; },
-                      [](Sprite& sprite, const std::string& name) {
+                      [](Sprite& sprite, std::string_view name) {
                           Lua::SetCharged(sprite.mTextureName, sprite.mTextureNameKept, name,
                                           "Sprite.textureName");
                           sprite.ResolveTexture();
                       }),
         "shaderName",
         Lua::Property([](const Sprite& sprite) { return sprite.mShaderName; },
-                      [](Sprite& sprite, const std::string& name) {
+                      [](Sprite& sprite, std::string_view name) {
                           Lua::SetCharged(sprite.mShaderName, sprite.mShaderNameKept, name,
                                           "Sprite.shaderName");
                           sprite.ResolveShader();

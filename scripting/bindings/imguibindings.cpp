@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vessin {
@@ -74,6 +75,10 @@ constexpr const char* kMainMenuBarWindow = "##MainMenuBar";
 // (menus, popups, tooltips, the editor's panels) still have room.
 constexpr int kLibraryWindowLimit = 32768;
 constexpr int kMaxWindows = kLibraryWindowLimit - 256;
+
+// The GUI library keeps a copy of every window's name (and writes it to its settings) for as long
+// as it runs, and shows it on one title bar: a longer title would only be cut off on the screen.
+constexpr std::size_t kMaxWindowName = 1024;
 
 // Menus and combo lists are numbered by popup depth, tooltips by their count in a frame.
 constexpr int kNumberedLibraryWindows = 100;
@@ -195,6 +200,10 @@ bool TestBegin(lua_State* L, const std::string& name)
     // The GUI library refuses an empty window name.
     if (!InFrame() || name.empty())
         return false;
+    if (name.size() > kMaxWindowName)
+        RaiseScriptError(L, "ImGui_TEST_BEGIN: a window name of at most " +
+                                std::to_string(kMaxWindowName) + " bytes expected, got one of " +
+                                std::to_string(name.size()) + " bytes");
     const ImGuiID id = ImHashStr(name.c_str());
     if (LibraryWindowId(id) || PopupWindowName(name))
         RaiseScriptError(L,
@@ -260,7 +269,7 @@ bool TestSmallButton(lua_State* L, const std::string& label)
     return CanDraw(L, label, "ImGui_TEST_SMALLBUTTON") && ImGui::SmallButton(label.c_str());
 }
 
-void Text(const std::string& text)
+void Text(std::string_view text)
 {
     if (InFrame())
         ImGui::TextUnformatted(text.data(), text.data() + text.size());
@@ -308,7 +317,7 @@ bool MenuItem(lua_State* L, const std::string& label, const std::string& shortcu
            ImGui::MenuItem(label.c_str(), shortcut.c_str(), false, true);
 }
 
-void TextColoured(const glm::vec4& colour, const std::string& text)
+void TextColoured(const glm::vec4& colour, std::string_view text)
 {
     if (!InFrame())
         return;

@@ -22,9 +22,11 @@
 #include "scripting/luascriptcomponent.h"
 
 #include <algorithm>
+#include <climits>
 #include <fcntl.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace Vessin {
@@ -132,9 +134,14 @@ auto TurnAbout(float x, float y, float z)
 
 // A script that names a scene outside its game folder hears so at once, in its own error; the
 // load reads through the gate as well. A file that is missing or no regular file is left to the
-// scene loader's reports.
+// scene loader's reports. The system opens no path of PATH_MAX bytes or more, so a longer one is
+// refused here rather than kept as the request and printed whole in the loader's report.
 void ChangeSceneInsideTheGameFolder(SceneManager& manager, const std::string& path)
 {
+    if (path.size() >= PATH_MAX)
+        throw std::runtime_error("ChangeScene: a path of at most " + std::to_string(PATH_MAX - 1) +
+                                 " bytes expected, got one of " + std::to_string(path.size()) +
+                                 " bytes");
     const std::string native = NativePath(path);
     RegularFile file;
     std::string error;
@@ -151,12 +158,12 @@ void RegisterLuaGameObject(Lua::LuaState& lua)
     lua.NewUsertype<GameObject>(
         "GameObject", "GetID", &GameObject::GetID, "name",
         Lua::Property(&GameObject::GetName,
-                      [](GameObject& o, const std::string& name) {
+                      [](GameObject& o, std::string_view name) {
                           Lua::SetCharged(o.mName, o.mNameKept, name, "GameObject.name");
                       }),
         "tag",
         Lua::Property(&GameObject::GetTag,
-                      [](GameObject& o, const std::string& tag) {
+                      [](GameObject& o, std::string_view tag) {
                           Lua::SetCharged(o.mTag, o.mTagKept, tag, "GameObject.tag");
                       }),
         "AddComponent", [](GameObject& o, int type) { o.AddComponent(type); }, "RemoveComponent",

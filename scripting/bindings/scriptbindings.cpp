@@ -4,7 +4,7 @@
 #include "scripting/luascriptcomponent.h"
 
 #include <iostream>
-#include <string>
+#include <string_view>
 
 namespace Vessin {
 
@@ -39,7 +39,7 @@ double Lerp(double a, double b, double t)
 void RegisterLuaConsole(Lua::LuaState& lua)
 {
     Lua::LuaTable console = lua.NewTable("Console");
-    console.Set("WriteLine", [](const std::string& text) { std::cout << text << std::endl; });
+    console.Set("WriteLine", [](std::string_view text) { std::cout << text << std::endl; });
 }
 
 void RegisterLuaMath(Lua::LuaState& lua)

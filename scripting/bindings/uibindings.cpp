@@ -4,6 +4,7 @@
 #include "scripting/lua/luastate.h"
 
 #include <string>
+#include <string_view>
 
 namespace Vessin {
 
@@ -16,11 +17,11 @@ void RegisterLuaUIText(Lua::LuaState& lua)
             text.mColor = {r, g, b, a};
         },
         "SetText",
-        [](T& text, const std::string& value) {
+        [](T& text, std::string_view value) {
             Lua::SetCharged(text.mText, text.mTextKept, value, "UIText.SetText");
         },
         "SetFont",
-        [](T& text, const std::string& value) {
+        [](T& text, std::string_view value) {
             Lua::SetCharged(text.mFontName, text.mFontNameKept, value, "UIText.SetFont");
         },
         "GetLetterRate",

@@ -1,8 +1,10 @@
 #include "scripting/lua/protectedfunction.h"
 
+#include "engine/textcut.h"
 #include "scripting/lua/metamethods.h"
 
 #include <iostream>
+#include <string_view>
 
 namespace Vessin::Lua {
 
@@ -39,10 +41,7 @@ std::string StackMessage(lua_State* L)
         return std::string();
     std::size_t length = 0;
     const char* message = lua_tolstring(L, -1, &length);
-    if (length <= kMaxHandedString)
-        return std::string(message, length);
-    return std::string(message, kMaxHandedString) + "... (" +
-           std::to_string(length - kMaxHandedString) + " more bytes)";
+    return CutMiddle(std::string_view(message, length), kMaxKeptMessage);
 }
 
 void PushKeyed(lua_State* L, const char& key)

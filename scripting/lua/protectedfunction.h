@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -42,9 +43,12 @@ struct CallResult {
 // Prints "SCRIPT: <status> error", then the message on a line of its own after a tab.
 void PrintScriptFailure(const CallResult& failure);
 
-// The error value on top of the stack when it is a string, whole up to kMaxHandedString bytes
-// (a longer one is cut there and says how much was left out); empty for anything else (a
-// conversion would need memory).
+// Error messages are printed, written to the error log and kept with their component; longer
+// ones lose their middle, keeping the error's text and its traceback.
+constexpr std::size_t kMaxKeptMessage = std::size_t(16) << 10;
+
+// The error value on top of the stack when it is a string, cut to kMaxKeptMessage bytes (see
+// CutMiddle); empty for anything else (a conversion would need memory).
 std::string StackMessage(lua_State* L);
 
 // The registry's value under the address of key, pushed.

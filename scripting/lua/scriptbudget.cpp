@@ -53,7 +53,7 @@ ScriptBudget::Charge::~Charge()
     Process().mKept -= mBytes;
 }
 
-void SetCharged(std::string& text, ScriptBudget::Charge& kept, const std::string& value,
+void SetCharged(std::string& text, ScriptBudget::Charge& kept, std::string_view value,
                 const char* what)
 {
     kept = ScriptBudget::Charge::Take(value.size(), what);

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 // The script memory budget: the bytes Lua allocates and the bytes the engine keeps for scripts
-// (log lines, waypoints, names, error reports), counted against one limit.
+// (waypoints, names, forces, error reports, what objects made with .new() hold), counted against
+// one limit.
 
 namespace Vessin::Lua {
 
@@ -34,9 +36,9 @@ public:
     class Charge {
     public:
         Charge() = default;
-        // Charges bytes, or throws std::runtime_error naming the limit and what asked ("Debug.Log"),
-        // which the binding turns into a Lua error in the calling script. Both refuse to take
-        // kLuaReserve.
+        // Charges bytes, or throws std::runtime_error naming the limit and what asked
+        // ("GameObject.name"), which the binding turns into a Lua error in the calling script.
+        // Both refuse to take kLuaReserve.
         static Charge Take(std::size_t bytes, const char* what);
         // Charges bytes when they fit; an empty charge (Bytes() == 0) when they do not.
         static Charge TryTake(std::size_t bytes);
@@ -61,7 +63,7 @@ private:
 
 // Sets a string a script hands the engine to keep, charged to the budget in place of the one it
 // replaces; throws as Charge::Take does, leaving the old string.
-void SetCharged(std::string& text, ScriptBudget::Charge& kept, const std::string& value,
+void SetCharged(std::string& text, ScriptBudget::Charge& kept, std::string_view value,
                 const char* what);
 
 } // namespace Vessin::Lua

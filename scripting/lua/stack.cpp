@@ -1,6 +1,7 @@
 #include "scripting/lua/stack.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Vessin::Lua {
 
@@ -47,16 +48,17 @@ void PushTypeMismatch(lua_State* L, int index, const char* expected)
     }
 }
 
-void PushStringMismatch(lua_State* L, int index)
+ScriptBudget::Charge ChargeOwned(lua_State* L, std::size_t bytes, const std::string& typeName)
 {
-    if (lua_type(L, index) != LUA_TSTRING) {
-        PushTypeMismatch(L, index, "string");
-        return;
+    if (bytes == 0)
+        return {};
+    ScriptBudget::Charge kept = ScriptBudget::Charge::TryTake(bytes);
+    if (kept.Bytes() < bytes) {
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        kept = ScriptBudget::Charge::Take(bytes, (typeName + ".new").c_str());
     }
-    const std::string expected = "string of at most " + std::to_string(kMaxHandedString) +
-                                 " bytes expected, got one of " +
-                                 std::to_string(lua_objlen(L, index)) + " bytes";
-    lua_pushlstring(L, expected.data(), expected.size());
+    lua_gc(L, LUA_GCSTEP, static_cast<int>(bytes >> 10));
+    return kept;
 }
 
 int PropertyMismatch(lua_State* L, const std::string& property)

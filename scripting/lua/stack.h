@@ -2,12 +2,14 @@
 #include "scripting/lua/callable.h"
 #include "scripting/lua/containeraccess.h"
 #include "scripting/lua/luaref.h"
+#include "scripting/lua/scriptbudget.h"
 #include "scripting/lua/typerecord.h"
 #include "scripting/lua/typeregistry.h"
 #include "scripting/lua/userdata.h"
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -83,9 +85,6 @@ int PushObjectReference(lua_State* L, TypeRecord& type, void* object, const Self
 // Pushes "<expected> expected, got <what the value at index is>".
 void PushTypeMismatch(lua_State* L, int index, const char* expected);
 
-// Pushes "string expected, ..." for a value that is not a string or is too long to hand over.
-void PushStringMismatch(lua_State* L, int index);
-
 // Wraps the message on top as the complaint of a property assignment; returns the error code.
 int PropertyMismatch(lua_State* L, const std::string& property);
 
@@ -115,30 +114,58 @@ template <typename I> bool ToInteger(lua_Number value, I* result)
     return true;
 }
 
+// Objects that keep memory beside themselves which Lua's allocator never sees (buffers, lists)
+// say how much with KeptBytes(): what they hold, or can come to hold, when made. While Lua owns
+// such an object, that much is charged to the script budget, in a charge placed after the object.
+template <typename T, typename = void> struct KeepsBytes : std::false_type {
+};
+template <typename T>
+struct KeepsBytes<T, std::void_t<decltype(std::size_t(std::declval<const T&>().KeptBytes()))>>
+    : std::true_type {
+};
+
+template <typename T>
+constexpr std::size_t kChargeOffset = (sizeof(T) + alignof(ScriptBudget::Charge) - 1) /
+                                      alignof(ScriptBudget::Charge) * alignof(ScriptBudget::Charge);
+
+template <typename T> ScriptBudget::Charge* OwnedCharge(void* object)
+{
+    return std::launder(
+        reinterpret_cast<ScriptBudget::Charge*>(static_cast<char*>(object) + kChargeOffset<T>));
+}
+
+// Charges the bytes a new Lua-owned object of the named type keeps. Lua sees only the object's
+// block, so its garbage would wait too long to be collected: a charge that does not fit first
+// collects it, and every charge moves the collector on as an allocation of its size would.
+// Throws as ScriptBudget::Charge::Take does.
+ScriptBudget::Charge ChargeOwned(lua_State* L, std::size_t bytes, const std::string& typeName);
+
 // Places a new Lua-owned object of type T on the stack.
 template <typename T, typename... Args> T* PushOwned(lua_State* L, TypeRecord& type, Args&&... args)
 {
+    constexpr bool kCharged = KeepsBytes<T>::value;
+    const std::size_t size = kCharged ? kChargeOffset<T> + sizeof(ScriptBudget::Charge) : sizeof(T);
+    const std::size_t alignment =
+        kCharged ? std::max(alignof(T), alignof(ScriptBudget::Charge)) : alignof(T);
     void* storage = nullptr;
-    Userdata* header = PushOwnedBlock(L, type, sizeof(T), alignof(T), &storage);
+    Userdata* header = PushOwnedBlock(L, type, size, alignment, &storage);
     T* object;
     if constexpr (std::is_constructible_v<T, Args...>) {
         object = new (storage) T(std::forward<Args>(args)...);
     } else {
         object = new (storage) T{std::forward<Args>(args)...};
     }
+    if constexpr (kCharged) {
+        try {
+            new (OwnedCharge<T>(object))
+                ScriptBudget::Charge(ChargeOwned(L, object->KeptBytes(), type.name));
+        } catch (...) {
+            object->~T();
+            throw;
+        }
+    }
     header->object = object;
     return object;
-}
-
-// The engine keeps copies of strings scripts hand it (names, tags, UI text, error messages) outside
-// the script memory limit, so a string longer than this is refused (an error message is cut):
-// each copy is then bounded, whatever a script builds in Lua.
-constexpr std::size_t kMaxHandedString = std::size_t(16) << 10;
-
-// Whether the value at index is a string short enough to hand to the engine.
-inline bool IsHandableString(lua_State* L, int index)
-{
-    return lua_type(L, index) == LUA_TSTRING && lua_objlen(L, index) <= kMaxHandedString;
 }
 
 // The argument side: A is a parameter type as the C++ function declares it.
@@ -187,7 +214,7 @@ template <typename A> struct Param {
         } else if constexpr (std::is_floating_point_v<B>) {
             return lua_type(L, index) == LUA_TNUMBER;
         } else if constexpr (kString) {
-            return IsHandableString(L, index);
+            return lua_type(L, index) == LUA_TSTRING;
         } else if constexpr (std::is_same_v<B, LuaRef>) {
             return true;
         } else if constexpr (kPointer) {
@@ -246,7 +273,7 @@ template <typename A> struct Param {
         } else if constexpr (std::is_floating_point_v<B>) {
             PushTypeMismatch(L, index, "number");
         } else if constexpr (kString) {
-            PushStringMismatch(L, index);
+            PushTypeMismatch(L, index, "string");
         } else if constexpr (kUsesRecord) {
             PushTypeMismatch(L, index, record->name.c_str());
         } else {
@@ -398,6 +425,9 @@ template <typename T> TypeRecord& RecordOf(TypeRegistry& registry)
     description.size = sizeof(T);
     description.destroy = [](void* object) {
         static_cast<T*>(object)->~T();
+        if constexpr (KeepsBytes<T>::value) {
+            OwnedCharge<T>(object)->~Charge();
+        }
     };
     if constexpr (IsStdVector<T>::value) {
         using Element = typename T::value_type;

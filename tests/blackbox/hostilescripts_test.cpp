@@ -416,22 +416,22 @@ std::string CaseName(const ::testing::TestParamInfo<HostileCase>& info)
 
 INSTANTIATE_TEST_SUITE_P(Hostile, HostileScriptTest, ::testing::ValuesIn(kCases), CaseName);
 
-// A name the engine would copy outside the script memory limit, 25 times (2.5 GB once): each copy
-// is refused, and the program never holds 1 GB.
-TEST(HostileScriptMemoryTest, AHundredMegabyteNameIsRefusedAndTheProgramStaysUnderAGigabyte)
+// A 100 MB name set on 25 objects (2.5 GB of copies): the first few are kept, charged to the
+// script memory limit, the rest refused with it, and the program never holds 1 GB.
+TEST(HostileScriptMemoryTest, HundredMegabyteNamesAreKeptToTheLimitAndTheProgramStaysUnderAGigabyte)
 {
     BlackBoxRun run;
     run.WriteFile("resource/scripts/hostile.lua", R"(
 function Update(dt)
     if _G.hostileDone then return end
     _G.hostileDone = true
-    local name, refused, message = string.rep("n", 100 * 1024 * 1024), 0, nil
+    local name, named, message = string.rep("n", 100 * 1024 * 1024), 0, nil
     for i = 1, 25 do
         local object = Factory:GetGameObject(Factory:CreateGameObject())
         local ok, failure = pcall(function() object.name = name end)
-        if not ok then refused, message = refused + 1, failure end
+        if ok and #object.name == #name then named = named + 1 else message = failure end
     end
-    Console.WriteLine("H refused " .. refused .. ": " .. message)
+    Console.WriteLine("H named " .. named .. " of 25: " .. message)
 end
 )");
     run.WriteFile("resource/scripts/steady.lua", kSteady);
@@ -440,17 +440,17 @@ end
         "resource/scene/logo.scene",
         Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
     ExpectItsLinesThenTheOthersGoingOn(
-        RunScripts(run), {"H refused 25: resource/scripts/hostile.lua:8: bad value for property "
-                          "'name' (string of at most 16384 bytes expected, got one of 104857600 "
-                          "bytes)\n"});
+        RunScripts(run), {"H named ", " of 25: ",
+                          "GameObject.name: script memory limit of 536870912 bytes reached "
+                          "(104857600 more bytes"});
     EXPECT_GT(run.PeakResidentKilobytes(), 0);
     EXPECT_LT(run.PeakResidentKilobytes(), 1024 * 1024) << "peak resident kilobytes";
 }
 
 // Hands the engine the same 15 KiB string through hand(line, i) until it is refused, at most
 // 100,000 times (1.5 GB of copies kept), then lets give back what the engine keeps and prints the
-// refusal. The loop itself allocates nothing in Lua, so the refusal is the engine's, not a memory
-// error. Not 16 KiB: the address sanitizer would keep each such copy in a 20 KiB block.
+// refusal. The loop itself allocates nothing in Lua (a row that makes objects, only their small
+// blocks), so the refusal is the engine's, not a memory error. Not 16 KiB: the address sanitizer would keep each such copy in a 20 KiB block.
 std::string FloodScript(const std::string& setUp, const std::string& hand,
                         const std::string& giveBack)
 {
@@ -489,7 +489,6 @@ void PrintTo(const KeptCopiesCase& kept, std::ostream* out)
 }
 
 const KeptCopiesCase kKeptCopiesCases[] = {
-    {"DebugLog", FloodScript("", "Debug:Log(line)", "Debug:ClearLog()"), "Debug.Log"},
     {"AddWaypoint",
      FloodScript("local nav = AINavigation.new()", "nav:AddWaypoint(line)", "nav = nil"),
      "AINavigation waypoint"},
@@ -501,6 +500,20 @@ const KeptCopiesCase kKeptCopiesCases[] = {
      FloodScript("local texts = {} for i = 1, 100000 do texts[i] = UIText.new() end",
                  "texts[i]:SetText(line)", "texts = nil"),
      "UIText.SetText"},
+    // What objects made with .new() keep beside their Lua block: a debug renderer's vertex
+    // arrays (270 KB), a separate script log (up to 4 MB), an audio system's tables.
+    {"DebugRendererNew",
+     FloodScript("local made = {}", "made[i] = DebugRenderer.new()", "made = nil"),
+     "DebugRenderer.new"},
+    {"DebugNew", FloodScript("local made = {}", "made[i] = Debug.new()", "made = nil"),
+     "Debug.new"},
+    {"AudioSystemNew", FloodScript("local made = {}", "made[i] = AudioSystem.new()", "made = nil"),
+     "AudioSystem.new"},
+    // Forces a manager keeps for ever (one made by a script is never updated): 100 a call.
+    {"AddForce",
+     FloodScript("local forces, force = ForceManager.new(), Force.new(0, Vector2D.new(1, 0))",
+                 "for k = 1, 100 do forces:AddForce(force) end", "forces = nil"),
+     "ForceManager.AddForce"},
 };
 
 class KeptCopiesTest : public ::testing::TestWithParam<KeptCopiesCase> {};
@@ -552,6 +565,71 @@ std::string KeptCopiesName(const ::testing::TestParamInfo<KeptCopiesCase>& info)
 
 INSTANTIATE_TEST_SUITE_P(Hostile, KeptCopiesTest, ::testing::ValuesIn(kKeptCopiesCases),
                          KeptCopiesName);
+
+// A game that logs for hours: 40,000 lines of 15,000 bytes (600 MB), then a table of 50,000
+// entries. The script log keeps only its latest lines, so logging never takes the scripts' room.
+TEST(ScriptLogTest, LogsForHoursAndTheScriptsKeepTheirRoom)
+{
+    const WithoutQuarantine quarantine;
+    BlackBoxRun run;
+    run.WriteFile("resource/scripts/hostile.lua", R"(
+function Update(dt)
+    if _G.hostileDone then return end
+    local line = string.rep("l", 15000)
+    for i = 1, 40000 do Debug:Log(line) end
+    local entries = {}
+    for i = 1, 50000 do entries[i] = { index = i, text = "entry " .. i } end
+    Console.WriteLine("H logged 40000 lines, then made " .. #entries .. " entries")
+    _G.hostileDone = true
+end
+)");
+    run.WriteFile("resource/scripts/steady.lua", kSteady);
+    run.WriteFile("resource/scripts/steadystate.lua", kSteadyState);
+    run.WriteFile(
+        "resource/scene/logo.scene",
+        Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
+    ExpectItsLinesThenTheOthersGoingOn(RunScripts(run),
+                                       {"H logged 40000 lines, then made 50000 entries\n"});
+    EXPECT_GT(run.PeakResidentKilobytes(), 0);
+    EXPECT_LT(run.PeakResidentKilobytes(), 1024 * 1024) << "peak resident kilobytes";
+}
+
+// Does one thing with a 20,000-byte string once, then prints "H passed".
+std::string LongStringScript(const std::string& action)
+{
+    return R"(
+local long = string.rep("l", 19999) .. "L"
+function Update(dt)
+    if _G.hostileDone then return end
+    _G.hostileDone = true
+    )" + action + R"(
+    Console.WriteLine("H passed")
+end
+)";
+}
+
+// Strings the engine does not keep, or keeps charged, are taken at any length.
+const HostileCase kLongStringCases[] = {
+    {"ConsoleWriteLine",
+     LongStringScript("Console.WriteLine(long)"),
+     {std::string(19999, 'l') + "L\n", "H passed\n"}},
+    {"DebugLog", LongStringScript("Debug:Log(long) Debug.Log(ELOG.ERROR, long)"), {"H passed\n"}},
+    {"UITextSetText",
+     LongStringScript("local text = UIText.new() text:SetText(long)"),
+     {"H passed\n"}},
+    {"ImGuiText",
+     LongStringScript("ImGui_TEST_BEGIN('long') ImGui_TEXT(long) "
+                      "ImGuiWidgets.ImGui_TEXTCOLOURED(Vector4.new(1, 1, 1, 1), long) "
+                      "ImGui_TEST_END()"),
+     {"H passed\n"}},
+    {"ObjectName",
+     LongStringScript("local object = Factory:GetGameObject(Factory:CreateGameObject()) "
+                      "object.name = long assert(object.name == long)"),
+     {"H passed\n"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(LongStrings, HostileScriptTest, ::testing::ValuesIn(kLongStringCases),
+                         CaseName);
 
 // Precompiled chunk of a script that would end the hostile phase, with a few bytes of its
 // instructions changed: the VM runs such a chunk unchecked.

@@ -6,12 +6,14 @@
 #include "engine/timesystem.h"
 #include "objects/scenetestfolder.h"
 #include "platform/fakeplatform.h"
+#include "scripting/lua/scriptbudget.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <unistd.h>
 
 namespace Vessin {
@@ -126,6 +128,44 @@ TEST(DebugSystemTest, ScriptLogLevelsAndClear)
     debug.ClearLog();
     EXPECT_TRUE(debug.mScriptLog.empty());
     EXPECT_TRUE(debug.mScriptLogChanged) << "clearing does not reset the changed flag";
+}
+
+// The script log keeps its latest lines within a fixed size, oldest dropped, and charges nothing
+// to the script memory limit, so a game may log for as long as it runs.
+TEST(DebugSystemTest, ScriptLogKeepsItsLatestLinesUncharged)
+{
+    struct Case {
+        const char* name;
+        std::size_t lines;
+        std::size_t length;
+        std::size_t kept;
+    };
+    const std::size_t entry = sizeof(LogEntry);
+    const Case cases[] = {
+        {"short lines, bound by count", 25000, 80, LogTail::kMaxEntries},
+        {"long lines, bound by bytes", 1000, 15000, LogTail::kMaxBytes / (entry + 15000)},
+    };
+    const std::size_t keptBefore = Lua::ScriptBudget::Process().Kept();
+    for (const Case& c : cases) {
+        DebugSystem debug;
+        for (std::size_t i = 0; i < c.lines; ++i)
+            debug.Log(std::to_string(i) + std::string(c.length - std::to_string(i).size(), '.'));
+        EXPECT_EQ(debug.mScriptLog.size(), c.kept) << c.name;
+        EXPECT_LE(debug.mScriptLog.Bytes(), LogTail::kMaxBytes) << c.name;
+        EXPECT_EQ(debug.mScriptLog[0].text.rfind(std::to_string(c.lines - c.kept) + ".", 0), 0u)
+            << c.name;
+        EXPECT_EQ(debug.mScriptLog[c.kept - 1].text.rfind(std::to_string(c.lines - 1) + ".", 0), 0u)
+            << c.name;
+        EXPECT_EQ(Lua::ScriptBudget::Process().Kept(), keptBefore) << c.name;
+    }
+
+    // A line past the entry bound keeps its start and its end.
+    DebugSystem debug;
+    debug.Log("start" + std::string(LogTail::kMaxEntryBytes, '.') + "end");
+    const std::string& kept = debug.mScriptLog[0].text;
+    EXPECT_EQ(kept.rfind("start", 0), 0u);
+    EXPECT_EQ(kept.substr(kept.size() - 3), "end");
+    EXPECT_NE(kept.find("\n... (8 bytes left out) ...\n"), std::string::npos);
 }
 
 TEST(DebugSystemTest, CapturedLinesBecomeEngineLogEntries)

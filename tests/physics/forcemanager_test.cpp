@@ -1,8 +1,11 @@
 #include "tests/physics/physicsfixture.h"
 
 #include "physics/forcemanager.h"
+#include "scripting/lua/scriptbudget.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace Vessin {
 namespace {
@@ -171,6 +174,43 @@ TEST_F(Forces, DurationsOfZeroOrLessActAtMostOnceAndStayFinite)
         EXPECT_TRUE(std::isfinite(body.velocity.x));
         EXPECT_NEAR(body.velocity.x, c.expected, 1e-5f);
     }
+}
+
+// Only scripts add forces, so the list's room counts against the script memory limit: past it
+// AddForce is refused with the limit and adds nothing, and the manager gives its room back when
+// it goes.
+TEST_F(Forces, TheListsRoomIsChargedToTheScriptMemoryLimit)
+{
+    Lua::ScriptBudget& budget = Lua::ScriptBudget::Process();
+    struct LimitRestored {
+        std::size_t limit;
+        ~LimitRestored() { Lua::ScriptBudget::Process().SetLimit(limit); }
+    } restored{budget.Limit()};
+    const std::size_t keptBefore = budget.Kept();
+    budget.SetLimit(budget.LuaBytes() + keptBefore + Lua::ScriptBudget::kLuaReserve +
+                    (std::size_t(1) << 20));
+    {
+        Physics::ForceManager many;
+        std::string refusal;
+        try {
+            for (int i = 0; i < 1000000; ++i)
+                many.AddForce(Force(0, Vector2D(1, 0), 1000));
+        } catch (const std::runtime_error& error) {
+            refusal = error.what();
+        }
+        EXPECT_EQ(refusal.rfind("ForceManager.AddForce: script memory limit of " +
+                                    std::to_string(budget.Limit()) + " bytes reached",
+                                0),
+                  0u)
+            << refusal;
+        const std::size_t held = many.Size();
+        EXPECT_GT(held, 1000u);
+        EXPECT_GE(budget.Kept() - keptBefore, held * sizeof(Force));
+        EXPECT_LE(budget.Kept() - keptBefore, std::size_t(1) << 20);
+        EXPECT_THROW(many.AddForce(Force(0, Vector2D(1, 0))), std::runtime_error);
+        EXPECT_EQ(many.Size(), held);
+    }
+    EXPECT_EQ(budget.Kept(), keptBefore);
 }
 
 } // namespace

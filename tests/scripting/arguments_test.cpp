@@ -66,29 +66,38 @@ TEST_F(ArgumentTest, ArgumentsAreCheckedWithoutConversion)
     }
 }
 
-// The engine keeps copies of the strings it is handed outside the script memory limit, so a
-// string past the bound is refused wherever it is handed over, and an error message is cut there.
-TEST_F(ArgumentTest, StringsHandedToTheEngineHaveABound)
+// Strings of any length cross as arguments, properties and through overload sets (what the engine
+// keeps of them is charged where it is kept); an error message past kMaxKeptMessage keeps its head
+// and its end, and says how much of its middle was left out.
+TEST_F(ArgumentTest, LongStringsCrossWholeAndLongMessagesLoseTheirMiddle)
 {
     struct Named {
         std::string name;
     };
     lua.NewUsertype<Named>("Named", Constructors<Named()>(), "name", &Named::name);
-    Ok("longest = string.rep('x', 16384) tooLong = longest .. 'x'");
-    EXPECT_EQ(Number("#Echo(longest)"), 16384);
-    Ok("named = Named.new() named.name = longest");
-    EXPECT_EQ(Number("#named.name"), 16384);
-    const std::string tooLong = "string of at most 16384 bytes expected, got one of 16385 bytes";
-    EXPECT_NE(Run("Echo(tooLong)").find("bad argument #1 to 'Echo' (" + tooLong + ")"),
-              std::string::npos);
-    for (const char* call : {"Pick(tooLong)", "Pick(tooLong, 1)"})
-        EXPECT_NE(Run(call).find("sol: no matching function call"), std::string::npos) << call;
-    EXPECT_NE(Run("named.name = tooLong").find("bad value for property 'name' (" + tooLong + ")"),
-              std::string::npos);
+    Ok("long = string.rep('x', 100000) .. 'end'");
+    EXPECT_EQ(Number("#Echo(long)"), 100003);
+    Ok("named = Named.new() named.name = long");
+    EXPECT_TRUE(Bool("named.name == long"));
+    EXPECT_EQ(String("Pick(long)"), "name");
+    EXPECT_EQ(String("Pick(long, 1)"), "number");
+    EXPECT_EQ(String("Pick(long, true)"), "boolean");
 
-    const std::string message = Run("error(string.rep('e', 100000), 0)");
-    EXPECT_EQ(message.rfind(std::string(16384, 'e') + "... (", 0), 0u) << message.substr(16380);
-    EXPECT_EQ(message.substr(message.size() - 12), " more bytes)") << message.substr(16380);
+    const std::string message =
+        lua.RunString("error(string.rep('h', 10000) .. string.rep('m', 80000) .. "
+                      "string.rep('t', 10000), 0)")
+            .message;
+    const std::size_t half = kMaxKeptMessage / 2;
+    const std::string marker = "\n... (";
+    ASSERT_EQ(message.rfind(std::string(half, 'h') + marker, 0), 0u) << message.substr(0, 80);
+    const std::size_t leftOut = std::stoul(message.substr(half + marker.size()));
+    const std::string markerEnd = std::to_string(leftOut) + " bytes left out) ...\n";
+    EXPECT_EQ(message.substr(half + marker.size(), markerEnd.size()), markerEnd);
+    EXPECT_EQ(message.size(), kMaxKeptMessage + marker.size() + markerEnd.size());
+    EXPECT_GT(leftOut, 100000 - kMaxKeptMessage) << "the traceback is part of the message";
+    const std::size_t traceback = message.find("\nstack traceback:");
+    ASSERT_NE(traceback, std::string::npos) << message.substr(message.size() - 200);
+    EXPECT_EQ(message.substr(traceback - 100, 100), std::string(100, 't'));
 }
 
 TEST_F(ArgumentTest, NumbersNarrowAndRound)

@@ -6,13 +6,22 @@
 #include "objects/ibehavior.h"
 #include "objects/scene.h"
 #include "scripting/lua/luastate.h"
+#include "scripting/lua/scriptbudget.h"
 #include "scripting/scriptsystem.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#ifdef __SANITIZE_ADDRESS__
+// The address sanitizer's count of the heap in use (its header is not installed with every
+// compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace Vessin {
 namespace {
@@ -123,7 +132,7 @@ TEST_F(ScriptSystemTest, EngineRowsReachTheEnginesOwnSystems)
     for (const std::string& check : checks)
         EXPECT_EQ(Run(check), "") << check;
 
-    const std::vector<LogEntry>& entries = engine->mDebugSystem->mScriptLog;
+    const LogTail& entries = engine->mDebugSystem->mScriptLog;
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].level, ELOG::MESSAGE);
     EXPECT_EQ(entries[0].text, "plain");
@@ -251,6 +260,56 @@ TEST_F(ScriptSystemTest, ScriptsChangeOnlyToScenesInsideTheGameFolder)
             EXPECT_EQ(engine->mFactory->GetRequestedScenePath(), c.path) << out;
         }
     }
+}
+
+// Every object a script can make with .new() keeps beside its Lua block no more than it is charged
+// to the script memory limit: 20 of each, held, grow the heap outside Lua by at most their charge
+// and 2 KiB each.
+TEST_F(ScriptSystemTest, ObjectsMadeWithNewChargeWhatTheyKeep)
+{
+#ifndef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "counts the heap through the address sanitizer";
+#else
+    ASSERT_EQ(Run("makeable = {}"
+                  " for name, value in pairs(_G) do"
+                  "   local ok, made = pcall(function() return value.new() end)"
+                  "   if ok and type(made) == 'userdata' then makeable[#makeable + 1] = name end"
+                  " end"
+                  " table.sort(makeable) makeable = table.concat(makeable, ' ')"),
+              "");
+    lua_State* L = Lua::LuaState::Global().Handle();
+    lua_getglobal(L, "makeable");
+    const std::string names = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    for (const char* name : {"DebugRenderer", "AudioSystem", "Debug", "ForceManager", "GameObject"})
+        EXPECT_NE(names.find(name), std::string::npos) << name << " in " << names;
+    Lua::ScriptBudget& budget = Lua::ScriptBudget::Process();
+    std::istringstream list(names);
+    for (std::string name; list >> name;) {
+        EXPECT_EQ(Run("collectgarbage()"), "");
+        const std::size_t heapBefore = __sanitizer_get_current_allocated_bytes();
+        const std::size_t keptBefore = budget.Kept();
+        const std::size_t luaBefore = budget.LuaBytes();
+        EXPECT_EQ(Run("held = {} for i = 1, 20 do held[i] = " + name + ".new() end"), "") << name;
+        const std::size_t heap = __sanitizer_get_current_allocated_bytes() - heapBefore;
+        const std::size_t charged = budget.Kept() - keptBefore;
+        const std::size_t lua = budget.LuaBytes() > luaBefore ? budget.LuaBytes() - luaBefore : 0;
+        EXPECT_LE(heap, charged + lua + 20 * 2048) << name << ": charged " << charged;
+        EXPECT_EQ(Run("held = nil collectgarbage()"), "");
+        EXPECT_EQ(budget.Kept(), keptBefore) << name << " gives its charge back";
+    }
+#endif
+}
+
+// A path no file can have is refused before it is requested.
+TEST_F(ScriptSystemTest, ScenePathsLongerThanAnyFileNameAreRefused)
+{
+    const std::string refusal = Run("SceneManager:ChangeScene(string.rep('a', 4096))");
+    EXPECT_NE(refusal.find("ChangeScene: a path of at most 4095 bytes expected, got one of 4096 "
+                           "bytes"),
+              std::string::npos)
+        << refusal;
+    EXPECT_EQ(engine->mFactory->GetRequestedScenePath(), "");
 }
 
 // A scene written by a script names script components outside its folder: none of them runs or

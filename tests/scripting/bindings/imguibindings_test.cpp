@@ -256,6 +256,26 @@ TEST_F(ImGuiBindingsTest, WhatTheLibraryTakesIsPassedOn)
         Frame("for _, condition in ipairs({ 3, 5, 6, 12, 16, 255, -1, 65536 }) do Node(condition) end");
 }
 
+// Texts and labels are taken at any length (the library keeps none of them); a window's name,
+// which it keeps for as long as it runs, has a bound that a title bar never reaches.
+TEST_F(ImGuiBindingsTest, LongTextsAndLabelsAreTakenAndWindowNamesAreBounded)
+{
+    Ok("long = string.rep('l', 19999) .. 'L'");
+    ImGui::NewFrame();
+    Ok("ImGui_TEST_BEGIN('Long') ImGui_TEXT(long)");
+    EXPECT_FLOAT_EQ(ImGui::GetItemRectSize().x, ImGui::CalcTextSize(String("long").c_str()).x);
+    Ok("ImGuiWidgets.ImGui_TEXTCOLOURED(Vector4.new(1, 0, 0, 1), long)"
+       " ImGuiWidgets.ImGui_BUTTON(long)"
+       " if ImGuiWidgets.ImGui_TREE_NODE(long) then ImGuiWidgets.ImGui_TREE_POP() end"
+       " ImGuiScope.ImGui_PUSHID(long) ImGuiScope.ImGui_POPID()"
+       " ImGui_TEST_END()"
+       " ImGui_TEST_BEGIN(string.rep('w', 1024)) ImGui_TEST_END()");
+    ImGui::Render();
+    ExpectRefusedInAFrame("ImGui_TEST_BEGIN(string.rep('w', 1025))",
+                          "ImGui_TEST_BEGIN: a window name of at most 1024 bytes expected, got "
+                          "one of 1025 bytes");
+}
+
 // A script that names a new window in every frame is stopped with an error a little before the
 // GUI library runs out of windows (it fails making window 32,769), leaving room for its own; windows
 // that exist go on, and the library's own windows are still made.
