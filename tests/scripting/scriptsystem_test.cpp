@@ -304,12 +304,13 @@ TEST_F(ScriptSystemTest, ObjectsMadeWithNewChargeWhatTheyKeep)
 // A path no file can have is refused before it is requested.
 TEST_F(ScriptSystemTest, ScenePathsLongerThanAnyFileNameAreRefused)
 {
+    const std::string requested = engine->mFactory->GetRequestedScenePath();
     const std::string refusal = Run("SceneManager:ChangeScene(string.rep('a', 4096))");
     EXPECT_NE(refusal.find("ChangeScene: a path of at most 4095 bytes expected, got one of 4096 "
                            "bytes"),
               std::string::npos)
         << refusal;
-    EXPECT_EQ(engine->mFactory->GetRequestedScenePath(), "");
+    EXPECT_EQ(engine->mFactory->GetRequestedScenePath(), requested);
 }
 
 // A scene written by a script names script components outside its folder: none of them runs or
