@@ -582,9 +582,10 @@ constexpr const char* kGigabyteReader = R"(
 
 const LoadingCase kLoadingCases[] = {
     {"LoadReaderPieces",
-     // Read through, not joined: a comment is held nowhere, a string is Lua's and meets its limit.
+     // Read through, not joined: a line comment is held nowhere, a string is Lua's and meets its
+     // limit.
      std::string(kGigabyteReader) + R"(
-    Console.WriteLine("H comment: " .. load(reader("--[[", "]] return 'read through'"))())
+    Console.WriteLine("H comment: " .. load(reader("--", "\nreturn 'read through'"))())
     Console.WriteLine("H string: " .. select(2, load(reader("return '", "'"))))
 )",
      {"H comment: read through\n", "H string: not enough memory\n"}},

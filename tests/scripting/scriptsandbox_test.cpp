@@ -195,7 +195,8 @@ TEST_F(ScriptSandboxTest, SearchpathFindsWhatRequireLoads)
         {"package.searchpath('resource.scripts.mod', 'missing.lua;?.lua')",
          "resource/scripts/mod.lua"},
         {"package.searchpath('resource_scripts_mod', '?.lua', '_')", "resource/scripts/mod.lua"},
-        {"package.searchpath('resource.scripts.mod', '?.lua', '')", "resource.scripts.mod.lua"},
+        {"select(2, package.searchpath('resource.scripts.mod', '?.lua', ''))",
+         "\n\tno file 'resource.scripts.mod.lua'"},
         {"package.searchpath('resource.scripts.mod', '?.lua', '.', '\\\\')",
          "resource\\scripts\\mod.lua"},
         {"package.searchpath('inside', 'pipe.lua;resource;outfile.lua;resource/../?.lua;?.lua')",
@@ -217,7 +218,7 @@ TEST_F(ScriptSandboxTest, SearchpathFindsWhatRequireLoads)
          "path of at most 4095 bytes expected, got one of 4096 bytes"},
         {"select(2, pcall(require, string.rep('n', 8 * 1024 * 1024)))",
          "module name of at most 4095 bytes expected, got one of 8388608 bytes"},
-        {"select(2, pcall(function() return package.searchpath('mod') end)):match('bad.*')",
+        {"select(2, pcall(function() package.searchpath('mod') end)):match('bad.*')",
          "bad argument #2 to 'searchpath' (string expected, got no value)"},
     };
     for (const Case& c : cases)
