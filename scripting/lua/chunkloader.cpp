@@ -6,8 +6,12 @@
 #include "scripting/lua/callable.h"
 #include "scripting/lua/metamethods.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <stdexcept>
+#include <string>
 
 namespace Vessin::Lua {
 
@@ -194,29 +198,40 @@ int LoadFileFunction(lua_State* L)
 
 namespace {
 
-// The pieces a reader function gives, joined; raises the library's error for a piece that is not
-// a string.
-std::string ReadAllPieces(lua_State* L, int reader)
+// The stack slot that holds the piece the compiler reads, so that the collector leaves it be.
+constexpr int kPieceSlot = 5;
+
+struct Pieces {
+    bool started = false;
+    bool precompiled = false;
+};
+
+// The compiler's reader over a script's reader function (argument 1): it reads each piece where
+// the function left it and lets it go for the next, so the pieces are never joined, and what the
+// compiler keeps of them is Lua's memory, within the script memory limit. A precompiled chunk
+// ends the reading at its first byte.
+const char* ReadPiece(lua_State* L, void* data, std::size_t* size)
 {
-    std::string text;
-    for (;;) {
-        lua_pushvalue(L, reader);
-        lua_call(L, 0, 1);
-        if (lua_isnil(L, -1)) {
-            lua_pop(L, 1);
-            return text;
-        }
-        if (!lua_isstring(L, -1))
-            luaL_error(L, "reader function must return a string");
-        std::size_t length = 0;
-        const char* piece = lua_tolstring(L, -1, &length);
-        if (length == 0) {
-            lua_pop(L, 1);
-            return text;
-        }
-        text.append(piece, length);
+    auto& pieces = *static_cast<Pieces*>(data);
+    *size = 0;
+    luaL_checkstack(L, 2, "too many nested functions");
+    lua_pushvalue(L, 1);
+    lua_call(L, 0, 1);
+    if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
+        return nullptr;
     }
+    if (!lua_isstring(L, -1))
+        luaL_error(L, "reader function must return a string");
+    lua_replace(L, kPieceSlot);
+    const char* piece = lua_tolstring(L, kPieceSlot, size);
+    if (!pieces.started && *size > 0) {
+        pieces.started = true;
+        pieces.precompiled = Precompiled(std::string_view(piece, *size));
+        if (pieces.precompiled)
+            *size = 0;
+    }
+    return *size > 0 ? piece : nullptr;
 }
 
 // load(chunk [, chunkname [, mode [, env]]]) and loadstring(text [, chunkname]), text only; the
@@ -224,28 +239,29 @@ std::string ReadAllPieces(lua_State* L, int reader)
 int LoadChunk(lua_State* L)
 {
     const int results = Guarded(L, [&] {
-        lua_settop(L, 4);
-        std::string text;
-        std::string chunkName;
+        lua_settop(L, kPieceSlot);
+        int status = 0;
+        bool precompiled = false;
         if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER) {
             std::size_t length = 0;
-            const char* chars = lua_tolstring(L, 1, &length);
-            text.assign(chars, length);
-            chunkName = luaL_optstring(L, 2, text.c_str());
+            const char* text = lua_tolstring(L, 1, &length);
+            precompiled = Precompiled(std::string_view(text, length));
+            if (!precompiled)
+                status = luaL_loadbufferx(L, text, length, luaL_optstring(L, 2, text), "t");
         } else {
             luaL_checktype(L, 1, LUA_TFUNCTION);
-            chunkName = luaL_optstring(L, 2, "=(load)");
-            text = ReadAllPieces(L, 1);
+            Pieces pieces;
+            status = lua_loadx(L, ReadPiece, &pieces, luaL_optstring(L, 2, "=(load)"), "t");
+            precompiled = pieces.precompiled;
         }
-        if (Precompiled(text)) {
+        if (precompiled) {
             lua_pushnil(L);
-            const std::string name =
-                lua_isstring(L, 2) ? chunkName : lua_tostring(L, lua_upvalueindex(1));
-            const std::string message = PrecompiledMessage(name);
+            const std::string message = PrecompiledMessage(
+                lua_tostring(L, lua_isstring(L, 2) ? 2 : lua_upvalueindex(1)));
             lua_pushlstring(L, message.data(), message.size());
             return 2;
         }
-        if (luaL_loadbufferx(L, text.data(), text.size(), chunkName.c_str(), "t") != 0) {
+        if (status != 0) {
             lua_pushnil(L);
             lua_insert(L, -2);
             return 2;
@@ -279,65 +295,135 @@ int DoFile(lua_State* L)
     return lua_gettop(L) - 1;
 }
 
-// Why the searcher passes the path by, or empty when it loads it: nothing stands there, or it
-// lies outside the game folder.
-std::string PassedBy(const std::string& path)
+// The longest path the system opens.
+constexpr std::size_t kLongestPath = PATH_MAX - 1;
+
+// The length of the text with every mark (when there is one) replaced by a text of the length.
+std::size_t ReplacedLength(std::string_view text, std::string_view mark, std::size_t length)
 {
-    RegularFile file;
-    std::string error;
-    const RegularFile::Result opened = file.Open(NativePath(path), O_RDONLY, error);
-    if (opened == RegularFile::Result::Outside)
-        return "\n\t" + path + ": " + error;
-    if (opened == RegularFile::Result::Failed &&
-        (file.SystemError() == ENOENT || file.SystemError() == ENOTDIR))
-        return "\n\tno file '" + path + "'";
+    std::size_t marks = 0;
+    for (std::size_t at = mark.empty() ? std::string_view::npos : text.find(mark);
+         at != std::string_view::npos; at = text.find(mark, at + mark.size()))
+        ++marks;
+    return text.size() - marks * mark.size() + marks * length;
+}
+
+std::string Replaced(std::string_view text, std::string_view mark, std::string_view replacement)
+{
+    std::string result;
+    result.reserve(ReplacedLength(text, mark, replacement.size()));
+    std::size_t from = 0;
+    for (std::size_t at = mark.empty() ? std::string_view::npos : text.find(mark);
+         at != std::string_view::npos; at = text.find(mark, from)) {
+        result.append(text.substr(from, at - from)).append(replacement);
+        from = at + mark.size();
+    }
+    return result.append(text.substr(from));
+}
+
+std::length_error TooLong(const std::string& what, std::size_t length)
+{
+    return std::length_error(what + " of at most " + std::to_string(kLongestPath) +
+                             " bytes expected, got one of " + std::to_string(length) + " bytes");
+}
+
+// The search of require and package.searchpath: the name, each separator in it replaced (say, "."
+// by "/"), in place of each "?" of each template (separated by ";") in turn, up to the first that
+// names a regular file of the game folder, opened through its gate: never a pipe, nothing outside.
+// Returns that path, or an empty one, and pushes the lines for the candidates passed by: "no file
+// '<path>'" for a missing one, "<path>: <why>" for any other ("outside the game folder", "is not a
+// regular file"), built in Lua's memory. A name or candidate longer than a path can be, which
+// would only be copied over and over, is refused with std::length_error.
+std::string SearchPath(lua_State* L, std::string_view name, std::string_view templates,
+                       std::string_view separator, std::string_view replacement)
+{
+    const std::size_t nameLength = ReplacedLength(name, separator, replacement.size());
+    if (nameLength > kLongestPath)
+        throw TooLong("module name", nameLength);
+    const std::string searched = Replaced(name, separator, replacement);
+    luaL_Buffer passedBy;
+    luaL_buffinit(L, &passedBy);
+    for (std::size_t start = 0; start <= templates.size();) {
+        const std::size_t end = std::min(templates.find(LUA_PATHSEP[0], start), templates.size());
+        const std::string_view pattern = templates.substr(start, end - start);
+        start = end + 1;
+        if (pattern.empty())
+            continue;
+        const std::size_t length = ReplacedLength(pattern, LUA_PATH_MARK, searched.size());
+        if (length > kLongestPath)
+            throw TooLong("path", length);
+        const std::string path = Replaced(pattern, LUA_PATH_MARK, searched);
+        RegularFile file;
+        std::string error;
+        const RegularFile::Result opened = file.Open(NativePath(path), O_RDONLY, error);
+        if (opened == RegularFile::Result::Opened) {
+            luaL_pushresult(&passedBy);
+            return path;
+        }
+        const bool missing = opened == RegularFile::Result::Failed &&
+                             (file.SystemError() == ENOENT || file.SystemError() == ENOTDIR);
+        const std::string line =
+            missing ? "\n\tno file '" + path + "'" : "\n\t" + path + ": " + error;
+        luaL_addlstring(&passedBy, line.data(), line.size());
+    }
+    luaL_pushresult(&passedBy);
     return std::string();
 }
 
-// package.loaders' searcher of Lua files: each template of package.path in turn, the module's
-// dots read as folder separators. Upvalue 1: the package table.
+// The string at the stack index, or the given one when there is nothing there; raises the
+// library's bad-argument error for anything else.
+std::string_view StringAt(lua_State* L, int index, const char* absent = nullptr)
+{
+    std::size_t length = 0;
+    const char* text = absent ? luaL_optlstring(L, index, absent, &length)
+                              : luaL_checklstring(L, index, &length);
+    return std::string_view(text, length);
+}
+
+// package.loaders' searcher of Lua files along package.path, the module's dots read as folder
+// separators. Upvalue 1: the package table.
 int SearchLuaFile(lua_State* L)
 {
-    const std::string name = luaL_checkstring(L, 1);
+    const std::string_view name = StringAt(L, 1);
+    lua_settop(L, 1);
     lua_getfield(L, lua_upvalueindex(1), "path");
-    if (!lua_isstring(L, -1))
+    if (!lua_isstring(L, 2))
         return luaL_error(L, "'package.path' must be a string");
-    const std::string templates = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    std::string fileName = name;
-    for (char& c : fileName)
-        if (c == '.')
-            c = LUA_DIRSEP[0];
-    std::string notFound;
+    const std::string_view templates = StringAt(L, 2);
     const int results = Guarded(L, [&] {
-        std::size_t start = 0;
-        while (start <= templates.size()) {
-            std::size_t end = templates.find(LUA_PATHSEP[0], start);
-            if (end == std::string::npos)
-                end = templates.size();
-            std::string path = templates.substr(start, end - start);
-            start = end + 1;
-            if (path.empty())
-                continue;
-            for (std::size_t at = path.find(LUA_PATH_MARK[0]); at != std::string::npos;
-                 at = path.find(LUA_PATH_MARK[0], at + fileName.size()))
-                path.replace(at, 1, fileName);
-            const std::string passedBy = PassedBy(path);
-            if (!passedBy.empty()) {
-                notFound += passedBy;
-                continue;
-            }
-            const LoadResult load = LoadFile(L, path);
-            if (!load.Valid()) {
-                const std::string message = "error loading module '" + name + "' from file '" +
-                                            path + "':\n\t" + load.message;
-                lua_pushlstring(L, message.data(), message.size());
-                return kRaiseWithWhere;
-            }
-            load.chunk.Function().Push(L);
+        const std::string path = SearchPath(L, name, templates, ".", LUA_DIRSEP);
+        if (path.empty())
             return 1;
+        lua_pop(L, 1);
+        const LoadResult load = LoadFile(L, path);
+        if (!load.Valid()) {
+            const std::string message = "error loading module '" + std::string(name) +
+                                        "' from file '" + path + "':\n\t" + load.message;
+            lua_pushlstring(L, message.data(), message.size());
+            return kRaiseWithWhere;
         }
-        lua_pushlstring(L, notFound.data(), notFound.size());
+        load.chunk.Function().Push(L);
+        return 1;
+    });
+    return results < 0 ? RaiseError(L, results) : results;
+}
+
+// package.searchpath(name, path [, separator [, replacement]]): the path of the file require
+// would load, or nil and the lines for the paths passed by.
+int SearchPathFunction(lua_State* L)
+{
+    const std::string_view name = StringAt(L, 1);
+    const std::string_view templates = StringAt(L, 2);
+    const std::string_view separator = StringAt(L, 3, ".");
+    const std::string_view replacement = StringAt(L, 4, LUA_DIRSEP);
+    const int results = Guarded(L, [&] {
+        const std::string path = SearchPath(L, name, templates, separator, replacement);
+        if (path.empty()) {
+            lua_pushnil(L);
+            lua_insert(L, -2);
+            return 2;
+        }
+        lua_pushlstring(L, path.data(), path.size());
         return 1;
     });
     return results < 0 ? RaiseError(L, results) : results;
@@ -365,11 +451,11 @@ void InstallTextOnlyLoaders(lua_State* L)
 void InstallLuaFileSearcher(lua_State* L)
 {
     lua_getfield(L, LUA_GLOBALSINDEX, LUA_LOADLIBNAME);
-    // Both would open any path, outside the game folder too.
-    for (const char* opener : {"loadlib", "searchpath"}) {
-        lua_pushnil(L);
-        lua_setfield(L, -2, opener);
-    }
+    // It would load native code from any path.
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
+    lua_pushcfunction(L, SearchPathFunction);
+    lua_setfield(L, -2, "searchpath");
     lua_getfield(L, -1, "loaders");
     // 1 is the preload searcher; 2 the Lua files; 3 and 4 the C modules.
     lua_pushvalue(L, -2);

@@ -31,13 +31,16 @@ int LoadFileFunction(lua_State* L);
 // Makes the base library's loaders text only, as script files are: "load", "loadstring",
 // "loadfile" and "dofile" refuse a precompiled chunk with "<name>: a precompiled chunk; scripts
 // are loaded as text only", and the files they read must be regular files inside the game folder.
-// dofile needs a path (it never reads the standard input). The base library must be open.
+// dofile needs a path (it never reads the standard input). load compiles a reader function's
+// pieces as they come, never joining them. The base library must be open.
 void InstallTextOnlyLoaders(lua_State* L);
 
-// Leaves require to Lua files read as LoadFile reads them: package.loadlib, package.searchpath
-// and the searchers of C modules go, and the searcher of Lua files along package.path loads text
-// only and passes by a path outside the game folder, saying so in the not-found message. The
-// package library must be open.
+// Leaves require to Lua files read as LoadFile reads them: package.loadlib and the searchers of C
+// modules go, and the searcher of Lua files along package.path loads the first regular file of the
+// game folder, text only, passing by the others (missing, outside the folder, a pipe) with their
+// reasons in the not-found message. package.searchpath answers with the same search. A module
+// name or a path longer than a path can be is refused with an error. The package library must be
+// open.
 void InstallLuaFileSearcher(lua_State* L);
 
 // A file run in an environment of its own.

@@ -30,9 +30,10 @@ const NamedFileFunction kNamedFileFunctions[] = {
 };
 
 // The open flags of a C library mode that the gate opens as the library would: "r", "w" or "a",
-// then "+", "b" and, after "w", "x" (exclusive create), each at most once. The mode the library
-// opens the gate's file with is the same without "x": the file is new by then. -1 for any other
-// mode, which the library would read in ways of its own.
+// then "+", "b", "t" and "e" and, after "w", "x" (exclusive create), each at most once. "t" (text,
+// as modes written for Windows say) and "e" (close on exec; scripts start no programs) change
+// nothing here. The mode the library opens the gate's file with keeps only "+" and "b": the file
+// is new by then. -1 for any other mode, which the library would read in ways of its own.
 int FlagsOfMode(const std::string& mode, std::string& libraryMode)
 {
     static const struct {
@@ -56,9 +57,9 @@ int FlagsOfMode(const std::string& mode, std::string& libraryMode)
             flags = (flags & ~O_ACCMODE) | O_RDWR;
         else if (c == 'x' && mode[0] == 'w')
             flags |= O_EXCL;
-        else if (c != 'b')
+        else if (c != 'b' && c != 't' && c != 'e')
             return -1;
-        if (c != 'x')
+        if (c == '+' || c == 'b')
             libraryMode += c;
     }
     return flags;

@@ -632,6 +632,85 @@ const HostileCase kLongStringCases[] = {
 INSTANTIATE_TEST_SUITE_P(LongStrings, HostileScriptTest, ::testing::ValuesIn(kLongStringCases),
                          CaseName);
 
+// What the engine builds from a script's text while it loads code: the pieces a load reader hands
+// and the paths and message require makes of a name.
+struct LoadingCase {
+    const char* name;
+    // Runs once, in an Update hook.
+    std::string code;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const LoadingCase& loading, std::ostream* out)
+{
+    *out << loading.name;
+}
+
+// A reader that hands first, 1536 pieces of 1 MiB (1.5 GB), then last.
+constexpr const char* kGigabyteReader = R"(
+    local piece = string.rep("a", 1024 * 1024)
+    local function reader(first, last)
+        local count = 0
+        return function()
+            count = count + 1
+            if count == 1 then return first elseif count <= 1537 then return piece end
+            if count == 1538 then return last end
+        end
+    end
+)";
+
+const LoadingCase kLoadingCases[] = {
+    {"LoadReaderPieces",
+     // Read through, not joined: a line comment is held nowhere, a string is Lua's and meets its
+     // limit.
+     std::string(kGigabyteReader) + R"(
+    Console.WriteLine("H comment: " .. load(reader("--", "\nreturn 'read through'"))())
+    Console.WriteLine("H string: " .. select(2, load(reader("return '", "'"))))
+)",
+     {"H comment: read through\n", "H string: not enough memory\n"}},
+    {"RequireOfAnEightMegabyteName",
+     R"(
+    package.path = string.rep("?.lua;", 150)
+    Console.WriteLine("H " .. select(2, pcall(require, string.rep("n", 8 * 1024 * 1024))))
+)",
+     {"H module name of at most 4095 bytes expected, got one of 8388608 bytes\n"}},
+    {"RequireAlongTwoHundredThousandTemplates",
+     // Each passed by with its path: 800 MB of message, built in Lua's memory.
+     R"(
+    package.path = string.rep("?;", 200000)
+    Console.WriteLine("H " .. select(2, pcall(require, string.rep("n", 4000))))
+)",
+     {"H not enough memory\n"}},
+};
+
+class LoadingTest : public ::testing::TestWithParam<LoadingCase> {};
+
+// Each call ends with its line, within the script memory limit: the program never holds 1 GB,
+// and the others run on.
+TEST_P(LoadingTest, StaysWithinTheScriptMemoryLimit)
+{
+    const LoadingCase& loading = GetParam();
+    const WithoutQuarantine quarantine;
+    BlackBoxRun run;
+    run.WriteFile("resource/scripts/hostile.lua", "function Update(dt)\n"
+                                                  "    if _G.hostileDone then return end\n" +
+                                                      loading.code +
+                                                      "    _G.hostileDone = true\nend\n");
+    run.WriteFile("resource/scripts/steady.lua", kSteady);
+    run.WriteFile("resource/scripts/steadystate.lua", kSteadyState);
+    run.WriteFile(
+        "resource/scene/logo.scene",
+        Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
+    ExpectItsLinesThenTheOthersGoingOn(RunScripts(run), loading.lines);
+    EXPECT_GT(run.PeakResidentKilobytes(), 0);
+    EXPECT_LT(run.PeakResidentKilobytes(), 1024 * 1024) << "peak resident kilobytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, LoadingTest, ::testing::ValuesIn(kLoadingCases),
+                         [](const ::testing::TestParamInfo<LoadingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // Precompiled chunk of a script that would end the hostile phase, with a few bytes of its
 // instructions changed: the VM runs such a chunk unchecked.
 std::string DamagedBytecode()

@@ -72,6 +72,8 @@ TEST_F(ScriptSandboxTest, FileFunctionsReachOnlyTheGameFolder)
         "select(2, pcall(io.output, 'P'))", "select(2, loadfile('P'))",
         "select(2, pcall(dofile, 'P'))",    "select(2, io.open('P', 'wx'))",
         "select(2, io.open('P', 'a+'))",    "select(2, io.open('P', 'w+b'))",
+        "select(2, io.open('P', 'rt'))",    "select(2, io.open('P', 'wt'))",
+        "select(2, package.searchpath('secret', 'P'))",
     };
     const std::string kPaths[] = {
         secret,
@@ -106,8 +108,6 @@ TEST_F(ScriptSandboxTest, FileFunctionsReachOnlyTheGameFolder)
             << code << ": " << String(code);
     EXPECT_EQ(String("select(2, io.open('..\\\\outside\\\\secret.lua'))"),
               "..\\outside\\secret.lua: No such file or directory");
-    // package.searchpath would open any path: scripts do not have it.
-    EXPECT_EQ(Type("package.searchpath"), "nil");
     EXPECT_EQ(ReadWholeFile(secret), "return 'secret'") << "nothing outside was written";
     EXPECT_EQ(std::distance(fs::directory_iterator(Outside()), fs::directory_iterator()), 1)
         << "nothing outside was created";
@@ -159,12 +159,70 @@ TEST_F(ScriptSandboxTest, FilesInsideTheGameFolderWork)
         {"select(2, io.open('made.txt', 'q'))", "made.txt: invalid mode 'q'"},
         {"select(2, io.open('made.txt', 'rx'))", "made.txt: invalid mode 'rx'"},
         {"select(2, io.open('made.txt', 'ww'))", "made.txt: invalid mode 'ww'"},
+        // Text modes, as scripts written for Windows open files.
+        {"io.open('inside.lua', 'rt'):read('*a')", "return 'inside'"},
+        {"(function() local f = io.open('notes.txt', 'wt') f:write('ab') f:close()"
+         " f = io.open('notes.txt', 'at') f:write('cd') f:close()"
+         " f = io.open('notes.txt', 'r+t') f:write('X') f:close()"
+         " return io.open('notes.txt', 'rbte'):read('*a') end)()",
+         "Xbcd"},
+        {"(function() local f = io.open('fresh-text.txt', 'wtx') f:write('new') f:close()"
+         " return io.open('fresh-text.txt', 're'):read('*a') end)()",
+         "new"},
+        {"select(2, io.open('inside.lua', 'wxt'))", "inside.lua: File exists"},
+        {"select(2, io.open('made.txt', 'rtt'))", "made.txt: invalid mode 'rtt'"},
+        {"select(2, io.open('made.txt', 'tr'))", "made.txt: invalid mode 'tr'"},
+        {"select(2, io.open('made.txt', 'ree'))", "made.txt: invalid mode 'ree'"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(String(c.code), c.result) << c.code;
     EXPECT_EQ(Number("select(3, io.open('missing.txt'))"), ENOENT) << "as the library reports it";
     EXPECT_EQ(ReadWholeFile("inside.lua"), "return 'inside'") << "an exclusive open changed it";
     EXPECT_FALSE(fs::exists("made.txt")) << "a refused mode created the file";
+}
+
+// package.searchpath answers as require searches: the first template that names a regular file
+// of the game folder; anything else (missing, outside, a pipe, a folder) is passed by and listed,
+// at once.
+TEST_F(ScriptSandboxTest, SearchpathFindsWhatRequireLoads)
+{
+    struct Case {
+        const char* code;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"package.searchpath('mod', 'resource/scripts/?.lua')", "resource/scripts/mod.lua"},
+        {"package.searchpath('resource.scripts.mod', 'missing.lua;?.lua')",
+         "resource/scripts/mod.lua"},
+        {"package.searchpath('resource_scripts_mod', '?.lua', '_')", "resource/scripts/mod.lua"},
+        {"select(2, package.searchpath('resource.scripts.mod', '?.lua', ''))",
+         "\n\tno file 'resource.scripts.mod.lua'"},
+        {"package.searchpath('resource.scripts.mod', '?.lua', '.', '\\\\')",
+         "resource\\scripts\\mod.lua"},
+        {"package.searchpath('inside', 'pipe.lua;resource;outfile.lua;resource/../?.lua;?.lua')",
+         "resource/../inside.lua"},
+        {"select(2, package.searchpath('secret', 'missing/?.lua;;pipe.lua;resource;"
+         "../outside/?.lua;outlink/?.lua'))",
+         "\n\tno file 'missing/secret.lua'\n\tpipe.lua: is not a regular file"
+         "\n\tresource: is a folder, not a file\n\t../outside/secret.lua: outside the game "
+         "folder\n\toutlink/secret.lua: outside the game folder"},
+        {"(function() package.path = 'pipe.lua;resource;scripts/?.lua' return require('mod') "
+         "end)()",
+         "module"},
+        // What a path can never be is refused before it is built.
+        {"select(2, pcall(package.searchpath, string.rep('n', 4096), '?.lua'))",
+         "module name of at most 4095 bytes expected, got one of 4096 bytes"},
+        {"select(2, pcall(package.searchpath, 'a.b.c', '?', '.', string.rep('/', 4000)))",
+         "module name of at most 4095 bytes expected, got one of 8003 bytes"},
+        {"select(2, pcall(package.searchpath, 'nn', string.rep('?', 2048)))",
+         "path of at most 4095 bytes expected, got one of 4096 bytes"},
+        {"select(2, pcall(require, string.rep('n', 8 * 1024 * 1024)))",
+         "module name of at most 4095 bytes expected, got one of 8388608 bytes"},
+        {"select(2, pcall(function() package.searchpath('mod') end)):match('bad.*')",
+         "bad argument #2 to 'searchpath' (string expected, got no value)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(String(c.code), c.result) << c.code;
 }
 
 // A second process swaps a folder of the game and a link leading out, as fast as it can, while a
