@@ -425,7 +425,7 @@ TEST_F(PhysicsSystemTest, AnObjectThatCannotBeIntegratedEndsTheUpdate)
 }
 
 // An update ended by an object it cannot integrate leaves none of its contacts to the next: the
-// next update neither pushes the pair again nor looks for an object removed since.
+// next update neither pushes the pair again nor looks for a body removed since.
 TEST_F(PhysicsSystemTest, AnUpdateEndedEarlyLeavesNoContactsToTheNext)
 {
     Play();
@@ -437,7 +437,7 @@ TEST_F(PhysicsSystemTest, AnUpdateEndedEarlyLeavesNoContactsToTheNext)
     const std::string line = "PhysicsSystem: Received nullptr from GetComponent<TransformComponent> "
                              "When integrating velocities for object NoTransform\n";
     Update();
-    Live().RemoveGameObject(Owner(removed).mID);
+    Owner(removed).RemoveComponent<RigidbodyComponent>();
     for (int step = 0; step < 3; ++step) {
         testing::internal::CaptureStdout();
         Update();
