@@ -16,16 +16,28 @@ bool CMD_MultCommand::NameObjects(std::vector<ObjectHandles::Handle>& objects) c
     return named;
 }
 
+// A sub-command that is refused takes the ones run before it back, so that the group stands
+// as it did and stays where it is in its history.
 void CMD_MultCommand::Execute()
 {
-    for (ICommand* command : mCommands)
-        command->Perform();
+    for (auto it = mCommands.begin(); it != mCommands.end(); ++it)
+        if (!(*it)->Perform()) {
+            while (it != mCommands.begin())
+                (*--it)->TakeBack();
+            Refused();
+            return;
+        }
 }
 
 void CMD_MultCommand::Undo()
 {
     for (auto it = mCommands.rbegin(); it != mCommands.rend(); ++it)
-        (*it)->TakeBack();
+        if (!(*it)->TakeBack()) {
+            while (it != mCommands.rbegin())
+                (*--it)->Perform();
+            Refused();
+            return;
+        }
 }
 
 } // namespace Vessin

@@ -6,7 +6,6 @@
 #include "objects/poolfullerror.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace Vessin {
 
@@ -25,8 +24,7 @@ void CMD_PasteGameObjects::Execute()
         try {
             clone = source && source->mActive ? source->Clone(scene) : nullptr;
         } catch (const PoolFullError& error) {
-            std::cerr << "[Editor][ERROR] Paste of \"" << source->mName << "\": " << error.what()
-                      << "; nothing was made." << std::endl;
+            ReportNotMade("Paste of \"" + source->mName + "\"", error);
         }
         if (!clone) {
             // A clone that cannot come back leaves the commands made on it nothing to act on.

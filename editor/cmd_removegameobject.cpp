@@ -7,7 +7,6 @@
 #include "objects/poolfullerror.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace Vessin {
 
@@ -87,8 +86,9 @@ void CMD_RemoveGameObject::Undo()
         // Whole or not at all: a tree that no longer fits the pools is not brought back in part.
         scene.RequireRoom(EntryNeeds(mSnapshot));
     } catch (const PoolFullError& error) {
-        std::cout << "[Command System] Deleted object not restored: " << error.what()
-                  << "; nothing was made." << std::endl;
+        ReportNotMade("Undo of the delete of \"" + mSnapshot.value("Name", std::string()) + "\"",
+                      error);
+        Refused();
         return;
     }
     const int32_t id = scene.CreateGameObject();

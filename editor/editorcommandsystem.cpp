@@ -51,16 +51,15 @@ void EditorCommandSystem::Init(EventManager& events)
 }
 
 namespace {
-// Acts on the newest command of one stack, then moves it to the back of the other.
-template <class Act>
-void MoveNewest(std::deque<ICommand*>& from, std::deque<ICommand*>& to, Act act)
+// Runs the newest command of one stack, then moves it to the back of the other; a refused run
+// leaves it where it is.
+template <class Run>
+void MoveNewest(std::deque<ICommand*>& from, std::deque<ICommand*>& to, Run run)
 {
-    if (from.empty())
+    if (from.empty() || !run(*from.back()))
         return;
-    ICommand* command = from.back();
-    act(*command);
+    to.push_back(from.back());
     from.pop_back();
-    to.push_back(command);
 }
 } // namespace
 
@@ -68,20 +67,22 @@ void EditorCommandSystem::Undo()
 {
     if (mCurrentHistory)
         MoveNewest(mCurrentHistory->mUndoStack, mCurrentHistory->mRedoStack,
-                   [this](ICommand& command) {
-                       RunTracked(command, &ICommand::TakeBack);
-                       NoteNamed(command);
-                   });
+                   [this](ICommand& command) { return RunNoted(command, &ICommand::TakeBack); });
 }
 
 void EditorCommandSystem::Redo()
 {
     if (mCurrentHistory)
         MoveNewest(mCurrentHistory->mRedoStack, mCurrentHistory->mUndoStack,
-                   [this](ICommand& command) {
-                       RunTracked(command, &ICommand::Perform);
-                       NoteNamed(command);
-                   });
+                   [this](ICommand& command) { return RunNoted(command, &ICommand::Perform); });
+}
+
+bool EditorCommandSystem::RunNoted(ICommand& command, bool (ICommand::*run)())
+{
+    if (!RunTracked(command, run))
+        return false;
+    NoteNamed(command);
+    return true;
 }
 
 void EditorCommandSystem::OnUndoEvent(const OnEditorUndo&)
@@ -201,17 +202,22 @@ void EditorCommandSystem::PerformAndPush(ICommand* command)
 {
     if (!command)
         return;
-    RunTracked(*command, &ICommand::Perform);
+    // A refused first run did nothing: there is nothing to undo.
+    if (!RunTracked(*command, &ICommand::Perform)) {
+        delete command;
+        return;
+    }
     PushCommand(command);
 }
 
-void EditorCommandSystem::RunTracked(ICommand& command, void (ICommand::*run)())
+bool EditorCommandSystem::RunTracked(ICommand& command, bool (ICommand::*run)())
 {
     const uint64_t before = StructureVersion::Current();
     mSceneChanges.unnamed = mSceneChanges.unnamed || before != mStructureSeen;
-    (command.*run)();
+    const bool ran = (command.*run)();
     mStructureSeen = StructureVersion::Current();
     mSceneChanges.restructured = mSceneChanges.restructured || mStructureSeen != before;
+    return ran;
 }
 
 void EditorCommandSystem::NoteNamed(const ICommand& command)

@@ -34,7 +34,7 @@ public:
     void Init(EventManager& events);
 
     // The newest command of the current history is undone, or the last undone one redone;
-    // nothing on an empty stack.
+    // nothing on an empty stack. A command whose run is refused (it says why) stays where it is.
     void Undo();
     void Redo();
     void OnUndoEvent(const OnEditorUndo& event);
@@ -124,7 +124,10 @@ public:
 private:
     // Runs the command, noting whether it made or removed objects, and whether something outside
     // the commands did since the last command.
-    void RunTracked(ICommand& command, void (ICommand::*run)());
+    // False when the run was refused.
+    bool RunTracked(ICommand& command, bool (ICommand::*run)());
+    // RunTracked, then NoteNamed unless refused.
+    bool RunNoted(ICommand& command, bool (ICommand::*run)());
     void NoteNamed(const ICommand& command);
 
     uint64_t mChanges = 0;

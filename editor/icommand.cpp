@@ -4,7 +4,9 @@
 #include "editor/objecthandles.h"
 #include "engine/assertreport.h"
 #include "engine/engine.h"
+#include "objects/poolfullerror.h"
 
+#include <iostream>
 #include <utility>
 
 namespace Vessin {
@@ -23,29 +25,39 @@ FreeListAllocator* CommandArena()
 
 ICommand::ICommand() : mSerial(++sMadeCommands) {}
 
-void ICommand::Perform()
+bool ICommand::Perform()
 {
-    RunUnlessIdle(&ICommand::Execute);
+    return RunUnlessIdle(&ICommand::Execute);
 }
 
-void ICommand::TakeBack()
+bool ICommand::TakeBack()
 {
-    RunUnlessIdle(&ICommand::Undo);
+    return RunUnlessIdle(&ICommand::Undo);
 }
 
-void ICommand::RunUnlessIdle(void (ICommand::*run)())
+bool ICommand::RunUnlessIdle(void (ICommand::*run)())
 {
     if (std::exchange(mIdle, false))
-        return;
+        return true;
     mMissed = false;
+    mRefused = false;
     (this->*run)();
+    if (mRefused)
+        return false;
     mIdle = mMissed;
+    return true;
 }
 
 void ICommand::Missed()
 {
     ReportMissingTarget();
     mMissed = true;
+}
+
+void ICommand::ReportNotMade(const std::string& action, const PoolFullError& error)
+{
+    std::cerr << "[Editor][ERROR] " << action << ": " << error.what() << "; nothing was made."
+              << std::endl;
 }
 
 void* ICommand::operator new(std::size_t size) noexcept

@@ -8,6 +8,8 @@
 
 namespace Vessin {
 
+class PoolFullError;
+
 // An undoable editor action. Commands live in the editor command system's arena: when it is full,
 // `new` reports it and gives null without constructing, so every maker tests the result.
 class ICommand {
@@ -35,9 +37,14 @@ public:
 
     // Execute and Undo as a history runs them. A run whose object or component is gone changes
     // nothing, so the next run in the other direction has nothing to take back and changes
-    // nothing either: the command then stands as it did before the first of the two.
-    void Perform();
-    void TakeBack();
+    // nothing either: the command then stands as it did before the first of the two. False when
+    // the run was refused: it changed nothing and the command stands as it did before it.
+    bool Perform();
+    bool TakeBack();
+
+    // The line of a part of a run that a full pool refused: "[Editor][ERROR] <action>: <why>;
+    // nothing was made.".
+    static void ReportNotMade(const std::string& action, const PoolFullError& error);
 
     std::string mName;
     // Tells this command from every other made in the run, also one later made at its address.
@@ -46,12 +53,16 @@ public:
 protected:
     // For Execute and Undo when what they act on is gone: says so, and the run changes nothing.
     void Missed();
+    // For Execute and Undo that cannot be carried out and changed nothing, once the reason was
+    // said: the history keeps the command where it is, to be tried again.
+    void Refused() { mRefused = true; }
 
 private:
-    void RunUnlessIdle(void (ICommand::*run)());
+    bool RunUnlessIdle(void (ICommand::*run)());
 
-    // Missed was called in the current run.
+    // Missed, or Refused, was called in the current run.
     bool mMissed = false;
+    bool mRefused = false;
     // The last run changed nothing.
     bool mIdle = false;
 };

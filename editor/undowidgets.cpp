@@ -25,13 +25,24 @@ bool Playing()
     return TheEngine().IsPlaying();
 }
 
+// The GUI time at which the open edit's drag field was let go after a plain click, while the
+// second click of a double-click may still come and open the field for typing; negative when none.
+double sClickedAt = -1.0;
+
 // Run right after the widget of that id was drawn. The open edit remembers its widget, so an edit
 // left open by a field that was not drawn again, or that Tab or Shift+Tab left, is closed (and
-// recorded if changed) before this field opens its own.
-template <class T> bool TrackEdit(ImGuiID widget, T* value)
+// recorded if changed) before this field opens its own. A drag field let go after a plain click
+// keeps its edit open for the double-click time: a double-click types into the field, and the
+// edit of its first click must go on, not end as unchanged.
+template <class T> bool TrackEdit(ImGuiID widget, T* value, bool typedOnDoubleClick)
 {
     EditorCommandSystem& commands = EditorCommands();
+    const bool open = commands.EditWidgetEditOpen && commands.mEditWidget == widget;
+    const bool clicked = open && sClickedAt >= 0.0;
     if (ImGui::IsItemActivated()) {
+        sClickedAt = -1.0;
+        if (clicked)
+            return false;
         const bool handedOver = commands.mIsEditing;
         if (handedOver)
             commands.EndEdit();
@@ -40,8 +51,17 @@ template <class T> bool TrackEdit(ImGuiID widget, T* value)
         commands.mEditWidget = widget;
         return handedOver;
     }
-    if (ImGui::IsItemDeactivated() && commands.EditWidgetEditOpen &&
-        commands.mEditWidget == widget) {
+    if (open && ImGui::IsItemDeactivated()) {
+        if (typedOnDoubleClick && ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
+            !ImGui::IsItemDeactivatedAfterEdit()) {
+            sClickedAt = ImGui::GetTime();
+            return false;
+        }
+        commands.EndEdit();
+        return true;
+    }
+    if (clicked && ImGui::GetTime() - sClickedAt > ImGui::GetIO().MouseDoubleClickTime) {
+        sClickedAt = -1.0;
         commands.EndEdit();
         return true;
     }
@@ -63,7 +83,7 @@ bool InputTextTracked(const char* label, std::string* target, const std::string&
         *target = buffer.data();
     if (Playing())
         return false;
-    return TrackEdit(widget, tracked);
+    return TrackEdit(widget, tracked, false);
 }
 
 template <class T>
@@ -74,7 +94,7 @@ bool DragFloatTracked(const char* label, float* value, float speed, float min, f
     ImGui::DragScalar(label, ImGuiDataType_Float, value, speed, &min, &max, "%.3f");
     if (Playing())
         return false;
-    return TrackEdit(widget, tracked);
+    return TrackEdit(widget, tracked, true);
 }
 
 // track(i) is the value whose edit records a change of the i-th float.

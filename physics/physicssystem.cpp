@@ -217,20 +217,22 @@ bool PhysicsSystem::Iterate(uint32_t iteration, float dt)
     for (Collision::Manifold& m : mManifolds)
         PhysicsManifold::ApplyImpulse(m);
     DeliverContacts(dt);
-    if (bIntegrate) {
-        if (!Integrate(iteration, dt))
-            return false;
-        forceManager.Update(dt);
+    const bool integrated = !bIntegrate || Integrate(iteration, dt);
+    if (integrated) {
+        if (bIntegrate)
+            forceManager.Update(dt);
+        if (bPositionalCorrection)
+            for (Collision::Manifold& m : mManifolds)
+                PhysicsManifold::PositionalCorrection(m);
+        ClearForces(bIntegrate);
     }
-    if (bPositionalCorrection)
-        for (Collision::Manifold& m : mManifolds)
-            PhysicsManifold::PositionalCorrection(m);
-    ClearForces(bIntegrate);
+    // The lists are this iteration's, also when it ended early: kept, they would add the
+    // contacts of objects since removed to every later update, more at every step.
     mPairs.clear();
     for (Collision::Manifold& m : mManifolds)
         mSparePoints.Keep(m.contactPoints);
     mManifolds.clear();
-    return true;
+    return integrated;
 }
 
 void PhysicsSystem::CollectParticipants(uint32_t iteration)

@@ -144,7 +144,8 @@ TEST_F(UIMouseTest, ShippedTitleButtonAnswersHoverAndClick)
                                         "[Button] Start clicked", "[Button] Pointer left Start"}));
 }
 
-// Without the font file the start reports the font and every glyph, and goes on.
+// Without the font file the start reports the font and every glyph, and goes on. The glyph line
+// comes 128 times in a row: the first ten are shown, the rest counted.
 TEST(UIFontTest, MissingFontIsReportedAndTheStartGoesOn)
 {
     BlackBoxRun run;
@@ -159,7 +160,11 @@ TEST(UIFontTest, MissingFontIsReportedAndTheStartGoesOn)
         glyphErrors += line == "ERROR::FREETYTPE: Failed to load Glyph";
     }
     EXPECT_EQ(fontErrors, 1u) << output;
-    EXPECT_EQ(glyphErrors, 128u) << output;
+    EXPECT_EQ(glyphErrors, 10u) << output;
+    EXPECT_NE(output.find("[Log] A repeated line, written 128 times in all, 118 not shown: "
+                          "ERROR::FREETYTPE: Failed to load Glyph\n"),
+              std::string::npos)
+        << output;
     EXPECT_NE(output.find("FontManager::Init() : "), std::string::npos) << output;
 }
 

@@ -8,6 +8,7 @@
 #include "editor/editorsceneview.h"
 #include "engine/events/eventmanager.h"
 #include "objects/ibehavior.h"
+#include "physics/physicssystem.h"
 #include "physics/rigidbodycomponent.h"
 
 #include <algorithm>
@@ -777,8 +778,11 @@ void CommandReplay::Game(const Op& op, std::string& words)
         return;
     }
     mModel.roundTrip = false;
+    // The bodies move and meet, with the objects the commands made and removed.
+    gEngine->mPhysicsSystem->Update(Engine::kFixedStep);
+    words = "a physics step";
     if (op.act == Act::Instantiate) {
-        words = std::string("the game instantiates ") + kPrefab;
+        words = std::string("a physics step, then the game instantiates ") + kPrefab;
         gEngine->mFactory->Instantiate(kPrefab);
         return;
     }
@@ -790,8 +794,8 @@ void CommandReplay::Game(const Op& op, std::string& words)
     GameObject* parent = op.b % (count + 1) == count ? nullptr : SavedObject(op.b);
     if (!child)
         return;
-    words =
-        "the game puts " + PathOf(*child) + " under " + (parent ? PathOf(*parent) : "no parent");
+    words = "a physics step, then the game puts " + PathOf(*child) + " under " +
+            (parent ? PathOf(*parent) : "no parent");
     LinkAsTheGameDoes(*child, parent ? parent->mID : -1);
 }
 
@@ -874,6 +878,10 @@ std::string CommandReplay::Check(const Op& op, const json& before, const json& a
 {
     if (output.find(kMissing) != std::string::npos)
         return "missing: a step that is no undo or redo found nothing";
+    // An object without a transform is the user's to mend, and the physics says so; a body it
+    // looks for and does not find is a contact it kept of an object since changed or removed.
+    if (output.find("Received nullptr from GetComponent<RigidbodyComponent>") != std::string::npos)
+        return "physics: the step looked for a body that is not there\n" + output.substr(0, 1500);
     const Objects was(before);
     const Objects now(after);
     if (mTouched) {

@@ -44,7 +44,8 @@ public:
         Open,
         // F1.
         PlayOrStop,
-        // What the game does while it plays (nothing while stopped): one object under another.
+        // What the game does while it plays (nothing while stopped), after a physics step: one
+        // object under another.
         Reparent,
         Instantiate,
     };

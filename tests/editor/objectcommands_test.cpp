@@ -90,6 +90,9 @@ public:
         return names;
     }
 
+    // The live scene as its file would hold it.
+    nlohmann::json SceneJson() { return Live().ToJson(); }
+
     std::string Pasted()
     {
         testing::internal::CaptureStdout();
@@ -255,17 +258,84 @@ TEST_F(ObjectCommandsTest, AnUndeleteThatNoLongerFitsMakesNothing)
     FillComponentPool<SpriteComponent>(Live());
     const std::size_t objects = Live().GetObjectHolder().Size();
     const std::size_t transforms = Live().GetComponentHolder<TransformComponent>().Size();
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     Commands().Undo();
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Deleted object not restored: a scene holds at most 4096 \"Sprite\" "
-                       "components; nothing was made."),
-              std::string::npos)
-        << out;
+    const std::string out = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "[Editor][ERROR] Undo of the delete of \"parent\": a scene holds at most 4096 "
+                   "\"Sprite\" components; nothing was made.\n");
     EXPECT_EQ(Live().FindGameObject("parent"), nullptr);
     EXPECT_EQ(Live().GetObjectHolder().Size(), objects);
     EXPECT_EQ(Live().GetComponentHolder<TransformComponent>().Size(), transforms);
 }
+
+// An undo that a full pool refuses changes nothing, says why in one line and stays the next undo,
+// so that it can be tried again once there is room.
+struct RefusedUndo {
+    const char* name;
+    // Makes the command on the "crate" object, which has a sprite.
+    void (*act)(EditorCommandSystem& commands, GameObject& crate);
+    const char* line;
+};
+
+class RefusedUndoTest : public ObjectCommandsTest, public testing::WithParamInterface<RefusedUndo> {
+};
+
+TEST_P(RefusedUndoTest, StaysOnTheUndoStackAndSaysWhy)
+{
+    GameObject& crate = *Object(MakeObject("crate"));
+    crate.AddComponent<SpriteComponent>()->mTextureName = "crate";
+    MakeObject("plain");
+    const nlohmann::json start = SceneJson();
+    GetParam().act(Commands(), crate);
+    ASSERT_EQ(Commands().UndoCount(), 1u);
+    FillComponentPool<SpriteComponent>(Live());
+    const nlohmann::json done = SceneJson();
+
+    ::testing::internal::CaptureStderr();
+    Commands().Undo();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), GetParam().line);
+    EXPECT_EQ(SceneJson(), done) << "nothing of the step is undone";
+    EXPECT_EQ(Commands().UndoCount(), 1u);
+    EXPECT_EQ(Commands().RedoCount(), 0u);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+
+    // One sprite freed: the same undo goes through and can be redone.
+    Live().GetComponentHolder<SpriteComponent>()[4095].mState = kStateDestroyed;
+    Live().RebuildFreeLists();
+    Commands().Undo();
+    EXPECT_EQ(SceneJson(), start);
+    EXPECT_EQ(Commands().UndoCount(), 0u);
+    EXPECT_EQ(Commands().RedoCount(), 1u);
+    Commands().Redo();
+    EXPECT_EQ(SceneJson(), done);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ObjectCommands, RefusedUndoTest,
+    testing::Values(
+        RefusedUndo{"RemoveComponent",
+                    [](EditorCommandSystem& commands, GameObject& crate) {
+                        commands.RemoveComponent<SpriteComponent>(&crate);
+                    },
+                    "[Editor][ERROR] Undo of Remove Component \"Sprite\" on \"crate\": a scene "
+                    "holds at most 4096 \"Sprite\" components; nothing was made.\n"},
+        RefusedUndo{"Delete",
+                    [](EditorCommandSystem& commands, GameObject& crate) {
+                        commands.RemoveGameObject(crate.mID);
+                    },
+                    "[Editor][ERROR] Undo of the delete of \"crate\": a scene holds at most 4096 "
+                    "\"Sprite\" components; nothing was made.\n"},
+        // The group's other delete, undone first, is taken back again.
+        RefusedUndo{"DeleteOfTwoAsOneStep",
+                    [](EditorCommandSystem& commands, GameObject& crate) {
+                        commands.StartRecord();
+                        commands.RemoveGameObject(crate.mID);
+                        commands.RemoveGameObject(crate.mScene->FindGameObject("plain")->mID);
+                        commands.EndRecord();
+                    },
+                    "[Editor][ERROR] Undo of the delete of \"crate\": a scene holds at most 4096 "
+                    "\"Sprite\" components; nothing was made.\n"}),
+    [](const testing::TestParamInfo<RefusedUndo>& info) { return info.param.name; });
 
 TEST_F(ObjectCommandsTest, DeletingAnInactiveOrUnknownObjectMakesNoCommand)
 {

@@ -14,6 +14,7 @@ namespace Vessin {
 namespace {
 
 constexpr int kTabKey = 9;
+constexpr int kEnterKey = 13;
 
 // An inspector-like panel: every field it draws, with where each was drawn.
 struct Panel {
@@ -58,6 +59,7 @@ protected:
         CommandFixture::SetUp();
         gui = std::make_unique<HeadlessGui>(ImVec2(800, 600));
         ImGui::GetIO().KeyMap[ImGuiKey_Tab] = kTabKey;
+        ImGui::GetIO().KeyMap[ImGuiKey_Enter] = kEnterKey;
         Frame();
     }
 
@@ -80,7 +82,9 @@ protected:
         ImGui::Render();
         ImGuiIO& io = ImGui::GetIO();
         io.KeysDown[kTabKey] = false;
+        io.KeysDown[kEnterKey] = false;
         io.KeyShift = false;
+        io.KeyCtrl = false;
         return testing::internal::GetCapturedStdout();
     }
 
@@ -118,20 +122,34 @@ protected:
             MouseTo(ImVec2(start.x + dx, start.y));
     }
 
-    void Type(const std::string& text)
+    std::string Type(const std::string& text)
     {
+        std::string printed;
         for (char c : text) {
             ImGui::GetIO().AddInputCharacter(static_cast<unsigned char>(c));
-            Frame();
+            printed += Frame();
         }
+        return printed;
     }
 
-    void Tab(bool shift)
+    // The key is down for one frame.
+    std::string Key(int key, bool shift = false)
     {
-        ImGui::GetIO().KeysDown[kTabKey] = true;
+        ImGui::GetIO().KeysDown[key] = true;
         ImGui::GetIO().KeyShift = shift;
-        Frame();
-        Frame();
+        std::string printed = Frame();
+        return printed + Frame();
+    }
+
+    void Tab(bool shift) { Key(kTabKey, shift); }
+
+    // Waits out the time in which a second click would make a double-click.
+    std::string Pause()
+    {
+        std::string printed;
+        for (int i = 0; i < 30; ++i)
+            printed += Frame();
+        return printed;
     }
 
     // A point in the window where no field is.
@@ -161,6 +179,66 @@ TEST_F(UndoWidgetsTest, ADragBackToItsStartRecordsNothing)
     EXPECT_EQ(panel.speed, 1.0f);
     EXPECT_EQ(Commands().UndoCount(), 0u);
     EXPECT_FALSE(Commands().EditWidgetEditOpen);
+}
+
+// A number is typed into a drag field after a double-click (or a Ctrl+click): one edit from the
+// first click to Enter, and the line about an unchanged value only when nothing was changed.
+TEST_F(UndoWidgetsTest, ANumberTypedIntoADragFieldIsOneEdit)
+{
+    struct Case {
+        const char* name;
+        bool ctrl;
+        const char* typed;
+        float value;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"double-click", false, "7", 7.0f, ""},
+        {"Ctrl+click", true, "7", 7.0f, ""},
+        {"double-click, nothing typed", false, "", 1.0f,
+         "Data was not changed so no command generated.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.speed = 1.0f;
+        Commands().mDefaultHistory.Clear();
+        ImGui::GetIO().KeyCtrl = c.ctrl;
+        std::string printed = Click(panel.centers["Speed"]);
+        if (!c.ctrl)
+            printed += Click(panel.centers["Speed"]);
+        printed += Type(c.typed);
+        printed += Key(kEnterKey);
+        printed += Pause();
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(panel.speed, c.value);
+        EXPECT_FALSE(Commands().mIsEditing);
+        if (c.value == 1.0f) {
+            EXPECT_EQ(Commands().UndoCount(), 0u);
+            continue;
+        }
+        ASSERT_EQ(Commands().UndoCount(), 1u);
+        Commands().Undo();
+        EXPECT_EQ(panel.speed, 1.0f);
+    }
+}
+
+// A plain click on a drag field changes nothing: it is closed as unchanged once no second click
+// can make it a double-click, or at once when another field is clicked.
+TEST_F(UndoWidgetsTest, AClickOnADragFieldIsClosedOnceNoDoubleClickCanFollow)
+{
+    EXPECT_EQ(Click(panel.centers["Speed"]), "");
+    EXPECT_EQ(Pause(), "Data was not changed so no command generated.\n");
+    EXPECT_FALSE(Commands().mIsEditing);
+
+    Click(panel.centers["Speed"]);
+    EXPECT_EQ(Click(panel.centers["Tag"]), "Data was not changed so no command generated.\n");
+    Type("s");
+    EXPECT_EQ(Click(Elsewhere()), "");
+    EXPECT_EQ(Pause(), "");
+    ASSERT_EQ(Commands().UndoCount(), 1u);
+    Commands().Undo();
+    EXPECT_EQ(panel.tag, "box");
+    EXPECT_EQ(panel.speed, 1.0f);
 }
 
 TEST_F(UndoWidgetsTest, DraggingOneComponentOfThreeRecordsThatFloatAlone)

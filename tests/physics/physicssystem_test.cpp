@@ -424,6 +424,27 @@ TEST_F(PhysicsSystemTest, AnObjectThatCannotBeIntegratedEndsTheUpdate)
     EXPECT_EQ(last.force, Vector2D(1, 0)) << "not cleared";
 }
 
+// An update ended by an object it cannot integrate leaves none of its contacts to the next: the
+// next update neither pushes the pair again nor looks for a body removed since.
+TEST_F(PhysicsSystemTest, AnUpdateEndedEarlyLeavesNoContactsToTheNext)
+{
+    Play();
+    Dynamic(Physics::CIRCLE, {0, 0});
+    RigidbodyComponent& removed = Dynamic(Physics::CIRCLE, {0.5f, 0});
+    GameObject& bare = *Live().GetObjectHolder().Get(Live().CreateGameObject());
+    bare.mName = "NoTransform";
+    bare.AddComponent<RigidbodyComponent>();
+    const std::string line = "PhysicsSystem: Received nullptr from GetComponent<TransformComponent> "
+                             "When integrating velocities for object NoTransform\n";
+    Update();
+    Owner(removed).RemoveComponent<RigidbodyComponent>();
+    for (int step = 0; step < 3; ++step) {
+        testing::internal::CaptureStdout();
+        Update();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), line) << "update " << step + 2;
+    }
+}
+
 TEST_F(PhysicsSystemTest, TimedForcesActThroughTheUpdate)
 {
     Play();
