@@ -25,12 +25,13 @@ const fs::path kExample = fs::path(VESSIN_SOURCE_DIR) / "docs" / "example";
 const fs::path kPlatformer = fs::path(VESSIN_SOURCE_DIR) / "docs" / "platformer";
 const fs::path kTopDown = fs::path(VESSIN_SOURCE_DIR) / "docs" / "topdown";
 const fs::path kGridPuzzle = fs::path(VESSIN_SOURCE_DIR) / "docs" / "gridpuzzle";
+const fs::path kTowerDefence = fs::path(VESSIN_SOURCE_DIR) / "docs" / "towerdefence";
 
 // A code block of the guide under a marker line "<!-- file: PATH -->" (the block is the whole
 // file) or "<!-- part of: PATH -->" (the block is contained in the file); PATH is relative to the
 // example folder. The markers "<!-- platformer file: PATH -->" and "<!-- platformer part of: PATH
-// -->" tie the platformer recipes' blocks to the platformer folder the same way, and "topdown"
-// or "gridpuzzle" in place of "platformer" the other recipes' blocks to theirs.
+// -->" tie the platformer recipes' blocks to the platformer folder the same way, and "topdown",
+// "gridpuzzle" or "towerdefence" in place of "platformer" the other recipes' blocks to theirs.
 struct MarkedBlock {
     fs::path folder;
     std::string path;
@@ -52,7 +53,9 @@ const Marker kMarkers[] = {{"<!-- file: ", &kExample, true},
                            {"<!-- topdown file: ", &kTopDown, true},
                            {"<!-- topdown part of: ", &kTopDown, false},
                            {"<!-- gridpuzzle file: ", &kGridPuzzle, true},
-                           {"<!-- gridpuzzle part of: ", &kGridPuzzle, false}};
+                           {"<!-- gridpuzzle part of: ", &kGridPuzzle, false},
+                           {"<!-- towerdefence file: ", &kTowerDefence, true},
+                           {"<!-- towerdefence part of: ", &kTowerDefence, false}};
 
 std::vector<MarkedBlock> MarkedBlocks(const std::string& guide)
 {
@@ -220,7 +223,7 @@ TEST(MakingAGameTest, GuideCodeBlocksAgreeWithTheExampleFiles)
         shown.push_back(file);
     }
     // Every file of the examples is shown by at least one block.
-    for (const fs::path& folder : {kExample, kPlatformer, kTopDown, kGridPuzzle}) {
+    for (const fs::path& folder : {kExample, kPlatformer, kTopDown, kGridPuzzle, kTowerDefence}) {
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             if (!entry.is_regular_file())
                 continue;
@@ -303,6 +306,19 @@ TEST(MakingAGameTest, GridPuzzleExampleOffersTheFirstLevelWithoutAReport)
     BlackBoxRun run;
     CopyExample(run, kGridPuzzle);
     ExpectNoReport(RunUntilThenStop(run, "[Title] Level 1\n"), {"[Progress]"});
+}
+
+// The tower defence's files over a copy of the shipped game: the spawner reads the route and sends
+// enemies from their prefab without a report (a missing waypoint would print "Cannot find
+// waypoint"); what they, the tower, the popup and the speed button do is tested in
+// tests/scripting/towerdefenceguide_test.cpp.
+TEST(MakingAGameTest, TowerDefenceExampleSendsEnemiesWithoutAReport)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready());
+    BlackBoxRun run;
+    CopyExample(run, kTowerDefence);
+    ExpectNoReport(RunUntilThenStop(run, "[Spawner] Enemy 2\n"), {"Cannot find waypoint"});
 }
 
 } // namespace

@@ -544,6 +544,21 @@ TEST_F(RenderTest, UITextIsDrawnFromItsBaselineInBothViews)
     EXPECT_EQ(WhitePixels(one, 445, 300, 560, 350), 0);
 }
 
+// Every UI text is drawn after every UI sprite: a panel, however near its z, never covers a text,
+// which is why a popup hides the texts beneath it.
+TEST_F(RenderTest, UITextShowsOverAUISpriteOfAnyZ)
+{
+    LoadScene({{"blue", {0, 0, 90}, {1280, 720, 1}, 0, "Default", true}});
+    GameObject& label = *Live().GetObjectHolder().Get(Live().CreateGameObject());
+    label.AddComponent<TransformComponent>()->position = {400.0f, 300.0f, -90.0f};
+    UITextComponent& text = *label.AddComponent<UITextComponent>();
+    text.mText = "HHHH";
+    text.mfSize = 1.0f;
+    const Image frame = Frame();
+    EXPECT_TRUE(Near(frame.At(200, 200), kBlue)) << "the panel covers the canvas";
+    EXPECT_GT(WhitePixels(frame, 400, 300, 560, 350), 400) << "the text shows over it";
+}
+
 // How a crowd of sprites is made: blocks of sprites that share texture, shader, order, layer
 // and z (so that they stay next to each other through the sort), each sprite at its own place,
 // size, turn and, when asked, tint.

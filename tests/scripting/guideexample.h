@@ -6,6 +6,7 @@
 #include "objects/scenetestfolder.h"
 
 #include "engine/timesystem.h"
+#include "scripting/lua/luastate.h"
 
 #include <cmath>
 #include <filesystem>
@@ -63,6 +64,30 @@ protected:
         const int steps = static_cast<int>(std::ceil(seconds / Engine::kFixedStep));
         for (int done = 0; done < steps; done += GetParam())
             Pass();
+    }
+
+    // Puts the mouse pointer over a point of the UI canvas ((0, 0) in its middle, y up), which
+    // the fake window shows whole (a 16:9 one, so without bands).
+    void PointAtCanvas(float x, float y)
+    {
+        const float width = static_cast<float>(engine->mApplicationSystem->width);
+        const float height = static_cast<float>(engine->mApplicationSystem->height);
+        ASSERT_FLOAT_EQ(width * 9.0f, height * 16.0f) << "the fake screen is 16:9";
+        platform.cursorX = static_cast<int>(std::lround((x + 640.0f) * width / 1280.0f));
+        platform.cursorY = static_cast<int>(std::lround(height - (y + 360.0f) * height / 720.0f));
+    }
+
+    // A Lua expression's value as tostring gives it, evaluated in the global environment.
+    static std::string Evaluate(const std::string& expression)
+    {
+        Lua::LuaState& lua = Lua::LuaState::Global();
+        EXPECT_TRUE(lua.RunString("GuideProbe = tostring(" + expression + ")").Valid())
+            << expression;
+        lua_State* L = lua.Handle();
+        lua_getglobal(L, "GuideProbe");
+        std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        return text;
     }
 
     std::unique_ptr<SceneTestFolder> folder;

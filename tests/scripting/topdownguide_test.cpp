@@ -7,7 +7,6 @@
 #include "objects/factory.h"
 #include "objects/gameobject.h"
 #include "objects/transformcomponent.h"
-#include "scripting/lua/luastate.h"
 
 #include <cmath>
 #include <filesystem>
@@ -36,19 +35,6 @@ protected:
         StartExample();
     }
 
-    // A Lua expression's value as tostring gives it, evaluated in the global environment.
-    std::string Evaluate(const std::string& expression)
-    {
-        Lua::LuaState& lua = Lua::LuaState::Global();
-        EXPECT_TRUE(lua.RunString("TopDownProbe = tostring(" + expression + ")").Valid())
-            << expression;
-        lua_State* L = lua.Handle();
-        lua_getglobal(L, "TopDownProbe");
-        std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
-        return text;
-    }
-
     // The ids the spawner keeps, and its enemy at a 1-based index, as Lua expressions.
     static constexpr const char* kEnemies =
         "Factory:FindGameObjectByName('Spawner'):GetComponentScript():GetEnvironment().Enemies";
@@ -72,17 +58,10 @@ protected:
         return engine->mFactory->FindGameObjectByName("Player")->GetComponentTransform()->position;
     }
 
-    // Puts the mouse pointer over a world point, through the camera at the origin and the canvas
-    // stretched over the window (a 16:9 one, so without bands).
+    // Puts the mouse pointer over a world point, through the camera at the origin.
     void PointAt(const glm::vec3& world)
     {
-        const float width = static_cast<float>(engine->mApplicationSystem->width);
-        const float height = static_cast<float>(engine->mApplicationSystem->height);
-        ASSERT_FLOAT_EQ(width * 9.0f, height * 16.0f) << "the fake screen is 16:9";
-        platform.cursorX =
-            static_cast<int>(std::lround((world.x * kCanvasPerUnit + 640.0f) * width / 1280.0f));
-        platform.cursorY = static_cast<int>(
-            std::lround(height - (world.y * kCanvasPerUnit + 360.0f) * height / 720.0f));
+        PointAtCanvas(world.x * kCanvasPerUnit, world.y * kCanvasPerUnit);
     }
 };
 
