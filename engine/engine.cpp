@@ -40,7 +40,8 @@ namespace Vessin {
 Engine* gEngine = nullptr;
 
 Engine::Engine(Platform& platform, std::vector<std::string> commandLine)
-    : mLog("temp/engine.log"), mPlatform(&platform), mCommandLine(std::move(commandLine))
+    : mLog("temp/engine.log", EngineLog::Fallback::StandardError), mPlatform(&platform),
+      mCommandLine(std::move(commandLine))
 {
     SetAssertHandler([this](const std::string& file, int line, const std::string& message) {
         mLog.WriteLine(AssertReportText(file, line, message));

@@ -9,29 +9,42 @@
 
 namespace Vessin {
 
-EngineLog::EngineLog(std::string fileName) : mFileName(std::move(fileName)) {}
+EngineLog::EngineLog(std::string fileName, Fallback fallback)
+    : mFileName(std::move(fileName)), mFallback(fallback)
+{
+}
+
+bool EngineLog::Write(const std::string& line, std::string& error) const
+{
+    const std::size_t slash = mFileName.rfind('/');
+    if (slash != std::string::npos) {
+        const std::string blocked = GameFolder::MakeFolders(mFileName.substr(0, slash));
+        if (!blocked.empty()) {
+            error = blocked + " is not a folder";
+            return false;
+        }
+    }
+    RegularFile file;
+    return file.Open(mFileName, O_WRONLY | O_APPEND | O_CREAT, error) ==
+               RegularFile::Result::Opened &&
+           file.WriteAll(line, error);
+}
 
 void EngineLog::Append(const std::string& line)
 {
-    const std::size_t slash = mFileName.rfind('/');
-    if (slash != std::string::npos)
-        GameFolder::MakeFolders(mFileName.substr(0, slash));
-    RegularFile file;
     std::string error;
-    switch (file.Open(mFileName, O_WRONLY | O_APPEND | O_CREAT, error)) {
-    case RegularFile::Result::Opened:
+    if (Write(line, error)) {
         mRefusalReported = false;
-        file.WriteAll(line, error);
-        return;
-    case RegularFile::Result::Outside:
-    case RegularFile::Result::NotRegular:
-        if (!std::exchange(mRefusalReported, true))
-            std::cerr << "[Engine][Log] " << mFileName << ": " << error
-                      << "; its lines are not written." << std::endl;
-        return;
-    case RegularFile::Result::Failed:
         return;
     }
+    const bool toStandardError = mFallback == Fallback::StandardError;
+    if (!std::exchange(mRefusalReported, true))
+        std::cerr << "[Engine][Log] " << mFileName << ": " << error
+                  << (toStandardError ? "; its lines go to the standard error stream."
+                                      : "; its lines are not written.")
+                  << std::endl;
+    if (toStandardError)
+        std::cerr << line << std::flush;
 }
 
 void EngineLog::WriteLine(const std::wstring& text)

@@ -1,12 +1,16 @@
 #include "engine/files/directorynode.h"
 
 #include "engine/files/filesystem.h"
+#include "engine/files/gamefolder.h"
 #include "platform/directorywatcher.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace Vessin {
 
@@ -55,23 +59,41 @@ std::vector<Entry> ListFolder(const std::string& path)
 
 DirectoryNode::DirectoryNode(const std::string& path, DirectoryNode* parentNode,
                              FileSystem& fileSystem)
-    : parent(parentNode), mFileSystem(fileSystem)
+    : parent(parentNode), fullPath(path), mFileSystem(fileSystem)
 {
     std::error_code error;
-    bool link = parent && fs::is_symlink(fs::symlink_status(path, error));
-    if (!link) {
-        for (const Entry& entry : ListFolder(path)) {
-            DirectoryNode* child = mFileSystem.NewNode(entry.path, this);
-            if (!child)
-                break;
-            (child->isFile == 1 ? files : folders).push_back(child);
-        }
-    }
-    isFile = fs::is_regular_file(fs::status(path, error)) ? 1 : 0;
-    fullPath = path;
     name = fs::path(path).filename().string();
-    if (isFile == 0 && !link)
-        Watch();
+    const bool file = fs::is_regular_file(fs::status(path, error));
+    if (parent && fs::is_symlink(fs::symlink_status(path, error))) {
+        if (!file)
+            mFileSystem.FollowLater(*this);
+    } else if (!file) {
+        List();
+    }
+    isFile = file ? 1 : 0;
+}
+
+void DirectoryNode::List()
+{
+    struct stat info {};
+    if (stat(fullPath.c_str(), &info) == 0 && !mFileSystem.FirstVisit(info))
+        return;
+    for (const Entry& entry : ListFolder(fullPath)) {
+        DirectoryNode* child = mFileSystem.NewNode(entry.path, this);
+        if (!child)
+            break;
+        (child->isFile == 1 ? files : folders).push_back(child);
+    }
+    Watch();
+}
+
+void DirectoryNode::FollowLink()
+{
+    const int folder = GameFolder::OpenFile(fullPath, O_PATH | O_DIRECTORY);
+    if (folder < 0)
+        return;
+    close(folder);
+    List();
 }
 
 void DirectoryNode::Watch()

@@ -11,7 +11,8 @@ class DirectoryNode {
 public:
     // Builds the node and, for a folder, its whole subtree, depth first. Each folder's entries
     // are taken in name order (case-insensitive, ties by bytes) so every machine builds the same
-    // tree. A symbolic link to a folder below the root is kept as a leaf.
+    // tree. A symbolic link to a folder below the root is left to the file system, which follows
+    // it (FollowLink) once the folders beneath the root are in.
     DirectoryNode(const std::string& path, DirectoryNode* parent, FileSystem& fileSystem);
     DirectoryNode(const DirectoryNode&) = delete;
     DirectoryNode& operator=(const DirectoryNode&) = delete;
@@ -27,6 +28,10 @@ public:
     std::string GetName(bool withoutExtension = false) const;
     // A file's extension with its dot (".png"); empty for a folder or a name without a dot.
     std::string GetExtension() const;
+    // Lists a linked folder as any other, if the game folder's gate follows the link (it stays
+    // beneath the game folder) and the tree does not hold its real folder yet; otherwise the link
+    // stays a leaf, which ends a loop.
+    void FollowLink();
     // Gives every node below back to the pool, removes the folder's watch and empties the node.
     void Destroy();
 
@@ -39,6 +44,8 @@ public:
     int watch = -1;
 
 private:
+    // Lists the folder and watches it, unless the tree holds its real folder already.
+    void List();
     void Watch();
 
     FileSystem& mFileSystem;

@@ -54,6 +54,21 @@ void FileSystem::BuildTree(const std::string& resourceFolder)
     mOutOfNodesReported = false;
     mWatcher.Open();
     mRoot = NewNode(resourceFolder, nullptr);
+    // Following a link may meet further links; they join the end of the list.
+    for (std::size_t i = 0; i < mLinksToFollow.size(); ++i)
+        mLinksToFollow[i]->FollowLink();
+    mLinksToFollow.clear();
+    mVisited.clear();
+}
+
+void FileSystem::FollowLater(DirectoryNode& link)
+{
+    mLinksToFollow.push_back(&link);
+}
+
+bool FileSystem::FirstVisit(const struct stat& folder)
+{
+    return mVisited.emplace(folder.st_dev, folder.st_ino).second;
 }
 
 void FileSystem::DestroyTree()

@@ -7,7 +7,10 @@
 #include "platform/directorywatcher.h"
 
 #include <cstddef>
+#include <set>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace Vessin {
@@ -48,6 +51,12 @@ public:
     // Destroys the node and its subtree and gives their chunks back.
     void ReleaseNode(DirectoryNode* node);
     DirectoryWatcher& GetWatcher() { return mWatcher; }
+    // While a tree is built: the linked folder is followed once the folders beneath the root are
+    // in, so that their files keep their own paths.
+    void FollowLater(DirectoryNode& link);
+    // While a tree is built: whether the tree holds no folder of that identity yet (st_dev,
+    // st_ino); it then holds it.
+    bool FirstVisit(const struct stat& folder);
 
     PoolAllocator mNodePool;
     DirectoryNode* mRoot = nullptr;
@@ -58,6 +67,8 @@ private:
 
     DirectoryWatcher mWatcher;
     bool mOutOfNodesReported = false;
+    std::vector<DirectoryNode*> mLinksToFollow;
+    std::set<std::pair<dev_t, ino_t>> mVisited;
 };
 
 } // namespace Vessin

@@ -256,21 +256,26 @@ int GameFolder::OpenFolderOf(const std::string& name, std::string& leaf, Reach r
     return OpenFile(folder, O_PATH | O_DIRECTORY, reach);
 }
 
-void GameFolder::MakeFolders(const std::string& name)
+std::string GameFolder::MakeFolders(const std::string& name)
 {
     const std::string relative = Relative(name);
     if (!relative.empty() && relative[0] == '/')
-        return;
+        return {};
     std::string made;
     for (const std::string& part : Components(relative)) {
         made += made.empty() ? part : "/" + part;
         std::string leaf;
         const int folder = OpenFolderOf(made, leaf);
         if (folder < 0)
-            return;
+            return {};
         mkdirat(folder, leaf.c_str(), 0777);
         close(folder);
+        const int opened = OpenFile(made, O_PATH | O_DIRECTORY);
+        if (opened < 0)
+            return errno == ENOTDIR ? made : std::string();
+        close(opened);
     }
+    return {};
 }
 
 void GameFolder::SetWalkOnly(bool walkOnly)

@@ -30,8 +30,9 @@ public:
     static int OpenFolderOf(const std::string& name, std::string& leaf,
                             Reach reach = Reach::GameFolder);
 
-    // Creates the folders of the name beneath the game folder as far as they are missing.
-    static void MakeFolders(const std::string& name);
+    // Creates the folders of the name beneath the game folder as far as they are missing. Returns
+    // the first of them that stands there as something else (a file, a pipe), or the empty string.
+    static std::string MakeFolders(const std::string& name);
 
     // Resolves by the walk even where the kernel has openat2, so that the walk can be tested.
     static void SetWalkOnly(bool walkOnly);

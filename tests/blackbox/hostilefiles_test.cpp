@@ -1,4 +1,5 @@
 #include "blackbox/blackboxrun.h"
+#include "tests/audio/soundfixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,8 @@ const char* const kSceneParse =
     "File is : resource/scene/logo.scene\n";
 const char* const kPrefabNotLoaded = "[Prefab Resource Manager] Not loaded : |";
 const char* const kModelError = "[Resource][Model] Loading Error : \n";
+// The assertion report of a texture that fails to load.
+const char* const kTextureReport = "Message:\nTEXTURE MANAGER : Texture Load FAILED!\n";
 
 const HostileRun kRuns[] = {
     {"FoldersPipesAndDevices",
@@ -127,9 +130,26 @@ const HostileRun kRuns[] = {
       "[Graphics][Shader] Cannot open shader file : resource/shader/zero.frag.glsl\n",
       "[Resource] Error Parsing manifest : config/model.manifest\n"}},
     {"APipeForTheEngineLogWhichATextureThatFailsAtStartWritesTo",
-     {{"temp/engine.log", Kind::Pipe, ""}, {"resource/textures/broken.png", Kind::Text, "not a png"}},
+     {{"temp/engine.log", Kind::Pipe, ""},
+      {"resource/textures/broken.png", Kind::Text, "not a png"}},
      {"TEXTURE MANAGER : Texture Load FAILED!\nTEXTURE MANAGER : Key: broken\n",
-      "[Engine][Log] temp/engine.log: is not a regular file; its lines are not written.\n"}},
+      "[Engine][Log] temp/engine.log: is not a regular file; its lines go to the standard error "
+      "stream.\n",
+      kTextureReport}},
+    {"AFileForTheLogFolderWhichATextureThatFailsAtStartWritesTo",
+     {{"temp", Kind::Text, "not a folder"},
+      {"resource/textures/broken.png", Kind::Text, "not a png"}},
+     {"[Engine][Log] temp/engine.log: temp is not a folder; its lines go to the standard error "
+      "stream.\n",
+      kTextureReport}},
+    // Found through the link, opened through the gate and refused by the decoders.
+    {"AFolderLinkedFromInsideTheGameFolder",
+     {{"art/nosound.wav", Kind::Text, MakeWav(0, 0.0f)},
+      {"art/linkedbroken.png", Kind::Text, "not a png"},
+      {"art/loop", Kind::Link, "."},
+      {"resource/shared", Kind::Link, "../art"}},
+     {"resource/shared/nosound.wav: WAV file without any sound\n",
+      "TEXTURE MANAGER : Key: linkedbroken\n"}},
     {"LinksLeadingOutOfTheGameFolder",
      {ShippedLink("resource/textures/SplashScreen.png"),
       ShippedLink("resource/font/Vessinfont.ttf"), ShippedLink("resource/prefabs/sentry.prefab"),

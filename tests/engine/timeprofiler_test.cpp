@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vessin {
@@ -206,24 +207,80 @@ TEST(AssertReportTest, WritesTheReportToTheEngineLog)
               "File:\ngraphicssystem\nLine Number:\n58\nMessage:\nInitialize Open GL Failed!\n\n");
 }
 
-TEST(AssertReportTest, UnwritableLogDropsTheReportAndTheNextOneTriesAgain)
-{
-    FakePlatform platform;
-    Engine engine(platform, {});
-    SceneTestFolder game;
-    const fs::path folder = "temp";
-    fs::create_directories(folder / "engine.log"); // a folder where the file should be
-    engine.mLog.SetFileName((folder / "engine.log").string());
-    gEngine = &engine;
-    AssertReport("x", 1, "dropped");
-    fs::remove_all(folder);
-    AssertReport("x", 2, "kept");
-    gEngine = nullptr;
+// What stands in the way of temp/engine.log, and the reason its report gives.
+enum class Blocker { Folder, Pipe, LinkOut, TempIsAFile };
+struct UnwritableLog {
+    Blocker blocker;
+    const char* reason;
+};
 
-    std::ifstream file(folder / "engine.log");
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_EQ(text.str(), "File:\nx\nLine Number:\n2\nMessage:\nkept\n\n");
+TEST(AssertReportTest, AnUnwritableLogSendsReportsToStandardErrorAndTheNextWritableOneToTheFile)
+{
+    const fs::path outside =
+        fs::temp_directory_path() / ("vessin_log_outside_" + std::to_string(::getpid()));
+    const UnwritableLog cases[] = {
+        {Blocker::Folder, "is a folder, not a file"},
+        {Blocker::Pipe, "is not a regular file"},
+        {Blocker::LinkOut, "outside the game folder"},
+        {Blocker::TempIsAFile, "temp is not a folder"},
+    };
+    for (const UnwritableLog& c : cases) {
+        FakePlatform platform;
+        Engine engine(platform, {});
+        SceneTestFolder game;
+        fs::create_directories("temp");
+        switch (c.blocker) {
+        case Blocker::Folder:
+            fs::create_directories("temp/engine.log");
+            break;
+        case Blocker::Pipe:
+            ASSERT_EQ(mkfifo("temp/engine.log", 0600), 0);
+            break;
+        case Blocker::LinkOut:
+            std::ofstream(outside) << "untouched\n";
+            fs::create_symlink(outside, "temp/engine.log");
+            break;
+        case Blocker::TempIsAFile:
+            fs::remove("temp");
+            std::ofstream("temp") << "untouched\n";
+            break;
+        }
+        gEngine = &engine;
+        testing::internal::CaptureStderr();
+        AssertReport("x", 1, "first");
+        AssertReport("x", 2, "second");
+        const std::string errors = testing::internal::GetCapturedStderr();
+        fs::remove_all("temp");
+        testing::internal::CaptureStderr();
+        AssertReport("x", 3, "kept");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.reason;
+        gEngine = nullptr;
+
+        EXPECT_EQ(errors, std::string("[Engine][Log] temp/engine.log: ") + c.reason +
+                              "; its lines go to the standard error stream.\n"
+                              "File:\nx\nLine Number:\n1\nMessage:\nfirst\n\n"
+                              "File:\nx\nLine Number:\n2\nMessage:\nsecond\n\n");
+        EXPECT_EQ(ReadWholeFile("temp/engine.log"), "File:\nx\nLine Number:\n3\nMessage:\nkept\n\n")
+            << c.reason;
+    }
+    EXPECT_EQ(ReadWholeFile(outside), "untouched\n");
+    fs::remove(outside);
+}
+
+// The script error log keeps its lines off the standard error stream (the console shows script
+// errors already), but a temp that is no folder is still named once.
+TEST(AssertReportTest, TempAsAFileIsReportedOnceByTheScriptErrorLogToo)
+{
+    SceneTestFolder game;
+    std::ofstream("temp") << "untouched\n";
+    EngineLog log("temp/script_errors.log");
+    testing::internal::CaptureStderr();
+    log.AppendLine("one");
+    log.WriteLine(L"two");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[Engine][Log] temp/script_errors.log: temp is not a folder; its lines are not "
+              "written.\n");
+    EXPECT_EQ(ReadWholeFile("temp"), "untouched\n");
 }
 
 TEST(AssertReportTest, AnEngineThatGoesRestoresStandardError)

@@ -182,7 +182,7 @@ TEST_F(FileSystemTest, AMissingFolderListsNothingAndReportsItsWatch)
     EXPECT_TRUE(fileSystem.GetFilesWithExtension(".png", "resource").empty());
 }
 
-TEST_F(FileSystemTest, SymlinkedFoldersAreLeavesSoALoopEnds)
+TEST_F(FileSystemTest, LinkedFoldersLeadingOutOrAlreadyInTheTreeAreLeavesSoALoopEnds)
 {
     Touch("sub/a.png");
     Touch("real.png");
@@ -208,6 +208,55 @@ TEST_F(FileSystemTest, SymlinkedFoldersAreLeavesSoALoopEnds)
     fs::create_directory_symlink(mResource, linkedRoot);
     Build(linkedRoot);
     EXPECT_EQ(fileSystem.GetFilesWithExtension(".png", "resource").size(), 3u);
+}
+
+// A game may keep shared art beside resource/ and link it in: the tree follows a link that the
+// gate follows, after the folders beneath the root, and lists each real folder once.
+TEST_F(FileSystemTest, LinksStayingBeneathTheGameFolderAreFollowedEachFolderOnce)
+{
+    Touch("textures/t.png");
+    const fs::path art = mDir / "art";
+    const fs::path outside = mDir.string() + "_outside";
+    for (const fs::path& file : {art / "a.png", art / "inner" / "b.png", outside / "x.png"}) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "x";
+    }
+    fs::create_directory_symlink("textures", mResource / "alias"); // met before textures itself
+    fs::create_directory_symlink("../art", mResource / "shared");
+    fs::create_directory_symlink("../art", mResource / "twice");
+    fs::create_directory_symlink("../../" + outside.filename().string(), mResource / "escape");
+    fs::create_directory_symlink(".", art / "self");
+    fs::create_directory_symlink("../resource", art / "back");
+
+    for (const bool walkOnly : {false, true}) {
+        GameFolder::SetWalkOnly(walkOnly);
+        EXPECT_EQ(Build(mResource), "");
+        GameFolder::SetWalkOnly(false);
+        const std::vector<DirectoryNode*> found =
+            fileSystem.GetFilesWithExtension(".png", "resource");
+        EXPECT_EQ(ResourcePaths(found),
+                  (std::vector<std::string>{"resource/shared/a.png", "resource/shared/inner/b.png",
+                                            "resource/textures/t.png"}))
+            << "walk only: " << walkOnly;
+        for (const char* leaf : {"alias", "twice", "escape"}) {
+            const DirectoryNode* link = fileSystem.mRoot->FindChild(leaf);
+            ASSERT_NE(link, nullptr) << leaf;
+            EXPECT_TRUE(link->files.empty() && link->folders.empty()) << leaf;
+        }
+        const DirectoryNode* shared = fileSystem.mRoot->FindChild("shared");
+        EXPECT_GE(shared->watch, 0);
+        EXPECT_EQ(Names(shared->folders), (std::vector<std::string>{"back", "inner", "self"}));
+        EXPECT_EQ(
+            ResourcePaths(fileSystem.GetFilesWithExtension(".png", "shared")),
+            (std::vector<std::string>{"resource/shared/a.png", "resource/shared/inner/b.png"}));
+        // The resource managers open the path the tree gives, through the gate.
+        for (const DirectoryNode* file : found) {
+            std::string contents;
+            std::string error;
+            EXPECT_TRUE(ReadDataFile(file->fullPath, contents, error)) << file->fullPath << error;
+        }
+    }
+    fs::remove_all(outside);
 }
 
 TEST_F(FileSystemTest, RunningOutOfNodesStopsAddingWithOneReport)

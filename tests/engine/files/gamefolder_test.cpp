@@ -171,10 +171,15 @@ TEST_P(GameFolderTest, EverythingInsideOpens)
     EXPECT_EQ(ReadWholeFile(Game() / "inside.txt"), "inside");
     EXPECT_FALSE(WriteFileAtomically("pipe", "x", error));
     EXPECT_EQ(error, "is not a regular file");
-    GameFolder::MakeFolders("made/deeper");
+    EXPECT_EQ(GameFolder::MakeFolders("made/deeper"), "");
     EXPECT_TRUE(fs::is_directory(Game() / "made/deeper"));
     GameFolder::MakeFolders("temp");
     EXPECT_TRUE(fs::is_directory(Game() / "temp"));
+    // What stands where a folder should is named; a link leading out is not.
+    EXPECT_EQ(GameFolder::MakeFolders("outdir/deeper"), "");
+    EXPECT_FALSE(fs::exists(Outside() / "deeper"));
+    EXPECT_EQ(GameFolder::MakeFolders("inside.txt/deeper"), "inside.txt");
+    EXPECT_EQ(GameFolder::MakeFolders("made/../pipe/deeper"), "made/../pipe");
 }
 
 // Exclusive creation makes a new file or fails without touching the one there.
