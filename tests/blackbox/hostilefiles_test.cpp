@@ -1,4 +1,5 @@
 #include "blackbox/blackboxrun.h"
+#include "blackbox/scriptscene.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,43 @@ INSTANTIATE_TEST_SUITE_P(Hostile, HostileFilesTest, ::testing::ValuesIn(kRuns),
                          [](const ::testing::TestParamInfo<HostileRun>& info) {
                              return std::string(info.param.name);
                          });
+
+// A script writes a 480 MB scene of small numbers, under the data-file size limit but twenty
+// times that once read whole, and asks for it: the read stops at its memory limit, the file is
+// named, and the game goes on in its scene.
+TEST(ScriptWrittenFileTest, ASceneTooLargeToReadIsNamedAndTheGameGoesOn)
+{
+    BlackBoxRun run;
+    run.WriteFile("resource/scripts/writer.lua", R"(
+local path = "resource/scene/big.scene"
+function Update(dt)
+    if _G.asked then
+        Console.WriteLine("W still running")
+        Engine.ExitGame()
+        return
+    end
+    _G.asked = true
+    local file = assert(io.open(path, "w"))
+    file:write('{"Scene": [], "Padding": [0')
+    local part = string.rep(",0", 512 * 1024)
+    for i = 1, 480 do assert(file:write(part)) end
+    file:write("]}")
+    file:close()
+    SceneManager:ChangeScene(path)
+end
+)");
+    run.WriteFile("resource/scene/logo.scene",
+                  Scene({SceneObject("Writer", {"resource/scripts/writer.lua"})}));
+    const std::string out = RunScripts(run);
+    const std::string refused = "[Serialization][ERROR] resource/scene/big.scene would take more "
+                                "than 128 MiB of memory once read; it is not loaded.\n";
+    const std::size_t at = out.find(refused);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find(refused, at + 1), std::string::npos) << "the request is not tried again";
+    EXPECT_NE(out.find("W still running\n", at), std::string::npos) << out;
+    EXPECT_GT(run.PeakResidentKilobytes(), 0);
+    EXPECT_LT(run.PeakResidentKilobytes(), 1536 * 1024) << "peak resident kilobytes";
+}
 
 } // namespace
 } // namespace Vessin
