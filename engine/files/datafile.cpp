@@ -85,7 +85,8 @@ public:
         mRoot = nullptr;
         try {
             std::istream in(this);
-            if (Json::sax_parse(in, this))
+            // A stop ends the input where it was: what was read before may parse whole.
+            if (Json::sax_parse(in, this) && mFailure == Failure::None)
                 return Failure::None;
         } catch (const std::bad_alloc&) {
             Fail(Failure::TooLarge, "there was not enough memory to read it");
@@ -102,7 +103,10 @@ public:
     bool boolean(bool value) { return Add(value, 0) != nullptr; }
     bool number_integer(Json::number_integer_t value) { return Add(value, 0) != nullptr; }
     bool number_unsigned(Json::number_unsigned_t value) { return Add(value, 0) != nullptr; }
-    bool number_float(Json::number_float_t value, const std::string&) { return Add(value, 0) != nullptr; }
+    bool number_float(Json::number_float_t value, const std::string&)
+    {
+        return Add(value, 0) != nullptr;
+    }
     bool string(std::string& value)
     {
         const std::size_t cost = kStringBytes + StringBlockBytes(value);

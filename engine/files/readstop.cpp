@@ -9,28 +9,33 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 ReadStop::Probe gProbe = nullptr;
-std::string gReason;
+std::chrono::duration<double> gGrace{0.0};
+// The quit the probe named, and when it first did.
+std::string gQuit;
+Clock::time_point gQuitSeenAt;
 Clock::time_point gLastLook;
 
 } // namespace
 
-void ReadStop::Install(Probe probe)
+void ReadStop::Install(Probe probe, double graceSeconds)
 {
     gProbe = probe;
-    gReason.clear();
+    gGrace = std::chrono::duration<double>(graceSeconds);
+    gQuit.clear();
     gLastLook = Clock::time_point();
 }
 
 std::string ReadStop::Reason()
 {
-    if (!gProbe || !gReason.empty())
-        return gReason;
+    if (!gProbe)
+        return std::string();
     const Clock::time_point now = Clock::now();
-    if (now - gLastLook < std::chrono::duration<double>(kIntervalSeconds))
-        return gReason;
-    gLastLook = now;
-    gReason = gProbe();
-    return gReason;
+    if (gQuit.empty() && now - gLastLook >= std::chrono::duration<double>(kIntervalSeconds)) {
+        gLastLook = now;
+        gQuit = gProbe();
+        gQuitSeenAt = now;
+    }
+    return !gQuit.empty() && now - gQuitSeenAt >= gGrace ? gQuit : std::string();
 }
 
 } // namespace Vessin

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <sys/stat.h>
 
 namespace Vessin {
@@ -209,7 +211,15 @@ TEST_P(HostileFilesTest, EveryLoaderReportsItsHostileFilesAndTheRunEndsCleanly)
     const bool sceneIsFile = fs::is_regular_file(fs::symlink_status(scene));
     const std::string sceneBefore = sceneIsFile ? ReadWholeFile(scene) : "";
 
-    const std::string out = run.RunUntilStartedThenStop();
+    // The quit waits for the lines: a load still running long after a quit is ended.
+    run.Start();
+    run.WaitForOutput([&](const std::string& out) {
+        return std::all_of(c.expected.begin(), c.expected.end(),
+                           [&](const std::string& line) { return HasLine(out, line); });
+    });
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
+    const std::string out = run.Output();
     for (const std::string& line : c.expected)
         EXPECT_TRUE(HasLine(out, line)) << line << "\n" << out;
     EXPECT_EQ(out.find("TEXTURE MANAGER : Key: ..\\..\\config\\x\n"), std::string::npos) << out;
@@ -231,10 +241,13 @@ TEST(ScriptWrittenFileTest, ASceneTooLargeToReadIsNamedAndTheGameGoesOn)
     BlackBoxRun run;
     run.WriteFile("resource/scripts/writer.lua", R"(
 local path = "resource/scene/big.scene"
+local after = 0
 function Update(dt)
     if _G.asked then
+        -- A pass runs at most 60 steps: the 61st comes after the load was tried.
+        after = after + 1
         Console.WriteLine("W still running")
-        Engine.ExitGame()
+        if after == 61 then Engine.ExitGame() end
         return
     end
     _G.asked = true

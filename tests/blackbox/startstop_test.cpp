@@ -60,15 +60,16 @@ TEST(StartStopTest, InterruptAlsoShutsDownCleanly)
 }
 
 // A quit during the start is answered at its next step, however long the engine's own loading
-// takes: here a prefab file that takes seconds to read, over the watchdog's time.
+// takes: here a prefab file of 200 MB (blanks, which cost nothing once read) that takes seconds
+// to read, over the watchdog's time.
 TEST(StartStopTest, ASignalDuringASlowStartEndsItAtTheNextStep)
 {
     BlackBoxRun run;
-    std::string zeros(2 * 15000000, ',');
-    for (std::size_t at = 0; at < zeros.size(); at += 2)
-        zeros[at] = '0';
-    zeros.pop_back();
-    run.WriteFile("resource/prefabs/slow.prefab", "{\"Padding\": [" + zeros + "]}");
+    std::string padding = "{\"Padding\": [0";
+    const std::string part = std::string(1 << 20, ' ') + ",0";
+    for (int i = 0; i < 200; ++i)
+        padding += part;
+    run.WriteFile("resource/prefabs/slow.prefab", padding + "]}");
     run.Start();
     ASSERT_TRUE(run.WaitForOutput("[Prefab Resource Manager] Init.\n")) << run.Output();
     run.Signal(SIGTERM);

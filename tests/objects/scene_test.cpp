@@ -1,5 +1,5 @@
-#include "objects/scene.h"
 #include "engine/files/readstop.h"
+#include "objects/scene.h"
 #include "tests/objects/scenetestfolder.h"
 
 #include <gtest/gtest.h>
@@ -352,7 +352,7 @@ TEST_F(SceneFileTest, AQuitStopsTheLoadWithALineNamingTheFile)
     folder.Write("three.scene", file.dump());
     const std::string stopped = "[Serialization] The load of three.scene was stopped: the engine "
                                 "is quitting (SIGTERM).\n";
-    ReadStop::Install([] { return std::string("SIGTERM"); });
+    ReadStop::Install([] { return std::string("SIGTERM"); }, 0.0);
     std::string out;
     EXPECT_EQ(Load("three.scene", out), -1);
     EXPECT_EQ(out, stopped);

@@ -123,42 +123,59 @@ std::string Repeated(const std::string& open, const std::string& item, std::size
     return text + close;
 }
 
+struct TreeCase {
+    const char* name;
+    std::string (*text)();
+    bool read;
+};
+
+void PrintTo(const TreeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+constexpr std::size_t kMiB = std::size_t(1) << 20;
+
+const TreeCase kTreeCases[] = {
+    {"SmallNumbers", [] { return Repeated("[0", ",0", 8 * kMiB, "]"); }, false},
+    {"EmptyArrays", [] { return Repeated("[[]", ",[]", 8 * kMiB, "]"); }, false},
+    {"ShortKeys",
+     [] {
+         std::string keys = "{";
+         for (int i = 0; keys.size() < 20 * kMiB; ++i)
+             keys += "\"k" + std::to_string(i) + "\":0,";
+         keys.back() = '}';
+         return keys;
+     },
+     false},
+    {"OneLongString", [] { return "[\"" + std::string(48 * kMiB, 'x') + "\"]"; }, false},
+    {"AMillionNumbers", [] { return Repeated("[0", ",0", 2 * kMiB, "]"); }, true},
+    {"ALongStringWithinTheLimit", [] { return "[\"" + std::string(16 * kMiB, 'x') + "\"]"; }, true},
+};
+
+class JsonTreeLimitTest : public ::testing::TestWithParam<TreeCase> {};
+
 // The shapes that cost the most memory once read, each refused part way as its tree passes the
 // limit (so the whole file is never built), and the value left empty; the same shapes within it
-// are read.
-TEST_F(DataFileTest, ADocumentWhoseTreeWouldPassTheLimitIsRefusedPartWay)
+// are read. One row per test: each builds a tree near the limit.
+TEST_P(JsonTreeLimitTest, ADocumentWhoseTreeWouldPassTheLimitIsRefusedPartWay)
 {
-    constexpr std::size_t kMiB = std::size_t(1) << 20;
-    std::string keys = "{";
-    for (int i = 0; keys.size() < 20 * kMiB; ++i)
-        keys += "\"k" + std::to_string(i) + "\":0,";
-    keys.back() = '}';
-    struct Case {
-        const char* name;
-        std::string text;
-        bool read;
-    };
-    const Case cases[] = {
-        {"small numbers", Repeated("[0", ",0", 8 * kMiB, "]"), false},
-        {"empty arrays", Repeated("[[]", ",[]", 8 * kMiB, "]"), false},
-        {"short keys", keys, false},
-        {"one long string", "[\"" + std::string(48 * kMiB, 'x') + "\"]", false},
-        {"a million numbers", Repeated("[0", ",0", 2 * kMiB, "]"), true},
-        {"a long string within the limit", "[\"" + std::string(16 * kMiB, 'x') + "\"]", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        nlohmann::json value = "stale";
-        std::string error;
-        const JsonReadResult result = ParseJsonText(c.text, value, error);
-        EXPECT_EQ(static_cast<bool>(result), c.read) << error;
-        if (c.read)
-            continue;
-        EXPECT_EQ(result.failure, JsonReadResult::Failure::TooLarge);
-        EXPECT_EQ(error, "would take more than 128 MiB of memory once read");
-        EXPECT_TRUE(value.is_null());
-    }
+    const TreeCase& c = GetParam();
+    nlohmann::json value = "stale";
+    std::string error;
+    const JsonReadResult result = ParseJsonText(c.text(), value, error);
+    EXPECT_EQ(static_cast<bool>(result), c.read) << error;
+    if (c.read)
+        return;
+    EXPECT_EQ(result.failure, JsonReadResult::Failure::TooLarge);
+    EXPECT_EQ(error, "would take more than 128 MiB of memory once read");
+    EXPECT_TRUE(value.is_null());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, JsonTreeLimitTest, ::testing::ValuesIn(kTreeCases),
+                         [](const ::testing::TestParamInfo<TreeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A quit stops a read at its next part, with the quit named; without one the same file is read.
 TEST_F(DataFileTest, AQuitStopsAReadAtItsNextPart)
@@ -166,7 +183,7 @@ TEST_F(DataFileTest, AQuitStopsAReadAtItsNextPart)
     const std::string path = Write("a.json", Repeated("[0", ",0", std::size_t(1) << 20, "]"));
     nlohmann::json value;
     std::string error;
-    ReadStop::Install([] { return std::string("SIGTERM"); });
+    ReadStop::Install([] { return std::string("SIGTERM"); }, 0.0);
     const JsonReadResult stopped = ReadJsonFile(path, value, error);
     ReadStop::Install(nullptr);
     EXPECT_EQ(stopped.failure, JsonReadResult::Failure::Stopped);
