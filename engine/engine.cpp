@@ -8,6 +8,7 @@
 #include "engine/events/eventmanager.h"
 #include "engine/files/filesystem.h"
 #include "engine/files/gamefolder.h"
+#include "engine/files/readstop.h"
 #include "engine/input/inputsystem.h"
 #include "engine/profilersystem.h"
 #include "engine/profilescope.h"
@@ -46,10 +47,13 @@ Engine::Engine(Platform& platform, std::vector<std::string> commandLine)
     SetAssertHandler([this](const std::string& file, int line, const std::string& message) {
         mLog.WriteLine(AssertReportText(file, line, message));
     });
+    // A quit from outside ends a long load, as it ends a script that runs on.
+    ReadStop::Install([] { return gEngine ? gEngine->PendingQuit() : std::string(); });
 }
 
 Engine::~Engine()
 {
+    ReadStop::Install(nullptr);
     SetAssertHandler(nullptr);
 }
 

@@ -58,8 +58,9 @@ void Factory::LoadRequestedScene()
     // A removal queued in the old scene must never reach an object of the new one.
     mTimedRemovals.clear();
     if (mLiveScene.Load(mRequestedScenePath) == -1) {
-        // A file larger than the pools fails the same way in every later pass: it is reported
-        // once and the request dropped, rather than read again each pass.
+        // A file larger than the pools, or than a read may build, fails the same way in every
+        // later pass: it is reported once and the request dropped, rather than read again each
+        // pass.
         if (mLiveScene.LastLoadOverflowed())
             CancelSceneChange();
         return;

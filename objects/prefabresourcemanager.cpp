@@ -4,6 +4,7 @@
 #include "engine/files/datafile.h"
 #include "engine/files/directorynode.h"
 #include "engine/files/filesystem.h"
+#include "engine/files/readstop.h"
 #include "engine/math/jsonfloat.h"
 #include "objects/poolfullerror.h"
 #include "objects/scene.h"
@@ -20,9 +21,13 @@ bool ReadPrefabObject(const std::string& path, GameObject* object)
 {
     nlohmann::json data;
     std::string error;
-    if (!ReadJsonFile(path, data, error)) {
+    const JsonReadResult read = ReadJsonFile(path, data, error);
+    if (!read) {
         std::cout << error << std::endl;
-        std::cout << "Serialization : PARSE ERROR ! File is Invalid or Corrupted!" << std::endl;
+        // Too large or stopped by a quit is said by the error itself, and the file may be whole.
+        if (read.failure != JsonReadResult::Failure::TooLarge &&
+            read.failure != JsonReadResult::Failure::Stopped)
+            std::cout << "Serialization : PARSE ERROR ! File is Invalid or Corrupted!" << std::endl;
         return false;
     }
     const JsonFloatScope floatsFrom(path);
@@ -58,8 +63,12 @@ void PrefabResourceManager::Init()
     std::cout << "[Prefab Resource Manager] Init." << std::endl;
     if (gEngine && gEngine->mFileSystem)
         for (const DirectoryNode* file :
-             gEngine->mFileSystem->GetFilesWithExtension(".prefab", "resource"))
+             gEngine->mFileSystem->GetFilesWithExtension(".prefab", "resource")) {
+            // A quit ends the start: the files after it are not read.
+            if (!ReadStop::Reason().empty())
+                break;
             LoadPrefab(*file);
+        }
     std::cout << "[Prefab Resource Manager] Prefabs Found : " << mPrefabIds.size() << std::endl;
 }
 

@@ -2,11 +2,13 @@
 
 #include "engine/files/datafile.h"
 #include "engine/files/jsonfile.h"
+#include "engine/files/readstop.h"
 #include "engine/math/jsonfloat.h"
 #include "objects/poolfullerror.h"
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 
 namespace Vessin {
 
@@ -163,13 +165,33 @@ void ReportFileError(const std::string& path, const std::string& message)
     std::cout << "\t" << message << std::endl;
 }
 
+void ReportStopped(const std::string& path)
+{
+    std::cout << "[Serialization] The load of " << path << " was stopped: the engine is quitting ("
+              << ReadStop::Reason() << ")." << std::endl;
+}
+
 } // namespace
 
 int Scene::Load(const std::string& path)
 {
+    mLastLoadOverflowed = false;
     nlohmann::json file;
     std::string error;
-    if (!ReadJsonFile(path, file, error)) {
+    const JsonReadResult read = ReadJsonFile(path, file, error);
+    using Failure = JsonReadResult::Failure;
+    if (read.failure == Failure::Stopped) {
+        ReportStopped(path);
+        return -1;
+    }
+    if (read.failure == Failure::TooLarge) {
+        // It fails the same way in every later pass, as a file larger than the pools does.
+        std::cout << "[Serialization][ERROR] " << path << " " << error << "; it is not loaded."
+                  << std::endl;
+        mLastLoadOverflowed = true;
+        return -1;
+    }
+    if (!read) {
         std::cout << "[Serialization][ERROR] JSON Parse Error! File is Invalid or Corrupted!"
                   << std::endl;
         ReportFileError(path, error);
@@ -193,8 +215,12 @@ int Scene::Load(const nlohmann::json& file, const std::string& path)
         const auto roots = file.find("Scene");
         if (roots != file.end() && !roots->is_null()) {
             // Each entry is made whole or not at all: the load stops before an entry that does
-            // not fit, keeping the ones before it.
+            // not fit, keeping the ones before it. A quit is answered between two entries.
             for (const nlohmann::json& element : *roots) {
+                if (!ReadStop::Reason().empty()) {
+                    ReportStopped(path);
+                    return -1;
+                }
                 RequireRoom(EntryNeeds(element));
                 DeserializeGameObject(element, CreateGameObjectForReading());
             }
@@ -208,6 +234,10 @@ int Scene::Load(const nlohmann::json& file, const std::string& path)
         std::cout << "[Serialization][ERROR] " << path << " is too large: " << error.what() << "."
                   << std::endl;
         mLastLoadOverflowed = true;
+        return -1;
+    } catch (const std::bad_alloc&) {
+        std::cout << "[Serialization][ERROR] " << path
+                  << " could not be loaded: there was not enough memory." << std::endl;
         return -1;
     } catch (...) {
         std::cout << "[Serialization][ERROR] Unknown Error..." << std::endl;

@@ -65,12 +65,13 @@ public:
     void MoveBefore(int32_t id, int32_t beforeId);
     // Replaces the scene with the file's objects: 0 when loaded, -1 after the error lines. A file
     // that cannot be read or parsed leaves the scene unchanged; an error while reading leaves what
-    // was read before it.
+    // was read before it. A quit (ReadStop) ends the load between two parts of the file or two
+    // entries, with -1.
     int Load(const std::string& path);
     // The same with the file's JSON already parsed; the path names it in the error lines.
     int Load(const nlohmann::json& file, const std::string& path);
-    // Whether the last Load stopped because the file holds more than a pool does: loading the same
-    // file again cannot succeed.
+    // Whether the last Load stopped because the file holds more than a pool does, or its tree
+    // more than a read may build (kMaxJsonTreeBytes): loading the same file again cannot succeed.
     bool LastLoadOverflowed() const { return mLastLoadOverflowed; }
 
     void ClearComponents();

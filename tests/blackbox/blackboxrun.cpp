@@ -124,6 +124,29 @@ void BlackBoxRun::Signal(int signal)
         kill(mPid, signal);
 }
 
+long long BlackBoxRun::ReadOffset(const fs::path& file) const
+{
+    if (mPid <= 0)
+        return -1;
+    std::error_code error;
+    const fs::path wanted = fs::weakly_canonical(file, error);
+    const fs::path process = "/proc/" + std::to_string(mPid);
+    // The handles come and go while they are listed: no error ends the search but the list's end.
+    for (fs::directory_iterator handle(process / "fd", error); !error && handle != fs::end(handle);
+         handle.increment(error)) {
+        std::error_code gone;
+        if (fs::read_symlink(handle->path(), gone) != wanted)
+            continue;
+        std::ifstream info(process / "fdinfo" / handle->path().filename());
+        for (std::string field; info >> field;) {
+            long long value = -1;
+            if (info >> value && field == "pos:")
+                return value;
+        }
+    }
+    return -1;
+}
+
 bool BlackBoxRun::HasEnded()
 {
     int status = 0;

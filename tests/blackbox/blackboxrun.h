@@ -45,6 +45,9 @@ public:
     bool WaitForOutput(const std::function<bool(const std::string&)>& condition,
                        std::chrono::seconds timeout = kDeadline);
     void Signal(int signal);
+    // How far the program has read the file through a handle it holds open on it now; -1 while it
+    // holds none.
+    long long ReadOffset(const std::filesystem::path& file) const;
     // Whether the program has ended (or never ran); reaps it, keeping its status for Wait.
     bool HasEnded();
     // Waits for the program to end; returns its exit code, or -1 on timeout or a signal death.

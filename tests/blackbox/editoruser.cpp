@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -70,6 +71,21 @@ bool CloseProgramWindow()
     const Window window = FindWindowNamed(display, DefaultRootWindow(display), "Vessin");
     XCloseDisplay(display);
     return window != 0 && SendWindowClose(window);
+}
+
+void SendQuit(BlackBoxRun& run, QuitBy quit)
+{
+    switch (quit) {
+    case QuitBy::Term:
+        run.Signal(SIGTERM);
+        break;
+    case QuitBy::Interrupt:
+        run.Signal(SIGINT);
+        break;
+    case QuitBy::WindowClose:
+        ASSERT_TRUE(CloseProgramWindow()) << "no window titled Vessin";
+        break;
+    }
 }
 
 void MovePointerTo(int x, int y)

@@ -51,6 +51,11 @@ void Xdotool(const std::string& arguments);
 // Asks the program's window to close the way a window manager's close button does (a
 // WM_DELETE_WINDOW message); false when no window titled "Vessin" was found.
 bool CloseProgramWindow();
+// How a quit reaches the program.
+enum class QuitBy { Term, Interrupt, WindowClose };
+// Sends it: a signal, or a window close (a test's PrivateDisplay); a close that finds no window
+// fails the test.
+void SendQuit(BlackBoxRun& run, QuitBy quit);
 // Puts the pointer at the screen position. SDL reads the global pointer from raw motion, which
 // only relative moves are sure to send, so the jump ends with a step there and back.
 void MovePointerTo(int x, int y);

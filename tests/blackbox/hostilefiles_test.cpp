@@ -1,8 +1,11 @@
 #include "blackbox/blackboxrun.h"
+#include "blackbox/scriptscene.h"
 #include "tests/audio/soundfixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <sys/stat.h>
 
 namespace Vessin {
@@ -228,7 +231,15 @@ TEST_P(HostileFilesTest, EveryLoaderReportsItsHostileFilesAndTheRunEndsCleanly)
     const bool sceneIsFile = fs::is_regular_file(fs::symlink_status(scene));
     const std::string sceneBefore = sceneIsFile ? ReadWholeFile(scene) : "";
 
-    const std::string out = run.RunUntilStartedThenStop();
+    // The quit waits for the lines: a load still running long after a quit is ended.
+    run.Start();
+    run.WaitForOutput([&](const std::string& out) {
+        return std::all_of(c.expected.begin(), c.expected.end(),
+                           [&](const std::string& line) { return HasLine(out, line); });
+    });
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
+    const std::string out = run.Output();
     for (const std::string& line : c.expected)
         EXPECT_TRUE(HasLine(out, line)) << line << "\n" << out;
     EXPECT_EQ(out.find("TEXTURE MANAGER : Key: ..\\..\\config\\x\n"), std::string::npos) << out;
@@ -241,6 +252,46 @@ INSTANTIATE_TEST_SUITE_P(Hostile, HostileFilesTest, ::testing::ValuesIn(kRuns),
                          [](const ::testing::TestParamInfo<HostileRun>& info) {
                              return std::string(info.param.name);
                          });
+
+// A script writes a 480 MB scene of small numbers, under the data-file size limit but twenty
+// times that once read whole, and asks for it: the read stops at its memory limit, the file is
+// named, and the game goes on in its scene.
+TEST(ScriptWrittenFileTest, ASceneTooLargeToReadIsNamedAndTheGameGoesOn)
+{
+    BlackBoxRun run;
+    run.WriteFile("resource/scripts/writer.lua", R"(
+local path = "resource/scene/big.scene"
+local after = 0
+function Update(dt)
+    if _G.asked then
+        -- A pass runs at most 60 steps: the 61st comes after the load was tried.
+        after = after + 1
+        Console.WriteLine("W still running")
+        if after == 61 then Engine.ExitGame() end
+        return
+    end
+    _G.asked = true
+    local file = assert(io.open(path, "w"))
+    file:write('{"Scene": [], "Padding": [0')
+    local part = string.rep(",0", 512 * 1024)
+    for i = 1, 480 do assert(file:write(part)) end
+    file:write("]}")
+    file:close()
+    SceneManager:ChangeScene(path)
+end
+)");
+    run.WriteFile("resource/scene/logo.scene",
+                  Scene({SceneObject("Writer", {"resource/scripts/writer.lua"})}));
+    const std::string out = RunScripts(run);
+    const std::string refused = "[Serialization][ERROR] resource/scene/big.scene would take more "
+                                "than 128 MiB of memory once read; it is not loaded.\n";
+    const std::size_t at = out.find(refused);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find(refused, at + 1), std::string::npos) << "the request is not tried again";
+    EXPECT_NE(out.find("W still running\n", at), std::string::npos) << out;
+    EXPECT_GT(run.PeakResidentKilobytes(), 0);
+    EXPECT_LT(run.PeakResidentKilobytes(), 1536 * 1024) << "peak resident kilobytes";
+}
 
 } // namespace
 } // namespace Vessin

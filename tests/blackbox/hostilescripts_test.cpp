@@ -812,24 +812,6 @@ end
 
 INSTANTIATE_TEST_SUITE_P(Hostile, HostileScriptFileTest, ::testing::ValuesIn(kFileCases), CaseName);
 
-// How the quit reaches the engine while a script runs without end.
-enum class QuitBy { Term, Interrupt, WindowClose };
-
-void SendQuit(BlackBoxRun& run, QuitBy quit)
-{
-    switch (quit) {
-    case QuitBy::Term:
-        run.Signal(SIGTERM);
-        break;
-    case QuitBy::Interrupt:
-        run.Signal(SIGINT);
-        break;
-    case QuitBy::WindowClose:
-        ASSERT_TRUE(CloseProgramWindow()) << "no window titled Vessin";
-        break;
-    }
-}
-
 struct QuitCase {
     const char* name;
     // Where the endless loop runs: "Start", "Update", or "AI" for an AI state's update.

@@ -1,12 +1,15 @@
 #include "blackbox/blackboxrun.h"
 #include "blackbox/editoruser.h"
 #include "blackbox/privatedisplay.h"
+#include "blackbox/scriptscene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -57,15 +60,16 @@ TEST(StartStopTest, InterruptAlsoShutsDownCleanly)
 }
 
 // A quit during the start is answered at its next step, however long the engine's own loading
-// takes: here a prefab file that takes seconds to read, over the watchdog's time.
+// takes: here a prefab file of 200 MB (blanks, which cost nothing once read) that takes seconds
+// to read, over the watchdog's time.
 TEST(StartStopTest, ASignalDuringASlowStartEndsItAtTheNextStep)
 {
     BlackBoxRun run;
-    std::string zeros(2 * 15000000, ',');
-    for (std::size_t at = 0; at < zeros.size(); at += 2)
-        zeros[at] = '0';
-    zeros.pop_back();
-    run.WriteFile("resource/prefabs/slow.prefab", "{\"Padding\": [" + zeros + "]}");
+    std::string padding = "{\"Padding\": [0";
+    const std::string part = std::string(1 << 20, ' ') + ",0";
+    for (int i = 0; i < 200; ++i)
+        padding += part;
+    run.WriteFile("resource/prefabs/slow.prefab", padding + "]}");
     run.Start();
     ASSERT_TRUE(run.WaitForOutput("[Prefab Resource Manager] Init.\n")) << run.Output();
     run.Signal(SIGTERM);
@@ -115,6 +119,88 @@ TEST(StartStopTest, ASignalDuringTheShutdownLetsItFinishItsWrites)
         EXPECT_EQ(visible(after), visible(*before)) << file << " was not written back whole";
     }
 }
+
+struct LoadQuitCase {
+    const char* name;
+    QuitBy quit;
+    const char* quitName;
+};
+
+void PrintTo(const LoadQuitCase& quit, std::ostream* out)
+{
+    *out << quit.name;
+}
+
+class LongLoadQuitTest : public ::testing::TestWithParam<LoadQuitCase> {};
+
+// A script writes a 400 MB scene that fits what a read may build (a thousand objects, each with
+// 400 KB of blanks after it) and asks for it, and the scene asks for itself again: the engine is
+// reading it whenever the quit comes. The quit is answered within 10 seconds, between two parts
+// of the file, with a line naming the file, and the shutdown follows.
+TEST_P(LongLoadQuitTest, AQuitDuringALongLoadIsAnsweredWithinTenSeconds)
+{
+    const LoadQuitCase& quit = GetParam();
+    const PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << "Xvfb could not start";
+    BlackBoxRun run;
+    run.WriteFile("resource/scripts/writer.lua", R"(
+local path = "resource/scene/big.scene"
+function Update(dt)
+    if _G.written then return end
+    _G.written = true
+    local entry = '{"Name": "E", "Tag": "", "Prefab": "", "Components": {"Transform": {'
+        .. '"Enabled": true, "Position": {"x": 0, "y": 0, "z": 0}, "Rotation": {"x": 0, "y": 0, '
+        .. '"z": 0}, "Scale": {"x": 1, "y": 1, "z": 1}}}}'
+    local blanks = string.rep(" ", 400 * 1024)
+    local file = assert(io.open(path, "w"))
+    file:write('{"Scene": [{"Name": "Again", "Tag": "", "Prefab": "", "Behaviors": {"Script": '
+        .. '[{"Name": "Again", "Script": "resource/scripts/again.lua"}]}}')
+    for i = 1, 1000 do assert(file:write(",", blanks, entry)) end
+    file:write("]}")
+    file:close()
+    SceneManager:ChangeScene(path)
+end
+)");
+    run.WriteFile("resource/scripts/again.lua", R"(
+function Update(dt) SceneManager:ChangeScene("resource/scene/big.scene") end
+)");
+    run.WriteFile("resource/scene/logo.scene",
+                  Scene({SceneObject("Writer", {"resource/scripts/writer.lua"})}));
+    run.Start();
+    // The quit comes while the first half of the file is still to be read.
+    const std::filesystem::path big = run.GameDir() / "resource/scene/big.scene";
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            std::error_code error;
+            const auto size = static_cast<long long>(std::filesystem::file_size(big, error));
+            const long long read = run.ReadOffset(big);
+            return !error && size > 400000000 && read >= 0 && read < size / 2;
+        },
+        kDeadline, std::chrono::milliseconds(10)))
+        << run.Output();
+    const auto sent = std::chrono::steady_clock::now();
+    SendQuit(run, quit.quit);
+    EXPECT_EQ(run.Wait(), 0) << run.Output();
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
+    const std::string out = run.Output();
+    ExpectInOrder(out, {std::string("[Serialization] The load of resource/scene/big.scene was "
+                                    "stopped: the engine is quitting (") +
+                            quit.quitName + ").",
+                        "Exiting Game Engine", "[Scene Manager] Shutdown"});
+    EXPECT_EQ(out.find("[Engine] No answer to the quit"), std::string::npos) << out;
+    EXPECT_GT(run.PeakResidentKilobytes(), 0);
+    EXPECT_LT(run.PeakResidentKilobytes(), 1536 * 1024) << "peak resident kilobytes";
+}
+
+const LoadQuitCase kLoadQuitCases[] = {
+    {"Sigterm", QuitBy::Term, "SIGTERM"},
+    {"WindowClose", QuitBy::WindowClose, "the window was closed"},
+};
+
+INSTANTIATE_TEST_SUITE_P(StartStop, LongLoadQuitTest, ::testing::ValuesIn(kLoadQuitCases),
+                         [](const ::testing::TestParamInfo<LoadQuitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace Vessin

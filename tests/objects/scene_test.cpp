@@ -1,3 +1,4 @@
+#include "engine/files/readstop.h"
 #include "objects/scene.h"
 #include "tests/objects/scenetestfolder.h"
 
@@ -323,6 +324,47 @@ TEST_F(SceneFileTest, MoreThanAPoolHoldsFailsTheLoadNamingTheLimit)
     std::string out;
     EXPECT_EQ(Load("small.scene", out), 0);
     EXPECT_FALSE(scene->LastLoadOverflowed());
+}
+
+// A file whose tree would pass what a read may build is named in one line, leaves the scene as it
+// was, and is marked as one that cannot load.
+TEST_F(SceneFileTest, AFileTooLargeToReadIsNamedAndLeavesTheSceneAsItWas)
+{
+    FillWithThreeObjects();
+    std::string text = R"({"Scene": [], "Padding": [0)";
+    while (text.size() < (std::size_t(8) << 20))
+        text += ",0";
+    folder.Write("big.scene", text + "]}");
+    std::string out;
+    EXPECT_EQ(Load("big.scene", out), -1);
+    EXPECT_EQ(out, "[Serialization][ERROR] big.scene would take more than 128 MiB of memory once "
+                   "read; it is not loaded.\n");
+    EXPECT_TRUE(scene->LastLoadOverflowed());
+    EXPECT_EQ(scene->GetObjectHolder().Size(), 4u);
+}
+
+// A quit stops a load in its read, leaving the scene as it was, or between two entries, keeping
+// those made; either way with one line naming the file and the quit.
+TEST_F(SceneFileTest, AQuitStopsTheLoadWithALineNamingTheFile)
+{
+    FillWithThreeObjects();
+    const json file = scene->ToJson();
+    folder.Write("three.scene", file.dump());
+    const std::string stopped = "[Serialization] The load of three.scene was stopped: the engine "
+                                "is quitting (SIGTERM).\n";
+    ReadStop::Install([] { return std::string("SIGTERM"); }, 0.0);
+    std::string out;
+    EXPECT_EQ(Load("three.scene", out), -1);
+    EXPECT_EQ(out, stopped);
+    EXPECT_EQ(scene->GetObjectHolder().Size(), 4u);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(scene->Load(file, "three.scene"), -1);
+    out = ::testing::internal::GetCapturedStdout();
+    ReadStop::Install(nullptr);
+    EXPECT_EQ(out, stopped);
+    EXPECT_FALSE(scene->LastLoadOverflowed());
+    EXPECT_EQ(Load("three.scene", out), 0) << out;
+    EXPECT_EQ(scene->GetObjectHolder().Size(), 4u);
 }
 
 // An entry is made whole or not at all: one whose tree needs more than is left stops the load

@@ -3,6 +3,7 @@
 #include "engine/enginelog.h"
 #include "engine/files/atomicfile.h"
 #include "engine/files/gamefolder.h"
+#include "engine/files/readstop.h"
 #include "engine/files/regularfile.h"
 #include "objects/scenetestfolder.h"
 
@@ -105,9 +106,92 @@ TEST_F(DataFileTest, JsonErrorsAreReturnedNotThrown)
     for (const Case& c : cases) {
         nlohmann::json value;
         std::string error;
-        EXPECT_EQ(ParseJsonText(c.text, value, error), c.parsed) << c.text.substr(0, 40);
+        EXPECT_EQ(static_cast<bool>(ParseJsonText(c.text, value, error)), c.parsed)
+            << c.text.substr(0, 40);
         EXPECT_EQ(error.empty(), c.parsed) << error;
     }
+}
+
+// Text as many times over as it takes to reach the size, between an opening and a closing.
+std::string Repeated(const std::string& open, const std::string& item, std::size_t bytes,
+                     const std::string& close)
+{
+    std::string text = open;
+    text.reserve(bytes + close.size());
+    while (text.size() < bytes)
+        text += item;
+    return text + close;
+}
+
+struct TreeCase {
+    const char* name;
+    std::string (*text)();
+    bool read;
+};
+
+void PrintTo(const TreeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+constexpr std::size_t kMiB = std::size_t(1) << 20;
+
+const TreeCase kTreeCases[] = {
+    {"SmallNumbers", [] { return Repeated("[0", ",0", 8 * kMiB, "]"); }, false},
+    {"EmptyArrays", [] { return Repeated("[[]", ",[]", 8 * kMiB, "]"); }, false},
+    {"ShortKeys",
+     [] {
+         std::string keys = "{";
+         for (int i = 0; keys.size() < 20 * kMiB; ++i)
+             keys += "\"k" + std::to_string(i) + "\":0,";
+         keys.back() = '}';
+         return keys;
+     },
+     false},
+    {"OneLongString", [] { return "[\"" + std::string(48 * kMiB, 'x') + "\"]"; }, false},
+    {"AMillionNumbers", [] { return Repeated("[0", ",0", 2 * kMiB, "]"); }, true},
+    {"ALongStringWithinTheLimit", [] { return "[\"" + std::string(16 * kMiB, 'x') + "\"]"; }, true},
+};
+
+class JsonTreeLimitTest : public ::testing::TestWithParam<TreeCase> {};
+
+// The shapes that cost the most memory once read, each refused part way as its tree passes the
+// limit (so the whole file is never built), and the value left empty; the same shapes within it
+// are read. One row per test: each builds a tree near the limit.
+TEST_P(JsonTreeLimitTest, ADocumentWhoseTreeWouldPassTheLimitIsRefusedPartWay)
+{
+    const TreeCase& c = GetParam();
+    nlohmann::json value = "stale";
+    std::string error;
+    const JsonReadResult result = ParseJsonText(c.text(), value, error);
+    EXPECT_EQ(static_cast<bool>(result), c.read) << error;
+    if (c.read)
+        return;
+    EXPECT_EQ(result.failure, JsonReadResult::Failure::TooLarge);
+    EXPECT_EQ(error, "would take more than 128 MiB of memory once read");
+    EXPECT_TRUE(value.is_null());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, JsonTreeLimitTest, ::testing::ValuesIn(kTreeCases),
+                         [](const ::testing::TestParamInfo<TreeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A quit stops a read at its next part, with the quit named; without one the same file is read.
+TEST_F(DataFileTest, AQuitStopsAReadAtItsNextPart)
+{
+    const std::string path = Write("a.json", Repeated("[0", ",0", std::size_t(1) << 20, "]"));
+    nlohmann::json value;
+    std::string error;
+    ReadStop::Install([] { return std::string("SIGTERM"); }, 0.0);
+    const JsonReadResult stopped = ReadJsonFile(path, value, error);
+    ReadStop::Install(nullptr);
+    EXPECT_EQ(stopped.failure, JsonReadResult::Failure::Stopped);
+    EXPECT_EQ(error, "the engine is quitting (SIGTERM); the read was stopped");
+    EXPECT_TRUE(value.is_null());
+    error.clear();
+    EXPECT_TRUE(ReadJsonFile(path, value, error)) << error;
+    EXPECT_EQ(value.size(), std::size_t(1) << 19);
 }
 
 TEST_F(DataFileTest, ReadJsonFileReadsAndParses)
