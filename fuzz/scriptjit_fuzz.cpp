@@ -81,7 +81,8 @@ public:
         lua_State* L = Lua::LuaState::Global().Handle();
         const int top = lua_gettop(L);
         lua_rawgeti(L, LUA_REGISTRYINDEX, mDriver);
-        if (luaL_loadbuffer(L, reinterpret_cast<const char*>(data), size, "=fuzz") == 0) {
+        // As the engine loads scripts: text only.
+        if (luaL_loadbufferx(L, reinterpret_cast<const char*>(data), size, "=fuzz", "t") == 0) {
             gDeadline = Clock::now() + kTimeBudget;
             Lua::QuitGuard::Install(L, &BudgetSpent);
             lua_pcall(L, 1, 0, 0);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs and builds the Lua runtime into build/luajit; does
 # nothing when both are there already. "scripts/deps.sh assert" also builds the runtime with its
-# own assertions on into build/luajit-assert (for the fuzz targets).
+# own assertions on into build/luajit-assert, for the fuzz targets: built with their compiler
+# (clang 14) and its coverage instrumentation, so that the fuzzer also sees the paths it takes
+# through the Lua compiler.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -40,17 +42,22 @@ luajit_suite=trixie
 luajit_sha256=99ad5fdfa85e08a291454f797f625fbb53f4d2129cac063922255a1fe34ccf1c
 luajit_patches=("$top"/scripts/luajit/*.patch)
 patches_sha256=$(cat "${luajit_patches[@]}" | sha256sum | cut -c1-16)
-# Folder and extra compiler flags of each build.
-builds=("$top/build/luajit" "")
+# Folder, extra defines and extra make arguments of each build.
+builds=("$top/build/luajit" "" "")
 if [ "${1:-}" = assert ]; then
-  builds+=("$top/build/luajit-assert" "-DLUA_USE_ASSERT -DLUA_USE_APICHECK")
+  builds+=("$top/build/luajit-assert" "-DLUA_USE_ASSERT -DLUA_USE_APICHECK"
+    "CC=clang-14 TARGET_CFLAGS=-fsanitize=fuzzer-no-link TARGET_LDFLAGS=-fsanitize=fuzzer-no-link")
 fi
-# A build is redone when the source or a patch changes.
-stamp() { echo "$1/built-from-$luajit_sha256-amalg-patches-$patches_sha256"; }
+# A build is redone when the source, a patch or its extra arguments change.
+stamp() { # folder, extra defines, extra make arguments
+  local extra=""
+  [ -n "$2$3" ] && extra=-$(echo "$2 $3" | sha256sum | cut -c1-8)
+  echo "$1/built-from-$luajit_sha256-amalg-patches-$patches_sha256$extra"
+}
 missing_builds=()
-for ((i = 0; i < ${#builds[@]}; i += 2)); do
-  [ -f "$(stamp "${builds[i]}")" ] && [ -f "${builds[i]}/lib/libluajit-5.1.a" ] ||
-    missing_builds+=("${builds[i]}" "${builds[i + 1]}")
+for ((i = 0; i < ${#builds[@]}; i += 3)); do
+  [ -f "$(stamp "${builds[@]:i:3}")" ] && [ -f "${builds[i]}/lib/libluajit-5.1.a" ] ||
+    missing_builds+=("${builds[@]:i:3}")
 done
 [ ${#missing_builds[@]} -eq 0 ] && exit 0
 
@@ -93,7 +100,7 @@ $sudo /usr/lib/apt/apt-helper download-file "$orig" "$work/luajit.orig.tar.xz" >
 echo "$luajit_sha256  $work/luajit.orig.tar.xz" | sha256sum -c --status ||
   fail "the source does not match its pinned checksum $luajit_sha256"
 
-for ((i = 0; i < ${#missing_builds[@]}; i += 2)); do
+for ((i = 0; i < ${#missing_builds[@]}; i += 3)); do
   luajit_dir=${missing_builds[i]}
   # Each build from a fresh copy of the source: make leaves its objects in the source tree.
   rm -rf "$work/src"
@@ -108,10 +115,12 @@ for ((i = 0; i < ${#missing_builds[@]}; i += 2)); do
   # Static, 64-bit GC, the JIT compiler on: as the engine runs scripts. One translation unit
   # (amalg), as Debian builds it: the C API calls every binding makes are measurably slower file by
   # file.
+  # shellcheck disable=SC2086 # the extra make arguments are words
   make -C "$work/src" -j "$(nproc)" amalg BUILDMODE=static \
-    XCFLAGS="-DLUAJIT_ENABLE_GC64 ${missing_builds[i + 1]}" PREFIX="$luajit_dir" \
-    >"$work/make.log" 2>&1 || { tail -n 20 "$work/make.log" >&2; fail "the build failed"; }
+    XCFLAGS="-DLUAJIT_ENABLE_GC64 ${missing_builds[i + 1]}" ${missing_builds[i + 2]} \
+    PREFIX="$luajit_dir" >"$work/make.log" 2>&1 ||
+    { tail -n 20 "$work/make.log" >&2; fail "the build failed"; }
   make -C "$work/src" install PREFIX="$luajit_dir" BUILDMODE=static >>"$work/make.log" 2>&1 ||
     { tail -n 20 "$work/make.log" >&2; fail "the install into $luajit_dir failed"; }
-  touch "$(stamp "$luajit_dir")"
+  touch "$(stamp "${missing_builds[@]:i:3}")"
 done
