@@ -16,6 +16,11 @@ struct CompiledLoopCase {
     const char* interpreted;
 };
 
+void PrintTo(const CompiledLoopCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 const CompiledLoopCase kCases[] = {
     {"ByteOfAConstantStringPastTheIntRange",
      "for i = 1, 300 do r = select('#', string.byte('abc', 2147483647, 2147483648)) end", "0"},
