@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs and builds the Lua runtime into build/luajit; does
-# nothing when both are there already.
+# nothing when both are there already. "scripts/deps.sh assert" also builds the runtime with its
+# own assertions on into build/luajit-assert, for the fuzz targets: built with their compiler
+# (clang 14) and its coverage instrumentation, so that the fuzzer also sees the paths it takes
+# through the Lua compiler.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
-  g++ cmake ninja-build pkg-config make xz-utils
+  g++ cmake ninja-build pkg-config make xz-utils patch
   libsdl2-dev libglew-dev libgl-dev libglm-dev nlohmann-json3-dev libstb-dev
   libfreetype-dev libimgui-dev libx11-dev libgtest-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core
@@ -30,14 +33,33 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The Lua runtime: the LuaJIT source of Debian's current stable release, built static. Older
-# packaged runtimes crash on plain script text, so there is no fall back to one of them.
+# The Lua runtime: the LuaJIT source of Debian's current stable release, built static, with our
+# patches (scripts/luajit/*.patch, applied in name order) for faults that plain script text hits
+# in the compiler. Older packaged runtimes crash on plain script text, so there is no fall back to
+# one of them.
 luajit_version=2.1.0+openresty20250117
 luajit_suite=trixie
 luajit_sha256=99ad5fdfa85e08a291454f797f625fbb53f4d2129cac063922255a1fe34ccf1c
-luajit_dir="$top/build/luajit"
-luajit_stamp="$luajit_dir/built-from-$luajit_sha256-amalg"
-[ -f "$luajit_stamp" ] && [ -f "$luajit_dir/lib/libluajit-5.1.a" ] && exit 0
+luajit_patches=("$top"/scripts/luajit/*.patch)
+patches_sha256=$(cat "${luajit_patches[@]}" | sha256sum | cut -c1-16)
+# Folder, extra defines and extra make arguments of each build.
+builds=("$top/build/luajit" "" "")
+if [ "${1:-}" = assert ]; then
+  builds+=("$top/build/luajit-assert" "-DLUA_USE_ASSERT -DLUA_USE_APICHECK"
+    "CC=clang-14 TARGET_CFLAGS=-fsanitize=fuzzer-no-link TARGET_LDFLAGS=-fsanitize=fuzzer-no-link")
+fi
+# A build is redone when the source, a patch or its extra arguments change.
+stamp() { # folder, extra defines, extra make arguments
+  local extra=""
+  [ -n "$2$3" ] && extra=-$(echo "$2 $3" | sha256sum | cut -c1-8)
+  echo "$1/built-from-$luajit_sha256-amalg-patches-$patches_sha256$extra"
+}
+missing_builds=()
+for ((i = 0; i < ${#builds[@]}; i += 3)); do
+  [ -f "$(stamp "${builds[@]:i:3}")" ] && [ -f "${builds[i]}/lib/libluajit-5.1.a" ] ||
+    missing_builds+=("${builds[@]:i:3}")
+done
+[ ${#missing_builds[@]} -eq 0 ] && exit 0
 
 fail() { echo "deps: LuaJIT $luajit_version: $*" >&2; exit 1; }
 
@@ -78,15 +100,27 @@ $sudo /usr/lib/apt/apt-helper download-file "$orig" "$work/luajit.orig.tar.xz" >
 echo "$luajit_sha256  $work/luajit.orig.tar.xz" | sha256sum -c --status ||
   fail "the source does not match its pinned checksum $luajit_sha256"
 
-tar -xJf "$work/luajit.orig.tar.xz" -C "$work"
-src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'luajit*')
-echo "Building LuaJIT $luajit_version into $luajit_dir"
-rm -rf "$luajit_dir"
-# Static, 64-bit GC, the JIT compiler on: as the engine runs scripts. One translation unit (amalg),
-# as Debian builds it: the C API calls every binding makes are measurably slower file by file.
-make -C "$src" -j "$(nproc)" amalg BUILDMODE=static XCFLAGS=-DLUAJIT_ENABLE_GC64 \
-  PREFIX="$luajit_dir" >"$work/make.log" 2>&1 ||
-  { tail -n 20 "$work/make.log" >&2; fail "the build failed"; }
-make -C "$src" install PREFIX="$luajit_dir" BUILDMODE=static >>"$work/make.log" 2>&1 ||
-  { tail -n 20 "$work/make.log" >&2; fail "the install into $luajit_dir failed"; }
-touch "$luajit_stamp"
+for ((i = 0; i < ${#missing_builds[@]}; i += 3)); do
+  luajit_dir=${missing_builds[i]}
+  # Each build from a fresh copy of the source: make leaves its objects in the source tree.
+  rm -rf "$work/src"
+  mkdir "$work/src"
+  tar -xJf "$work/luajit.orig.tar.xz" -C "$work/src" --strip-components=1
+  for p in "${luajit_patches[@]}"; do
+    patch -d "$work/src" -p1 --forward --quiet <"$p" >"$work/patch.log" 2>&1 ||
+      { cat "$work/patch.log" >&2; fail "the patch $(basename "$p") does not apply"; }
+  done
+  echo "Building LuaJIT $luajit_version into $luajit_dir"
+  rm -rf "$luajit_dir"
+  # Static, 64-bit GC, the JIT compiler on: as the engine runs scripts. One translation unit
+  # (amalg), as Debian builds it: the C API calls every binding makes are measurably slower file by
+  # file.
+  # shellcheck disable=SC2086 # the extra make arguments are words
+  make -C "$work/src" -j "$(nproc)" amalg BUILDMODE=static \
+    XCFLAGS="-DLUAJIT_ENABLE_GC64 ${missing_builds[i + 1]}" ${missing_builds[i + 2]} \
+    PREFIX="$luajit_dir" >"$work/make.log" 2>&1 ||
+    { tail -n 20 "$work/make.log" >&2; fail "the build failed"; }
+  make -C "$work/src" install PREFIX="$luajit_dir" BUILDMODE=static >>"$work/make.log" 2>&1 ||
+    { tail -n 20 "$work/make.log" >&2; fail "the install into $luajit_dir failed"; }
+  touch "$(stamp "${missing_builds[@]:i:3}")"
+done

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang 14, AddressSanitizer) in build/fuzz and runs each for a
-# fixed number of inputs, seeded from the shipped game's files. Usage: scripts/fuzz.sh [runs]
-# (default 2000 per target). New inputs go to a temporary corpus, never into game/.
+# Builds the libFuzzer targets (clang 14, AddressSanitizer, linked with the Lua runtime built with
+# its own assertions on) in build/fuzz and runs each for a fixed number of inputs, seeded from the
+# shipped game's files. Usage: scripts/fuzz.sh [runs] (default 2000 per target). New inputs go to
+# a temporary corpus, never into game/.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/fuzz"
 runs="${1:-2000}"
 # A fixed seed makes the short run repeatable; give another (FUZZ_SEED=0 is random) to explore.
 fuzz_seed="${FUZZ_SEED:-1}"
-"$top/scripts/deps.sh"
+"$top/scripts/deps.sh" assert
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DVESSIN_LUAJIT_DIR="$top/build/luajit-assert" \
   -DVESSIN_FUZZ=ON -DVESSIN_TESTS=OFF -DVESSIN_BENCH=OFF >/dev/null
-targets="config scene prefab model png script wav ogg anim atlas font audioconfig"
+targets="config scene prefab model png script scriptjit wav ogg anim atlas font audioconfig"
 cmake --build "$build" -j "$(nproc)" --target $(for t in $targets; do echo "${t}_fuzz"; done)
 
 corpus=$(mktemp -d)
@@ -32,6 +34,9 @@ seed prefab "$corpus/object.prefab"
 seed model "$top"/fuzz/seeds/model/*.json
 seed png $(find "$game/resource" -name '*.png')
 seed script $(find "$game/resource/scripts" -name '*.lua') "$top"/fuzz/seeds/script/*.lua
+# The compiler target also gets loops of what the compiler has got wrong before.
+seed scriptjit $(find "$game/resource/scripts" -name '*.lua') "$top"/fuzz/seeds/script/*.lua \
+  "$top"/fuzz/seeds/scriptjit/*.lua
 seed wav $(find "$game/resource" -name '*.wav')
 seed ogg $(find "$game/resource" -name '*.ogg')
 # The shipped sounds also as tools leave them: cut short, lengths never written, tags appended.
