@@ -1,5 +1,6 @@
-// The editor on big scenes: an inspector edit and its undo with the unsaved marker, an idle pass,
-// Play and Stop, for scenes of 1000, 4000 and 8000 objects.
+// The editor on big scenes: an inspector edit and its undo with the unsaved marker, an idle pass
+// (also with the pointer resting on a UI square whose script has a hover hook), Play and Stop, for
+// scenes of 1000, 4000 and 8000 objects.
 #include "bench/gamecopy.h"
 #include "editor/editorcommandsystem.h"
 #include "editor/editorsceneview.h"
@@ -10,16 +11,20 @@
 #include "engine/timesystem.h"
 #include "graphics/graphicssystem.h"
 #include "graphics/spritecomponent.h"
+#include "graphics/uicomponent.h"
 #include "objects/factory.h"
 #include "objects/gameobject.h"
 #include "objects/scene.h"
 #include "objects/transformcomponent.h"
 #include "physics/rigidbodycomponent.h"
 #include "platform/sdlplatform.h"
+#include "scripting/lua/luastate.h"
+#include "scripting/luascriptcomponent.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -30,6 +35,15 @@ using namespace Vessin;
 // Objects with a sprite and a rigid body: at most this many (a component pool's room), half the
 // scene when it is smaller.
 constexpr int kMostBodies = 4000;
+
+// The hover hook reads its square's place, as a highlight would before it changes anything, and
+// counts its calls.
+constexpr const char* kHoverScript = "resource/scripts/bench_hover.lua";
+constexpr const char* kHoverSource = R"(function OnMouseOver(object)
+    local at = object:GetComponentTransform().localPosition
+    _G.benchHovers = (_G.benchHovers or 0) + 1
+end
+)";
 
 // An editor-mode engine on a 1280 x 720 window, started in a temporary copy of the shipped game.
 class Editor {
@@ -59,20 +73,35 @@ public:
 
     // Opens a scene of that many objects, saved first to a file of its own: bodies spread over
     // the editor camera's view, every fifth of them the child of the body before it; the rest
-    // bare objects. Nothing selected. False when the scene did not open.
-    bool Open(int objects)
+    // bare objects, the last of them, when hovered, a UI square larger than the window with a
+    // script whose hover hook then runs at every step: the script is loaded, as the inspector
+    // loads it when it shows the square. Nothing selected. False when the scene did not open.
+    bool Open(int objects, bool hovered = false)
     {
-        const std::string path = "resource/scene/bench_" + std::to_string(objects) + ".scene";
+        const std::string path = "resource/scene/bench_" + std::to_string(objects) +
+                                 (hovered ? "_hovered" : "") + ".scene";
         Quiet quiet;
-        if (!WriteScene(objects, path))
+        if (!WriteScene(objects, hovered, path))
             return false;
         sceneView->OpenScene(path);
         editor->selection.clear();
+        if (hovered && !LoadHoverScript())
+            return false;
         return !sceneView->mPendingOpen && sceneView->mScenePath == path &&
                static_cast<int>(Live().GetObjectHolder().Size()) >= objects;
     }
 
     Scene& Live() { return engine->mFactory->GetLiveScene(); }
+
+    // The hover hook's calls so far.
+    static double Hovers()
+    {
+        lua_State* L = Lua::LuaState::Global().Handle();
+        Lua::LuaState::Global().Get("benchHovers").Push(L);
+        const double hovers = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return hovers;
+    }
 
     // A body in the middle of the scene's slots: what the inspector edits.
     TransformComponent& EditedTransform()
@@ -119,13 +148,15 @@ private:
         std::streambuf* mConsole;
     };
 
-    static bool WriteScene(int objects, const std::string& path)
+    static bool WriteScene(int objects, bool hovered, const std::string& path)
     {
         Scene scene("bench");
         const int bodies = std::min(kMostBodies, objects / 2);
         GameObject* previous = nullptr;
         for (int i = 0; i < objects; ++i) {
             GameObject& object = *scene.GetObjectHolder().Get(scene.CreateGameObject());
+            if (hovered && i == objects - 1)
+                MakeHoverSquare(object);
             if (i >= bodies)
                 continue;
             TransformComponent& transform = *object.AddComponent<TransformComponent>();
@@ -141,7 +172,27 @@ private:
             }
             previous = &object;
         }
-        return scene.Save(path);
+        return scene.Save(path) && static_cast<bool>(std::ofstream(kHoverScript) << kHoverSource);
+    }
+
+    static void MakeHoverSquare(GameObject& object)
+    {
+        object.AddComponent<TransformComponent>()->scale = {100000.0f, 100000.0f, 1.0f};
+        object.AddComponent<UIComponent>();
+        object.AddComponent<LuaScriptComponent>()->SetScriptPath(kHoverScript);
+    }
+
+    bool LoadHoverScript()
+    {
+        ObjectHolder& objects = Live().GetObjectHolder();
+        for (std::size_t slot = 0; slot < objects.Size(); ++slot) {
+            GameObject& object = *objects.Get(static_cast<int32_t>(slot));
+            if (object.GetComponent<UIComponent>() && !object.mBehaviors.empty()) {
+                object.mBehaviors.front()->LoadScript();
+                return true;
+            }
+        }
+        return false;
     }
 };
 
@@ -194,6 +245,21 @@ void EditorIdlePass(benchmark::State& state)
         gEditor->Pass();
 }
 
+// The same with the pointer resting on the UI square: its script's hover hook runs at every step.
+void EditorIdlePassHovered(benchmark::State& state)
+{
+    if (!gEditor->Open(static_cast<int>(state.range(0)), true))
+        return state.SkipWithError("the scene did not open");
+    for (int i = 0; i < 5; ++i)
+        gEditor->Pass();
+    const double before = gEditor->Hovers();
+    for (auto _ : state)
+        gEditor->Pass();
+    // One call a pass shows that the hook ran.
+    state.counters["hooks_per_pass"] =
+        (gEditor->Hovers() - before) / static_cast<double>(state.iterations());
+}
+
 // Play. Stop, which puts the scene back, is not timed.
 void EditorPlay(benchmark::State& state)
 {
@@ -228,6 +294,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(EditorCommand)->Apply(Sizes);
 BENCHMARK(EditorUndo)->Apply(Sizes);
 BENCHMARK(EditorIdlePass)->Apply(Sizes);
+BENCHMARK(EditorIdlePassHovered)->Apply(Sizes);
 BENCHMARK(EditorPlay)->Apply(Sizes);
 BENCHMARK(EditorStop)->Apply(Sizes);
 

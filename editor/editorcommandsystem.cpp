@@ -13,7 +13,7 @@
 #include "objects/factory.h"
 #include "objects/structureversion.h"
 #include "physics/physicsenums.h"
-#include "scripting/lua/protectedfunction.h"
+#include "scripting/bindings/reachedobjects.h"
 
 #include <bitset>
 #include <iostream>
@@ -181,6 +181,8 @@ void EditorCommandSystem::ClosePendingEdit()
         return;
     }
     if (command->IsUnchanged()) {
+        // The value may have been elsewhere meanwhile, when the marker looked or a save wrote it.
+        command->NameObjects(mSceneChanges.objects);
         delete command;
         std::cout << "Data was not changed so no command generated." << std::endl;
         return;
@@ -232,11 +234,12 @@ EditorCommandSystem::SceneChanges EditorCommandSystem::TakeSceneChanges()
     if (StructureVersion::Current() != mStructureSeen)
         mSceneChanges.unnamed = true;
     mStructureSeen = StructureVersion::Current();
-    // A script may change any saved value (a UI hook runs while the editor stands), and no
-    // command names what it changed.
-    if (Lua::gEngineCalls != mScriptCallsSeen)
-        mSceneChanges.unnamed = true;
-    mScriptCallsSeen = Lua::gEngineCalls;
+    // A script may change what it reaches (a UI hook runs while the editor stands).
+    mSceneChanges.reached = ReachedObjects::Take();
+    // An open edit changes its value at every step of a drag. A target outside the scene's
+    // objects names none and changes none.
+    if (sEditCommand)
+        sEditCommand->NameObjects(mSceneChanges.objects);
     return std::exchange(mSceneChanges, SceneChanges());
 }
 

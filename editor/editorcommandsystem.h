@@ -48,11 +48,13 @@ public:
     // undone), so the unsaved state is looked at again; null when the object is not known.
     void NoteUnrecordedChange(const GameObject* object);
 
-    // What may have changed the live scene since the last call: the objects the commands named,
-    // whether commands made or removed objects, and whether anything changed that no command
-    // named (objects made or removed outside the commands, and any script that ran, included).
+    // What may have changed the live scene since the last call: the objects the commands and the
+    // open edit named, the ids of the objects scripts reached, whether commands made or removed
+    // objects, and whether anything changed that no command named (objects made or removed
+    // outside the commands included).
     struct SceneChanges {
         std::vector<ObjectHandles::Handle> objects;
+        std::vector<int32_t> reached;
         bool restructured = false;
         bool unnamed = false;
     };
@@ -134,8 +136,6 @@ private:
     SceneChanges mSceneChanges;
     // The objects' structure as the last command or TakeSceneChanges left it.
     uint64_t mStructureSeen;
-    // The engine's calls into Lua as TakeSceneChanges left them.
-    uint64_t mScriptCallsSeen = 0;
 };
 
 // The editor's command system, the one every panel and window records into.

@@ -47,10 +47,9 @@ void EditorSceneView::CatchUp() const
     const Scene& live = gEngine->mFactory->GetLiveScene();
     EditorCommandSystem::SceneChanges changes = editor.commandSystem.TakeSceneChanges();
     if (live.GetLoadCount() != mSeenLoads) {
-        // Stop put back the scene Play saved, as its file holds it (a number that was not finite
-        // came back as the 0 written for it); any other load is looked at whole.
+        // Stop put back the scene Play saved; any other load is looked at whole.
         if (live.GetLoadCount() == editor.RestoredLoadCount())
-            mFileState.TakeReloaded(SceneFileState::FileEntries(editor.PlayedScene(), true), live);
+            mFileState.TakeReloaded(PlayedEntries(), live);
         else
             changes.unnamed = true;
         mSeenLoads = live.GetLoadCount();
@@ -64,6 +63,8 @@ void EditorSceneView::CatchUp() const
     std::vector<const GameObject*> objects;
     for (ObjectHandles::Handle handle : changes.objects)
         objects.push_back(editor.commandSystem.mHandles.Find(handle));
+    for (int32_t id : changes.reached)
+        objects.push_back(live.GetObjectHolder().Get(id));
     mFileState.Touched(objects);
 }
 
@@ -102,7 +103,7 @@ const std::vector<SceneFileState::Entry>& EditorSceneView::PlayedEntries() const
 {
     const EditorSystem& editor = *gEngine->mEditorSystem;
     if (mPlayedFor != editor.PlayCount()) {
-        mPlayedEntries = SceneFileState::FileEntries(editor.PlayedScene(), false);
+        mPlayedEntries = SceneFileState::FileEntries(editor.PlayedScene());
         mPlayedFor = editor.PlayCount();
     }
     return mPlayedEntries;
@@ -129,7 +130,7 @@ bool EditorSceneView::Write(const std::string& path, Reach reach)
     if (editor.playing) {
         if (!WriteJsonFile(path, editor.PlayedScene(), reach))
             return false;
-        mFileState.TakeFileOnly(SceneFileState::FileEntries(editor.PlayedScene(), true));
+        mFileState.TakeFileOnly(SceneFileState::FileEntries(editor.PlayedScene()));
         return true;
     }
     const nlohmann::json scene = gEngine->mFactory->GetLiveScene().ToJson();

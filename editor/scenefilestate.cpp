@@ -1,9 +1,9 @@
 #include "editor/scenefilestate.h"
 
+#include "engine/math/jsonfloat.h"
 #include "objects/scene.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -15,18 +15,7 @@ namespace {
 using nlohmann::json;
 
 // What a word stands for, so that values of different kinds never hash alike.
-enum Tag : uint64_t {
-    kNull = 1,
-    kFalse,
-    kTrue,
-    kWhole,
-    kFloat,
-    kNonFinite,
-    kString,
-    kArray,
-    kObject,
-    kHuge
-};
+enum Tag : uint64_t { kNull = 1, kFalse, kTrue, kWhole, kFloat, kString, kArray, kObject, kHuge };
 
 constexpr double kWholeLimit = 9007199254740992.0; // 2^53: every whole double below is exact
 
@@ -42,8 +31,6 @@ uint64_t Mix(uint64_t z)
 // Two lanes of different mixing make the 128 bits.
 class Hasher {
 public:
-    explicit Hasher(bool written) : mWritten(written) {}
-
     void Word(uint64_t word)
     {
         mHigh = Mix(mHigh ^ (word * 0x9e3779b97f4a7c15ull));
@@ -132,18 +119,14 @@ private:
 
     void Float(double number)
     {
+        // A save writes 0 in its place, so the file holds 0 for it.
         if (!std::isfinite(number)) {
-            // The writer puts 0 in its place; the live scene's never matches a file.
-            if (mWritten) {
-                Whole(0);
-            } else {
-                Word(kNonFinite);
-            }
+            Whole(0);
             return;
         }
         // The engine reads numbers into floats; beyond their range it reads no float at all.
-        const double read =
-            std::fabs(number) <= FLT_MAX ? static_cast<double>(static_cast<float>(number)) : number;
+        float asFloat = 0.0f;
+        const double read = ReadsAsFloat(number, asFloat) ? asFloat : number;
         if (read == std::trunc(read) && std::fabs(read) < kWholeLimit) {
             Whole(static_cast<int64_t>(read));
             return;
@@ -154,15 +137,14 @@ private:
         Word(bits);
     }
 
-    bool mWritten;
     uint64_t mHigh = 0x243f6a8885a308d3ull;
     uint64_t mLow = 0x13198a2e03707344ull;
     uint64_t mWords = 0;
 };
 
-SceneFileState::Digest OwnDigest(const json& object, bool written)
+SceneFileState::Digest OwnDigest(const json& object)
 {
-    Hasher hasher(written);
+    Hasher hasher;
     if (object.is_object())
         hasher.Object(object, "Children");
     else
@@ -170,10 +152,10 @@ SceneFileState::Digest OwnDigest(const json& object, bool written)
     return hasher.Finish();
 }
 
-void AddFileObject(const json& object, bool written, std::vector<SceneFileState::Entry>& into)
+void AddFileObject(const json& object, std::vector<SceneFileState::Entry>& into)
 {
     const std::size_t place = into.size();
-    into.push_back({OwnDigest(object, written), 0});
+    into.push_back({OwnDigest(object), 0});
     if (!object.is_object())
         return;
     const auto children = object.find("Children");
@@ -181,13 +163,12 @@ void AddFileObject(const json& object, bool written, std::vector<SceneFileState:
         return;
     into[place].children = static_cast<uint32_t>(children->size());
     for (const json& child : *children)
-        AddFileObject(child, written, into);
+        AddFileObject(child, into);
 }
 
 } // namespace
 
-std::vector<SceneFileState::Entry> SceneFileState::FileEntries(const nlohmann::json& file,
-                                                               bool written)
+std::vector<SceneFileState::Entry> SceneFileState::FileEntries(const nlohmann::json& file)
 {
     std::vector<Entry> entries;
     if (!file.is_object())
@@ -196,7 +177,7 @@ std::vector<SceneFileState::Entry> SceneFileState::FileEntries(const nlohmann::j
     if (roots == file.end() || !roots->is_structured())
         return entries;
     for (const json& root : *roots)
-        AddFileObject(root, written, entries);
+        AddFileObject(root, entries);
     return entries;
 }
 
@@ -213,8 +194,9 @@ std::vector<SceneFileState::LiveObject> SceneFileState::Walk(const Scene& live)
     std::unordered_map<int32_t, std::size_t> places;
     for (int32_t id : live.SavedObjectIds()) {
         places.emplace(id, walked.size());
-        walked.push_back({id, objects.GetGeneration(id), {}});
-        const auto parent = places.find(objects.Get(id)->mParent);
+        const int32_t parentId = objects.Get(id)->mParent;
+        walked.push_back({id, objects.GetGeneration(id), parentId, {}});
+        const auto parent = places.find(parentId);
         if (parent != places.end())
             ++walked[parent->second].entry.children;
     }
@@ -225,14 +207,13 @@ SceneFileState::Digest SceneFileState::DigestOf(const GameObject& object)
 {
     json data = json::object();
     object.Serialize(data);
-    return OwnDigest(data, false);
+    return OwnDigest(data);
 }
 
 void SceneFileState::TakeWritten(const nlohmann::json& file, const Scene& live)
 {
-    mFile = FileEntries(file, true);
-    // The file differs from the JSON it was written from where a number was not finite.
-    TakeReloaded(FileEntries(file, false), live);
+    mFile = FileEntries(file);
+    TakeReloaded(mFile, live);
 }
 
 void SceneFileState::TakeRead(const Scene& live)
@@ -277,6 +258,8 @@ void SceneFileState::Restructured(const Scene& live)
 void SceneFileState::Touched(const std::vector<const GameObject*>& objects)
 {
     const bool counted = mLive.size() == mFile.size();
+    // A script moves an object under another without making or removing any.
+    const Scene* moved = nullptr;
     for (const GameObject* object : objects) {
         if (!object || !object->mScene)
             continue;
@@ -284,6 +267,8 @@ void SceneFileState::Touched(const std::vector<const GameObject*>& objects)
             Key(object->mID, object->mScene->GetObjectHolder().GetGeneration(object->mID)));
         if (place == mPlaces.end())
             continue;
+        if (mLive[place->second].parent != object->mParent)
+            moved = object->mScene;
         Digest& digest = mLive[place->second].entry.digest;
         if (counted)
             mMismatches -= digest != mFile[place->second].digest;
@@ -291,6 +276,8 @@ void SceneFileState::Touched(const std::vector<const GameObject*>& objects)
         if (counted)
             mMismatches += digest != mFile[place->second].digest;
     }
+    if (moved)
+        Restructured(*moved);
 }
 
 void SceneFileState::Recompute(const Scene& live)

@@ -22,7 +22,7 @@ public:
     // 128 bits of an object's own JSON (its children left out). Numbers count as the engine reads
     // them: whole numbers by value (1 and 1.0, 0.0 and -0.0 alike), others as the float they read
     // into, so a float written back as the file spells it is no change. A number that is not
-    // finite never matches the file, which cannot hold one.
+    // finite counts as the 0 a save writes for it: the file cannot hold it.
     struct Digest {
         uint64_t high = 0;
         uint64_t low = 0;
@@ -41,9 +41,8 @@ public:
         }
     };
 
-    // The entries of a scene file's JSON. As written, a number that is not finite counts as the 0
-    // the writer puts in its place.
-    static std::vector<Entry> FileEntries(const nlohmann::json& file, bool written);
+    // The entries of a scene file's JSON.
+    static std::vector<Entry> FileEntries(const nlohmann::json& file);
 
     // The live scene was just written to the file as this JSON.
     void TakeWritten(const nlohmann::json& file, const Scene& live);
@@ -57,7 +56,8 @@ public:
     void TakeReloaded(std::vector<Entry> loaded, const Scene& live);
     // Objects were made, removed or moved: the new ones are written out, the others keep theirs.
     void Restructured(const Scene& live);
-    // These objects changed; objects that are not saved are passed over.
+    // These objects changed; objects that are not saved are passed over. One that has another
+    // parent now puts the objects in order again.
     void Touched(const std::vector<const GameObject*>& objects);
     // Every object is written out again.
     void Recompute(const Scene& live);
@@ -72,6 +72,7 @@ private:
     struct LiveObject {
         int32_t id;
         uint32_t generation;
+        int32_t parent;
         Entry entry;
     };
 

@@ -23,6 +23,11 @@ private:
 // The file the innermost scope names, or "(no file)" outside every scope.
 const std::string& JsonScopeFile();
 
+// The float a number read from a file stands for: true when it is one, that is when it is finite
+// and rounds to a finite float. The shortest text of the largest float, 3.4028235e+38, lies just
+// above it and still rounds to it.
+bool ReadsAsFloat(double value, float& read);
+
 // Reads a JSON number (or boolean) into a float as the JSON library does, except that a value
 // that is not finite as a float (1e308, say) is reported with the file and the key and read as
 // 0, as the writer saves it. Other types throw the library's type error.

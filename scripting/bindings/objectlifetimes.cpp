@@ -2,6 +2,7 @@
 
 #include "objects/scene.h"
 #include "objects/structureversion.h"
+#include "scripting/bindings/reachedobjects.h"
 #include "scripting/lua/luastate.h"
 
 #include <string>
@@ -77,17 +78,25 @@ std::string DescribeComponent(const Lua::TypeRecord& type, const Lifetime::Stamp
            " was destroyed";
 }
 
+// A script that uses an object, or one of its components or their members, may change it.
+void NoteReached(const Lifetime::Stamp& stamp)
+{
+    ReachedObjects::Note(stamp.objectId);
+}
+
 const Lifetime& ObjectLifetime()
 {
-    static const Lifetime lifetime{StructureVersion::Counter(), &CaptureObject, &ConfirmObject,
-                                   &DescribeObject};
+    static const Lifetime lifetime{
+        StructureVersion::Counter(), &CaptureObject, &ConfirmObject, &DescribeObject,
+        ReachedObjects::Round(),     &NoteReached};
     return lifetime;
 }
 
 template <class T> const Lifetime& ComponentLifetime()
 {
     static const Lifetime lifetime{StructureVersion::Counter(), &CaptureComponent<T>,
-                                   &ConfirmComponent<T>, &DescribeComponent};
+                                   &ConfirmComponent<T>,        &DescribeComponent,
+                                   ReachedObjects::Round(),     &NoteReached};
     return lifetime;
 }
 

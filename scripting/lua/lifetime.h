@@ -18,6 +18,7 @@ struct Lifetime {
         uint32_t generation = 0;
         int32_t objectId = -1; // the game object, for messages
         uint64_t confirmedAt = 0; // the epoch when the object was last known to live
+        uint64_t reachedAt = 0; // the round in which its use was last told
     };
 
     // Moves whenever some object of the type may have died.
@@ -29,6 +30,10 @@ struct Lifetime {
     bool (*confirm)(const Stamp& stamp) = nullptr;
     // Which object died, as the end of a sentence: "game object 5 was destroyed".
     std::string (*describe)(const TypeRecord& type, const Stamp& stamp) = nullptr;
+    // When set, told of the first use of a live object in each round that the counter (which
+    // starts above 0) numbers.
+    const uint64_t* round = nullptr;
+    void (*reached)(const Stamp& stamp) = nullptr;
 };
 
 } // namespace Vessin::Lua

@@ -142,7 +142,6 @@ CallResult RunSection(lua_State* L, int arguments, int results, ProtectedSection
     lua_insert(L, base + 2);
     lua_pushlightuserdata(L, &section);
     lua_insert(L, base + 3);
-    ++gEngineCalls;
     const QuitGuard::Entry entry;
     const int status = lua_pcall(L, arguments + 1, results, base + 1);
     if (status == 0) {

@@ -6,17 +6,11 @@
 #include <lua.hpp>
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 namespace Vessin::Lua {
-
-// How many times the engine has entered Lua: a function called, or a protected section (which may
-// run script code through a metamethod or a finalizer). A reader that finds the count as it left
-// it knows that no script has run in between.
-inline uint64_t gEngineCalls = 0;
 
 // How a protected call or a load ended.
 enum class CallStatus {
@@ -151,7 +145,6 @@ public:
                 return pushed;
             }
         }
-        ++gEngineCalls;
         const QuitGuard::Entry entry;
         return Finish(L, handler, lua_pcall(L, static_cast<int>(sizeof...(Args)), 0, handler));
     }

@@ -33,15 +33,18 @@ bool Userdata::Confirm()
 {
     Lifetime::Stamp& stamp = GetStamp();
     const Lifetime& lifetime = *type->lifetime;
-    // Nothing of the type can have died since the last look.
-    if (stamp.confirmedAt == *lifetime.epoch) {
-        return true;
+    // Unless the epoch moved, nothing of the type can have died since the last look.
+    if (stamp.confirmedAt != *lifetime.epoch) {
+        if (!lifetime.confirm(stamp)) {
+            object = nullptr;
+            return false;
+        }
+        stamp.confirmedAt = *lifetime.epoch;
     }
-    if (!lifetime.confirm(stamp)) {
-        object = nullptr;
-        return false;
+    if (lifetime.reached && stamp.reachedAt != *lifetime.round) {
+        stamp.reachedAt = *lifetime.round;
+        lifetime.reached(stamp);
     }
-    stamp.confirmedAt = *lifetime.epoch;
     return true;
 }
 

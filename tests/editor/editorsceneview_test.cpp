@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -50,11 +51,26 @@ protected:
     // Moves the object from a script, as a UI hook may while the editor stands.
     void RunScript(const std::string& name, const std::string& position)
     {
-        const Lua::CallResult run =
-            Lua::LuaState::Global().RunString("Factory:FindGameObjectByName('" + name +
-                                              "'):GetComponentTransform().position = " + position);
+        RunLua("Factory:FindGameObjectByName('" + name +
+               "'):GetComponentTransform().position = " + position);
+    }
+
+    void RunLua(const std::string& code)
+    {
+        const Lua::CallResult run = Lua::LuaState::Global().RunString(code);
         EXPECT_TRUE(run.Valid()) << run.message;
     }
+
+    // The inspector's drag of the transform's x, pass by pass: pressed, moved, released.
+    void PressX(const std::string& name)
+    {
+        dragged = &Named(name).GetComponentTransform()->position.x;
+        editor->commandSystem.StartEdit(dragged);
+    }
+    void MoveTo(float x) { *dragged = x; }
+    void Release() { editor->commandSystem.EndEdit(); }
+
+    float* dragged = nullptr;
 
     nlohmann::json File(const std::string& path)
     {
@@ -281,10 +297,48 @@ TEST_F(SceneViewTest, TheMarkerTellsTheTruthWhenACommandTouchesOneObjectOfMany)
         {"a script run while the editor stands, its change taken back by another",
          {{[&] { RunScript("Object 52", "Vector3.new(7, 1, 0)"); }, true},
           {[&] { RunScript("Object 52", "Vector3.new(1, 1, 0)"); }, false}}},
+        {"a drag to the file's value and back, a hook running meanwhile",
+         {{[&] { DragX("Object 46", 7.0f); }, true},
+          {[&] {
+               PressX("Object 46");
+               MoveTo(1.0f);
+           },
+           false},
+          {[&] { RunLua("local over = Factory:FindGameObjectByName('Object 44').name"); }, false},
+          {[&] { MoveTo(7.0f); }, true},
+          {[&] { Release(); }, true}}},
+        {"a save in the middle of a drag that ends where it started",
+         {{[&] {
+               PressX("Object 58");
+               MoveTo(9.0f);
+           },
+           true},
+          {[&] { view->Save(); }, false},
+          {[&] { MoveTo(1.0f); }, true},
+          {[&] { Release(); }, true}}},
+        {"a script changing an object through a reference it kept from an earlier call",
+         {{[&] {
+               RunLua("kept = Factory:FindGameObjectByName('Object 54'):GetComponentTransform()"
+                      ".localPosition");
+           },
+           false},
+          {[&] { RunLua("kept.x = 7"); }, true},
+          {[&] { RunLua("kept.x = 1"); }, false}}},
+        {"a script moving an object under another and back",
+         {{[&] {
+               RunLua("Factory:FindGameObjectByName('Object 56'):GetComponentTransform().parent = "
+                      "Factory:FindGameObjectByName('Object 55'):GetComponentTransform()");
+           },
+           true},
+          {[&] {
+               RunLua("Factory:FindGameObjectByName('Object 56'):GetComponentTransform().parent = "
+                      "nil");
+           },
+           false}}},
         {"a number past the float range, saved as 0, then Play and Stop",
          {{[&] { DragX("Object 82", std::numeric_limits<float>::infinity()); }, true},
-          {[&] { view->Save(); }, true},
-          {[&] { ASSERT_TRUE(editor->Play()); }, true},
+          {[&] { view->Save(); }, false},
+          {[&] { ASSERT_TRUE(editor->Play()); }, false},
           {[&] { editor->Stop(); }, false},
           {[&] { EXPECT_EQ(Named("Object 82").GetComponentTransform()->position.x, 0.0f); },
            false}}},
@@ -311,6 +365,31 @@ TEST_F(SceneViewTest, TheMarkerTellsTheTruthWhenACommandTouchesOneObjectOfMany)
         // Opened again below: the file must not keep this case's save.
         std::ofstream("many.scene") << ManyObjects().dump(2);
     }
+}
+
+// A number typed past the float range is saved as the 0 the file can hold; the open that follows
+// meets a file that stops half-way and puts the scene back, which then reads as its file.
+TEST_F(SceneViewTest, ASaveBeforeAnOpenThatFailsLeavesTheMarkerTrue)
+{
+    const int32_t id = MakeObject(1.0f, 2.0f);
+    ASSERT_TRUE(view->SaveScene("level.scene"));
+    DragX("Game Object " + std::to_string(id), std::strtof("1e39", nullptr));
+    std::ofstream("half.scene") << R"({"Scene": [{"Name": "Read", "Tag": "", "Prefab": ""},
+        {"Name": 5}]})";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    view->OpenScene("half.scene");
+    ASSERT_TRUE(view->mConfirmationPending);
+    view->mConfirmationPending = false;
+    view->Confirmed(EditorWindow::Answer::Save);
+    testing::internal::GetCapturedStdout();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("half.scene could not be read whole"), std::string::npos) << errors;
+    EXPECT_EQ(view->mScenePath, "level.scene");
+    EXPECT_EQ(File("level.scene")["Scene"][0]["Components"]["Transform"]["Position"]["x"], 0);
+    ASSERT_EQ(Live().GetCreatedObjects().size(), 1u);
+    EXPECT_EQ(Live().GetCreatedObjects().front()->GetComponentTransform()->position.x, 0.0f);
+    EXPECT_FALSE(view->HasUnsavedChanges()) << "the scene is what its file holds";
 }
 
 // Stop throws the game's changes away, so a save while playing must not keep them either.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace Vessin {
@@ -125,6 +126,27 @@ TEST(CameraComponent, JsonHoldsTheClipPlanesFieldOfViewAndSize)
     camera.Serialize(components);
     EXPECT_EQ(components, json::parse(R"({"Camera": {"Enabled": false, "FarClipPlane": 50.5,
         "FieldOfView": 1.0, "Height": 18.0, "NearClipPlane": 1.0, "Width": 32.0}})"));
+}
+
+// Through the file's text and back, as a save and an open take it: the largest float is written
+// as its shortest text, 3.4028235e+38, which lies above it.
+TEST(CameraComponent, EveryFloatWrittenReadsBackAsItself)
+{
+    const float values[] = {
+        std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),     0.01f,
+        std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(), -0.0f};
+    for (const float value : values) {
+        CameraComponent camera;
+        camera.farClipPlane = value;
+        json components;
+        camera.Serialize(components);
+        CameraComponent read;
+        testing::internal::CaptureStderr();
+        read.Deserialize(json::parse(components.dump())["Camera"]);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << value;
+        EXPECT_EQ(read.farClipPlane, value) << components.dump();
+        EXPECT_EQ(std::signbit(read.farClipPlane), std::signbit(value)) << value;
+    }
 }
 
 TEST(CameraComponent, JsonErrorsReachTheLoader)

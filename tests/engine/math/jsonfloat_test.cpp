@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace Vessin {
@@ -13,6 +14,8 @@ using nlohmann::json;
 // writer saves them; everything in range reads as the library reads it.
 TEST(JsonFloat, NonFiniteFloatsReadAsZeroAndAreReported)
 {
+    const double kRoundsToInfinity =
+        static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
     struct Case {
         json value;
         float read;
@@ -23,6 +26,12 @@ TEST(JsonFloat, NonFiniteFloatsReadAsZeroAndAreReported)
         {-3, -3.0f, false},
         {true, 1.0f, false},
         {3.4e38, 3.4e38f, false},
+        // The shortest text of the largest float lies above it, as does everything up to half a
+        // unit in the last place, which still rounds to it; from there on it rounds to infinity.
+        {3.4028235e38, std::numeric_limits<float>::max(), false},
+        {-3.4028235e38, std::numeric_limits<float>::lowest(), false},
+        {std::nextafter(kRoundsToInfinity, 0.0), std::numeric_limits<float>::max(), false},
+        {kRoundsToInfinity, 0.0f, true},
         {1e308, 0.0f, true},
         {-1e39, 0.0f, true},
         {std::numeric_limits<double>::infinity(), 0.0f, true},
