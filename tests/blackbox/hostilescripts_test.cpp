@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,6 +50,24 @@ std::string SteadyObject()
 {
     return WithComponents(SceneObject("Steady", {"resource/scripts/steady.lua"}),
                           AIState({{"steady", "resource/scripts/steadystate.lua"}}));
+}
+
+// A scene of the hostile script's object beside the neighbour and its state machine.
+void WriteBesideTheNeighbour(BlackBoxRun& run, const std::string& hostileScript)
+{
+    run.WriteFile("resource/scripts/hostile.lua", hostileScript);
+    run.WriteFile("resource/scripts/steady.lua", kSteady);
+    run.WriteFile("resource/scripts/steadystate.lua", kSteadyState);
+    run.WriteFile(
+        "resource/scene/logo.scene",
+        Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
+}
+
+// The run's peak resident size was read, and stayed under 1 GB.
+void ExpectPeakUnderAGigabyte(const BlackBoxRun& run)
+{
+    EXPECT_GT(run.PeakResidentKilobytes(), 0);
+    EXPECT_LT(run.PeakResidentKilobytes(), 1024 * 1024) << "peak resident kilobytes";
 }
 
 // A script or AI state file as the engine finds it: text, or a named pipe.
@@ -101,14 +119,9 @@ TEST_P(HostileScriptTest, ItsOwnErrorIsReportedAndTheOthersGoOn)
 {
     const HostileCase& hostile = GetParam();
     BlackBoxRun run;
-    run.WriteFile("resource/scripts/hostile.lua", hostile.script);
-    run.WriteFile("resource/scripts/steady.lua", kSteady);
-    run.WriteFile("resource/scripts/steadystate.lua", kSteadyState);
+    WriteBesideTheNeighbour(run, hostile.script);
     run.WriteFile("resource/prefabs/strict.prefab",
                   SceneObject("strict", {"resource/scripts/hostile.lua"}));
-    run.WriteFile(
-        "resource/scene/logo.scene",
-        Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
     ExpectItsLinesThenTheOthersGoingOn(RunScripts(run), hostile.lines);
 }
 
@@ -441,7 +454,7 @@ TEST(HostileScriptMemoryTest, HundredMegabyteNamesAreKeptToTheLimitAndTheProgram
 {
     const WithoutQuarantine quarantine;
     BlackBoxRun run;
-    run.WriteFile("resource/scripts/hostile.lua", R"(
+    WriteBesideTheNeighbour(run, R"(
 function Update(dt)
     if _G.hostileDone then return end
     _G.hostileDone = true
@@ -454,17 +467,11 @@ function Update(dt)
     Console.WriteLine("H named " .. named .. " of 25: " .. message)
 end
 )");
-    run.WriteFile("resource/scripts/steady.lua", kSteady);
-    run.WriteFile("resource/scripts/steadystate.lua", kSteadyState);
-    run.WriteFile(
-        "resource/scene/logo.scene",
-        Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
     ExpectItsLinesThenTheOthersGoingOn(
         RunScripts(run), {"H named ", " of 25: ",
                           "GameObject.name: script memory limit of 536870912 bytes reached "
                           "(104857600 more bytes"});
-    EXPECT_GT(run.PeakResidentKilobytes(), 0);
-    EXPECT_LT(run.PeakResidentKilobytes(), 1024 * 1024) << "peak resident kilobytes";
+    ExpectPeakUnderAGigabyte(run);
 }
 
 // Hands the engine the same 15 KiB string through hand(line, i) until it is refused, at most
@@ -477,7 +484,8 @@ std::string FloodScript(const std::string& setUp, const std::string& hand,
     return R"(
 function Update(dt)
     if _G.hostileDone then return end
-    )" + setUp + R"(
+    )" + setUp +
+           R"(
     local line, message = string.rep("k", 15 * 1024), "nothing refused"
     local function hand(line, i) )" +
            hand + R"( end
@@ -485,7 +493,8 @@ function Update(dt)
         local ok, failure = pcall(hand, line, i)
         if not ok then message = failure break end
     end
-    )" + giveBack + R"(
+    )" + giveBack +
+           R"(
     collectgarbage()
     Console.WriteLine("H refused: " .. message)
     _G.hostileDone = true
@@ -546,17 +555,11 @@ TEST_P(KeptCopiesTest, AreRefusedAtTheScriptMemoryLimit)
     const KeptCopiesCase& kept = GetParam();
     const WithoutQuarantine quarantine;
     BlackBoxRun run;
-    run.WriteFile("resource/scripts/hostile.lua", kept.script);
-    run.WriteFile("resource/scripts/steady.lua", kSteady);
-    run.WriteFile("resource/scripts/steadystate.lua", kSteadyState);
-    run.WriteFile(
-        "resource/scene/logo.scene",
-        Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
+    WriteBesideTheNeighbour(run, kept.script);
     ExpectItsLinesThenTheOthersGoingOn(
         RunScripts(run), {"H refused: ", std::string(kept.refusal) +
                                              ": script memory limit of 536870912 bytes reached ("});
-    EXPECT_GT(run.PeakResidentKilobytes(), 0);
-    EXPECT_LT(run.PeakResidentKilobytes(), 1024 * 1024) << "peak resident kilobytes";
+    ExpectPeakUnderAGigabyte(run);
 }
 
 std::string KeptCopiesName(const ::testing::TestParamInfo<KeptCopiesCase>& info)
@@ -573,7 +576,7 @@ TEST(ScriptLogTest, LogsForHoursAndTheScriptsKeepTheirRoom)
 {
     const WithoutQuarantine quarantine;
     BlackBoxRun run;
-    run.WriteFile("resource/scripts/hostile.lua", R"(
+    WriteBesideTheNeighbour(run, R"(
 function Update(dt)
     if _G.hostileDone then return end
     local line = string.rep("l", 15000)
@@ -584,15 +587,9 @@ function Update(dt)
     _G.hostileDone = true
 end
 )");
-    run.WriteFile("resource/scripts/steady.lua", kSteady);
-    run.WriteFile("resource/scripts/steadystate.lua", kSteadyState);
-    run.WriteFile(
-        "resource/scene/logo.scene",
-        Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
     ExpectItsLinesThenTheOthersGoingOn(RunScripts(run),
                                        {"H logged 40000 lines, then made 50000 entries\n"});
-    EXPECT_GT(run.PeakResidentKilobytes(), 0);
-    EXPECT_LT(run.PeakResidentKilobytes(), 1024 * 1024) << "peak resident kilobytes";
+    ExpectPeakUnderAGigabyte(run);
 }
 
 // Does one thing with a 20,000-byte string once, then prints "H passed".
@@ -603,7 +600,8 @@ local long = string.rep("l", 19999) .. "L"
 function Update(dt)
     if _G.hostileDone then return end
     _G.hostileDone = true
-    )" + action + R"(
+    )" + action +
+           R"(
     Console.WriteLine("H passed")
 end
 )";
@@ -692,18 +690,11 @@ TEST_P(LoadingTest, StaysWithinTheScriptMemoryLimit)
     const LoadingCase& loading = GetParam();
     const WithoutQuarantine quarantine;
     BlackBoxRun run;
-    run.WriteFile("resource/scripts/hostile.lua", "function Update(dt)\n"
-                                                  "    if _G.hostileDone then return end\n" +
-                                                      loading.code +
-                                                      "    _G.hostileDone = true\nend\n");
-    run.WriteFile("resource/scripts/steady.lua", kSteady);
-    run.WriteFile("resource/scripts/steadystate.lua", kSteadyState);
-    run.WriteFile(
-        "resource/scene/logo.scene",
-        Scene({SceneObject("Hostile", {"resource/scripts/hostile.lua"}), SteadyObject()}));
+    WriteBesideTheNeighbour(run, "function Update(dt)\n"
+                                 "    if _G.hostileDone then return end\n" +
+                                     loading.code + "    _G.hostileDone = true\nend\n");
     ExpectItsLinesThenTheOthersGoingOn(RunScripts(run), loading.lines);
-    EXPECT_GT(run.PeakResidentKilobytes(), 0);
-    EXPECT_LT(run.PeakResidentKilobytes(), 1024 * 1024) << "peak resident kilobytes";
+    ExpectPeakUnderAGigabyte(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, LoadingTest, ::testing::ValuesIn(kLoadingCases),
@@ -855,9 +846,10 @@ TEST_P(HostileScriptQuitTest, AQuitEndsAScriptThatNeverReturns)
     if (quit.hook == "AI") {
         run.WriteFile("resource/scripts/host.lua", "function Update(dt) end");
         run.WriteFile("resource/scripts/loopingstate.lua", EndlessHook(quit));
-        run.WriteFile("resource/scene/logo.scene",
-                      Scene({WithComponents(SceneObject("Hostile", {"resource/scripts/host.lua"}),
-                                            AIState({{"looping", "resource/scripts/loopingstate.lua"}}))}));
+        run.WriteFile(
+            "resource/scene/logo.scene",
+            Scene({WithComponents(SceneObject("Hostile", {"resource/scripts/host.lua"}),
+                                  AIState({{"looping", "resource/scripts/loopingstate.lua"}}))}));
     } else {
         run.WriteFile("resource/scripts/hostile.lua", EndlessHook(quit));
         run.WriteFile("resource/scene/logo.scene",
@@ -913,7 +905,6 @@ end
     const int signal = run.WaitForSignalDeath();
     EXPECT_TRUE(signal == SIGINT || signal == SIGTERM) << signal << "\n" << run.Output();
 }
-
 
 // Every quit from outside the scripts is answered: by the usual shutdown once the quit guard has
 // ended what still runs, by the watchdog's one line where no hook reaches, or at once when a
@@ -1016,7 +1007,8 @@ TEST_P(QuitAnsweredTest, EveryQuitIsAnswered)
     run.WriteFile("resource/scripts/hostile.lua", quit.script);
     std::vector<std::string> objects;
     for (int i = 0; i < quit.objects; ++i)
-        objects.push_back(SceneObject("Hostile" + std::to_string(i), {"resource/scripts/hostile.lua"}));
+        objects.push_back(
+            SceneObject("Hostile" + std::to_string(i), {"resource/scripts/hostile.lua"}));
     run.WriteFile("resource/scene/logo.scene", Scene(objects));
     if (quit.heldInput)
         run.HoldInput();
@@ -1063,7 +1055,8 @@ function Update(dt)
         while true do end
     end
     proxy = nil
-)" + collect + "\nend\n";
+)" + collect +
+           "\nend\n";
 }
 
 // The guard's error ends the inner loop; the handler it calls runs where no hook reaches.

@@ -143,7 +143,7 @@ protected:
 
     void Tab(bool shift) { Key(kTabKey, shift); }
 
-    // Waits out the time in which a second click would make a double-click.
+    // Lets the GUI clock (1/60 s a frame, not the wall clock) pass the double-click time.
     std::string Pause()
     {
         std::string printed;
